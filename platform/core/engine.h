@@ -1,0 +1,170 @@
+// The engine: owns every object, the frame clock, routines, delayed calls and the systems
+// (input, physics, UI, audio, rendering) that plug into the frame loop.
+//
+// One frame (RunFrame):
+//   clock advance -> Input::NewFrame -> systems' PreUpdate (input pump, UI events, physics step)
+//   -> Start of components not yet started -> Update -> routines -> delayed calls and timed
+//   destroys (game time) -> LateUpdate -> systems' PostUpdate (tweens, audio) -> end-of-frame
+//   destruction -> pending scene switch -> systems' Render.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/object.h"
+
+namespace eng {
+
+// A service that plugs into the frame loop. Registered in order; hooks run in that order.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void PreUpdate() {}
+  virtual void PostUpdate() {}
+  virtual void Render() {}
+  // Before the objects of the outgoing scene are destroyed / after the new one is built.
+  virtual void OnSceneUnloading(const std::string& scene) {}
+  virtual void OnSceneLoaded(const std::string& scene) {}
+  virtual void OnShutdown() {}
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The running engine (the last one constructed and not yet destroyed), or null.
+  static Engine* Current();
+
+  // --- Frame loop ---
+  // Advances the clock by realDelta seconds (clamped to Time::kMaxDeltaTime) and runs one frame.
+  void RunFrame(float realDelta);
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Delivers the application moments to every component of every active object.
+  void SendApplicationPause(bool paused);
+  void SendApplicationFocus(bool focused);
+  void SendApplicationQuit();
+  // Destroys every object (OnDisable/OnDestroy) and shuts the systems down; idempotent.
+  void Shutdown();
+
+  // --- Clock (read through Time::) ---
+  float deltaTime() const { return deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  double time() const { return time_; }
+  double unscaledTime() const { return unscaledTime_; }
+  int frameCount() const { return frameCount_; }
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float s);
+
+  // --- Systems ---
+  template <class T>
+  T* AddSystem(std::unique_ptr<T> s) {
+    T* raw = s.get();
+    systems_.push_back(std::move(s));
+    return raw;
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // --- Objects ---
+  GameObject* CreateObject(std::string name, Transform* parent);
+  GameObject* InstantiateTemplate(const Template& t, Vec3 pos, Quat rot, Transform* parent, bool placeInWorld);
+  void DestroyObject(GameObject* obj, float delaySeconds);
+  void DestroyComponent(Component* c);
+  void MarkPersistent(GameObject* obj);
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  size_t componentCount() const { return components_.size(); }
+
+  // While a build is open, new components wait for Awake/OnEnable until the outermost build
+  // closes, so builders can set fields after AddComponent. Scenes and templates open one.
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+  bool building() const { return buildDepth_ > 0; }
+
+  // Scene bookkeeping (driven by SceneManager).
+  int activeSceneHandle() const { return activeScene_; }
+  void SetActiveSceneHandle(int h) { activeScene_ = h; }
+  // Destroys at once every object of the given scene handle (OnDisable/OnDestroy run).
+  void DestroySceneObjects(int handle);
+  std::vector<std::unique_ptr<EngineSystem>>& systems() { return systems_; }
+  // A callback run at the end of the frame, after destruction (scene switches use it).
+  void AtEndOfFrame(std::function<void()> fn) { endOfFrame_.push_back(std::move(fn)); }
+
+  // --- Used by GameObject/Component/routines ---
+  void OnComponentAttached(Component* c);
+  void OnActivationChanged(GameObject* root);
+  void SetComponentEnabled(Component* c, bool on);
+  RoutineHandle StartRoutine(Component* owner, Routine r);
+  void StopRoutine(RoutineHandle h);
+  void StopRoutinesOf(const Component* owner);
+  bool IsRoutineRunning(RoutineHandle h) const;
+  void Invoke(Component* owner, const std::string& name, float delay, std::function<void()> fn);
+  void CancelInvoke(const Component* owner, const std::string* name);
+  bool IsInvoking(const Component* owner, const std::string& name) const;
+
+ private:
+  struct RoutineState;
+  struct DelayedCall {
+    Component* owner;
+    std::weak_ptr<Liveness> life;
+    std::string name;
+    double due;
+    std::function<void()> fn;
+    uint64_t seq;
+  };
+  struct TimedDestroy {
+    GameObject* obj = nullptr;
+    Component* comp = nullptr;
+    std::weak_ptr<Liveness> life;
+    double due;
+  };
+
+  void Wake(Component* c);
+  void NotifyEnable(Component* c);
+  void NotifyDisable(Component* c);
+  void UpdateActivation(GameObject* g, bool parentActive);
+  void RunStarts();
+  void RunRoutines();
+  void RunDelayed();
+  void FlushDestroyed();
+  void DestroyNow(GameObject* g);
+  void DestroyComponentNow(Component* c);
+  void Step(RoutineState& s);
+  uint64_t StartInternal(Component* owner, Routine::Handle h);
+
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;      // live components in creation order
+  std::vector<Component*> pendingWake_;     // added while building
+  std::vector<Component*> pendingStart_;    // awoken, not yet started
+  std::vector<std::unique_ptr<RoutineState>> routines_;
+  std::unordered_map<uint64_t, RoutineState*> routineById_;
+  std::vector<DelayedCall> delayed_;
+  std::vector<TimedDestroy> timedDestroys_;
+  std::vector<std::function<void()>> endOfFrame_;
+  bool destroyQueued_ = false;
+  uint64_t nextRoutineId_ = 1;
+  uint64_t nextDelayedSeq_ = 1;
+  int buildDepth_ = 0;
+  int activeScene_ = 1;
+
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0;
+  double time_ = 0, unscaledTime_ = 0;
+  int frameCount_ = 0;
+  float timeScale_ = 1;
+  bool quitRequested_ = false;
+  bool shutDown_ = false;
+  Engine* previous_ = nullptr;
+};
+
+}  // namespace eng

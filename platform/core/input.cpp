@@ -1,0 +1,170 @@
+// Input state shared by the feeding backends and the reading game code.
+#include "platform/core/input.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <map>
+#include <set>
+
+namespace eng {
+namespace {
+struct State {
+  std::array<bool, size_t(Key::Count)> keys{}, keysPrev{};
+  std::array<bool, 3> mouse{}, mousePrev{};
+  Vec2 mousePos{0.f}, mouseDelta{0.f};
+  float scroll = 0;
+  std::string text;
+  std::vector<Touch> touches;
+  Vec2 screen{1280, 720};
+  std::map<std::string, float, std::less<>> virtualAxes, axisDeltas;
+  std::map<std::string, bool, std::less<>> virtualButtons, virtualButtonsPrev;
+  std::set<int> consumed;
+  std::vector<ScriptedUIEvent> uiEvents;
+  bool locked = false;
+  bool touchScreen = false;
+};
+State& S() {
+  static State s;
+  return s;
+}
+bool Held(Key k) { return S().keys[size_t(k)]; }
+bool Was(Key k) { return S().keysPrev[size_t(k)]; }
+float VAxis(std::string_view n) {
+  auto& m = S().virtualAxes;
+  auto it = m.find(n);
+  return it == m.end() ? 0.f : it->second;
+}
+float VDelta(std::string_view n) {
+  auto& m = S().axisDeltas;
+  auto it = m.find(n);
+  return it == m.end() ? 0.f : it->second;
+}
+bool VButton(const std::map<std::string, bool, std::less<>>& m, std::string_view n) {
+  auto it = m.find(n);
+  return it != m.end() && it->second;
+}
+bool ButtonNow(std::string_view name);
+bool ButtonPrev(std::string_view name) {
+  auto& s = S();
+  if (name == "Jump") return s.keysPrev[size_t(Key::Space)] || VButton(s.virtualButtonsPrev, name);
+  if (name == "Fire1") return s.mousePrev[0] || VButton(s.virtualButtonsPrev, name);
+  return VButton(s.virtualButtonsPrev, name);
+}
+bool ButtonNow(std::string_view name) {
+  auto& s = S();
+  if (name == "Jump") return Held(Key::Space) || VButton(s.virtualButtons, name);
+  if (name == "Fire1") return s.mouse[0] || VButton(s.virtualButtons, name);
+  return VButton(s.virtualButtons, name);
+}
+}  // namespace
+
+namespace Input {
+
+float GetAxisRaw(std::string_view name) {
+  auto& s = S();
+  if (name == "Horizontal") {
+    float k = float(Held(Key::D) || Held(Key::Right)) - float(Held(Key::A) || Held(Key::Left));
+    return Clamp(k + VAxis(name), -1.f, 1.f);
+  }
+  if (name == "Vertical") {
+    float k = float(Held(Key::W) || Held(Key::Up)) - float(Held(Key::S) || Held(Key::Down));
+    return Clamp(k + VAxis(name), -1.f, 1.f);
+  }
+  if (name == "Mouse X") return (s.locked ? s.mouseDelta.x * 0.1f : 0.f) + VDelta(name) + VAxis(name);
+  // Screen y grows downwards; looking up is positive.
+  if (name == "Mouse Y") return (s.locked ? -s.mouseDelta.y * 0.1f : 0.f) + VDelta(name) + VAxis(name);
+  if (name == "Mouse ScrollWheel") return s.scroll;
+  return VAxis(name) + VDelta(name);
+}
+float GetAxis(std::string_view name) { return GetAxisRaw(name); }
+
+bool GetButton(std::string_view name) { return ButtonNow(name); }
+bool GetButtonDown(std::string_view name) { return ButtonNow(name) && !ButtonPrev(name); }
+bool GetButtonUp(std::string_view name) { return !ButtonNow(name) && ButtonPrev(name); }
+bool GetKey(Key k) { return Held(k); }
+bool GetKeyDown(Key k) { return Held(k) && !Was(k); }
+bool GetKeyUp(Key k) { return !Held(k) && Was(k); }
+bool GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouse[b]; }
+bool GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouse[b] && !S().mousePrev[b]; }
+bool GetMouseButtonUp(int b) { return b >= 0 && b < 3 && !S().mouse[b] && S().mousePrev[b]; }
+Vec2 mousePosition() { return S().mousePos; }
+float mouseScrollDelta() { return S().scroll; }
+int touchCount() { return int(S().touches.size()); }
+Touch GetTouch(int i) { return (i >= 0 && i < touchCount()) ? S().touches[i] : Touch{}; }
+const std::vector<Touch>& touches() { return S().touches; }
+std::string inputString() { return S().text; }
+
+void SetCursorLocked(bool locked) { S().locked = locked && !S().touchScreen; }
+bool cursorLocked() { return S().locked; }
+bool cursorLockRequested() { return S().locked; }
+bool touchScreen() { return S().touchScreen; }
+void SetTouchScreen(bool on) {
+  S().touchScreen = on;
+  if (on) S().locked = false;
+}
+Vec2 screenSize() { return S().screen; }
+void SetScreenSize(Vec2 p) { S().screen = p; }
+
+void ConsumePointer(int id) { S().consumed.insert(id); }
+bool IsPointerConsumed(int id) { return S().consumed.count(id) > 0; }
+
+void NewFrame() {
+  auto& s = S();
+  s.keysPrev = s.keys;
+  s.mousePrev = s.mouse;
+  s.virtualButtonsPrev = s.virtualButtons;
+  s.mouseDelta = Vec2(0.f);
+  s.scroll = 0;
+  s.text.clear();
+  s.axisDeltas.clear();
+  s.consumed.clear();
+  // Ended touches leave; the rest become stationary until the backend says they moved.
+  std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  for (auto& t : s.touches) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = Vec2(0.f);
+  }
+}
+void SetKey(Key k, bool down) {
+  if (k != Key::None && k != Key::Count) S().keys[size_t(k)] = down;
+}
+void SetMouseButton(int b, bool down) {
+  if (b >= 0 && b < 3) S().mouse[b] = down;
+}
+void SetMousePosition(Vec2 p) { S().mousePos = p; }
+void AddMouseDelta(Vec2 d) { S().mouseDelta += d; }
+void AddScroll(float n) { S().scroll += n; }
+void AddText(std::string_view t) { S().text += t; }
+void SetTouches(std::vector<Touch> t) { S().touches = std::move(t); }
+void SetVirtualAxis(std::string_view name, float v) { S().virtualAxes[std::string(name)] = v; }
+void AddVirtualAxisDelta(std::string_view name, float v) { S().axisDeltas[std::string(name)] += v; }
+void SetVirtualButton(std::string_view name, bool down) { S().virtualButtons[std::string(name)] = down; }
+void PushScriptedUIEvent(ScriptedUIEvent e) { S().uiEvents.push_back(std::move(e)); }
+std::vector<ScriptedUIEvent> TakeScriptedUIEvents() {
+  auto out = std::move(S().uiEvents);
+  S().uiEvents.clear();
+  return out;
+}
+void Reset() { S() = State{}; }
+
+}  // namespace Input
+
+Key KeyFromName(std::string_view name) {
+  std::string n;
+  for (char c : name) n += char(std::tolower(static_cast<unsigned char>(c)));
+  if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return Key(int(Key::A) + (n[0] - 'a'));
+  if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return Key(int(Key::Num0) + (n[0] - '0'));
+  static const std::map<std::string, Key> named = {
+      {"up", Key::Up}, {"down", Key::Down}, {"left", Key::Left}, {"right", Key::Right},
+      {"space", Key::Space}, {"leftshift", Key::LeftShift}, {"shift", Key::LeftShift},
+      {"rightshift", Key::RightShift}, {"leftcontrol", Key::LeftControl}, {"ctrl", Key::LeftControl},
+      {"escape", Key::Escape}, {"esc", Key::Escape}, {"return", Key::Return}, {"enter", Key::Return},
+      {"backspace", Key::Backspace}, {"tab", Key::Tab}, {"f1", Key::F1}, {"f2", Key::F2},
+      {"f3", Key::F3}, {"f4", Key::F4}, {"f5", Key::F5}, {"f6", Key::F6}, {"f7", Key::F7},
+      {"f8", Key::F8}, {"f9", Key::F9}, {"f10", Key::F10}, {"f11", Key::F11}, {"f12", Key::F12}};
+  auto it = named.find(n);
+  return it == named.end() ? Key::None : it->second;
+}
+
+}  // namespace eng

@@ -1,0 +1,106 @@
+// Input as game code sees it: named axes and buttons, keys, mouse, touches, cursor lock and typed
+// text. Keyboard/mouse, the on-screen touch controls and scripted timelines all feed the same
+// names, so game code never knows which one the player uses.
+//
+// Screen coordinates are pixels of the drawable with the origin at the TOP-left corner, x right,
+// y down (the same space as UI draw data and Camera::ScreenPointToRay).
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace eng {
+
+enum class Key {
+  None, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  Up, Down, Left, Right, Space, LeftShift, RightShift, LeftControl, Escape, Return, Backspace, Tab,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Count
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position{0.f};        // pixels, top-left origin
+  Vec2 deltaPosition{0.f};   // since last frame
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// A request from a scripted timeline to press a UI object by name; the UI system resolves it.
+struct ScriptedUIEvent {
+  std::string object;
+  enum Kind { Down, Up, Click } kind = Click;
+};
+
+namespace Input {
+// --- Reading (game code) ---
+// "Horizontal", "Vertical": -1..1 (keys raw, no smoothing; plus the on-screen stick).
+// "Mouse X", "Mouse Y": look delta this frame (mouse pixels × 0.1 while the cursor is locked,
+// plus the look area's drag); "Mouse Y" is positive upwards.
+float GetAxis(std::string_view name);
+float GetAxisRaw(std::string_view name);
+// "Jump" (Space or the on-screen jump button), "Fire1" (left mouse button).
+bool GetButton(std::string_view name);
+bool GetButtonDown(std::string_view name);
+bool GetButtonUp(std::string_view name);
+bool GetKey(Key k);
+bool GetKeyDown(Key k);
+bool GetKeyUp(Key k);
+// 0 left, 1 right, 2 middle.
+bool GetMouseButton(int b);
+bool GetMouseButtonDown(int b);
+bool GetMouseButtonUp(int b);
+Vec2 mousePosition();
+float mouseScrollDelta();  // wheel notches this frame, positive away from the user
+int touchCount();
+Touch GetTouch(int index);
+const std::vector<Touch>& touches();
+// Text typed this frame (UTF-8), for input fields.
+std::string inputString();
+
+// Cursor lock: on desktop hides the pointer and turns mouse motion into look deltas; on a touch
+// screen it does nothing.
+void SetCursorLocked(bool locked);
+bool cursorLocked();
+bool touchScreen();
+void SetTouchScreen(bool on);
+Vec2 screenSize();
+
+// Pointers taken by the UI this frame do not reach the look area or the game.
+// Finger ids of touches; the mouse is finger -1.
+void ConsumePointer(int fingerId);
+bool IsPointerConsumed(int fingerId);
+
+// --- Feeding (backends: SDL pump, touch controls, scripts) ---
+// Clears per-frame edges and deltas; the engine calls it at the start of each frame.
+void NewFrame();
+void SetKey(Key k, bool down);
+void SetMouseButton(int b, bool down);
+void SetMousePosition(Vec2 p);
+void AddMouseDelta(Vec2 pixels);
+void AddScroll(float notches);
+void AddText(std::string_view utf8);
+void SetTouches(std::vector<Touch> touches);
+void SetScreenSize(Vec2 pixels);
+// Virtual axes/buttons from on-screen controls and scripts, summed with the keys (clamped -1..1
+// for the movement axes). Values persist until changed.
+void SetVirtualAxis(std::string_view name, float value);
+// Look deltas are per frame: added for this frame only.
+void AddVirtualAxisDelta(std::string_view name, float value);
+void SetVirtualButton(std::string_view name, bool down);
+void PushScriptedUIEvent(ScriptedUIEvent e);
+std::vector<ScriptedUIEvent> TakeScriptedUIEvents();
+// Whether the platform wants the OS cursor locked right now (the SDL host applies it).
+bool cursorLockRequested();
+// Resets everything (tests).
+void Reset();
+}  // namespace Input
+
+// Parses names like "W", "Space", "LeftShift", "Escape", "1" (case-insensitive). Key::None if unknown.
+Key KeyFromName(std::string_view name);
+
+}  // namespace eng
