@@ -1,0 +1,16 @@
+// The application's persistent data folder: where the save file, the settings store and the log live.
+#pragma once
+#include <string>
+
+namespace eng {
+
+// The folder path without a trailing separator. Defaults to $XDG_DATA_HOME/brikora, else
+// ~/.local/share/brikora (else ./brikora-data when neither variable is set). The folder is
+// created on the first call after it is chosen; a failure to create it is logged once.
+std::string DataDir();
+
+// Points the data folder elsewhere (the app's --data-dir, tests' temporary folders). An empty
+// path goes back to the default. Call it before anything has read or written data.
+void SetDataDir(const std::string& path);
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+// The persistent key-value settings store: typed int, float and text values under string keys.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// One process-wide store kept in "settings.json" in the data folder. It is read lazily on first
+// use and written (atomically) by Save() and when the app quits; changes between saves live in
+// memory only. A key holds one value of one type; setting it with another type replaces it, and a
+// Get of the wrong type returns the caller's default. Main thread only.
+//
+// A damaged file is logged, renamed to "settings.json.damaged" and the store starts empty.
+class Settings {
+ public:
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+
+  static int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
+  static void SetInt(const std::string& key, int32_t value);
+  static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+  static void SetFloat(const std::string& key, float value);
+  static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  static void SetString(const std::string& key, const std::string& value);
+
+  // Writes the store if anything changed since it was read or last saved. False when the write
+  // failed (logged; the values stay in memory and the next Save tries again).
+  static bool Save();
+
+  // Where the store lives: DataDir() + "/settings.json".
+  static std::string FilePath();
+  // Keys in sorted order (diagnostics and tests).
+  static std::vector<std::string> Keys();
+
+  // Forgets everything in memory without saving, so the next use reads the file of the current
+  // data folder again (tests point the data folder at a temporary one first).
+  static void ResetForTests();
+};
+
+}  // namespace eng

@@ -1,0 +1,100 @@
+// The save file on disk: path, missing and damaged files, failed writes, a kill mid-save.
+#include "meta/save/save_system.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "log_capture.h"
+#include "meta/save/nrbf.h"
+#include "platform/storage/atomic_file.h"
+#include "platform/storage/data_dir.h"
+#include "reference_records.h"
+#include "tests/storage/temp_dir.h"
+
+namespace {
+using eng::LogLevel;
+
+class SaveFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { eng::SetDataDir(dir_.path()); }
+  void TearDown() override { eng::SetDataDir(""); }
+  std::vector<uint8_t> OnDisk() { return eng::ReadFile(SaveSystem::Path()).value_or(std::vector<uint8_t>{}); }
+  TempDir dir_;
+};
+
+TEST_F(SaveFileTest, SavesUnderTheDataFolderAndReplacesLongerFilesWhole) {
+  EXPECT_EQ(SaveSystem::Path(), dir_.path() + "/GameData.fun");
+  ASSERT_TRUE(SaveSystem::Save(ReferenceRecord("long")));
+  ASSERT_TRUE(SaveSystem::Save(GameData::Defaults()));
+  EXPECT_EQ(OnDisk(), Fixture("mono_default.fun"));
+  LogCapture log;
+  auto read = SaveSystem::LoadGameData();
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, GameData::Defaults());
+  EXPECT_TRUE(log.Has(LogLevel::Log, SaveSystem::Path()));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(SaveFileTest, MissingFileLogsThePathLine) {
+  LogCapture log;
+  EXPECT_FALSE(SaveSystem::LoadGameData());
+  EXPECT_TRUE(log.Has(LogLevel::Error, "File Path Doest not Exist" + SaveSystem::Path()));
+  EXPECT_FALSE(SaveSystem::HasReadableFile());
+}
+
+TEST_F(SaveFileTest, DamagedFileIsLoggedAndLeftInPlace) {
+  const auto damaged = Fixture("damaged_truncated.fun");
+  ASSERT_TRUE(eng::WriteFileAtomic(SaveSystem::Path(), damaged));
+  LogCapture log;
+  EXPECT_FALSE(SaveSystem::LoadGameData());
+  EXPECT_EQ(log.Count(LogLevel::Error), 1);
+  EXPECT_EQ(OnDisk(), damaged);
+  EXPECT_FALSE(SaveSystem::HasReadableFile());
+}
+
+TEST_F(SaveFileTest, FailedWriteReportsFailureAndKeepsThePreviousFile) {
+  ASSERT_TRUE(SaveSystem::Save(ReferenceRecord("varied")));
+  // A folder squatting on the temporary's name makes the write fail before the rename.
+  std::filesystem::create_directory(SaveSystem::Path() + ".tmp");
+  std::ofstream(SaveSystem::Path() + ".tmp/x") << "x";
+  LogCapture log;
+  EXPECT_FALSE(SaveSystem::Save(GameData::Defaults()));
+  EXPECT_GE(log.Count(LogLevel::Error), 1);
+  EXPECT_EQ(OnDisk(), Fixture("mono_varied.fun"));
+}
+
+// A player's phone may kill the game at any instant, also in the middle of a save.
+TEST_F(SaveFileTest, KillDuringASaveLoopAlwaysLeavesAFileThatLoads) {
+  ASSERT_TRUE(SaveSystem::Save(GameData::Defaults()));
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 40; ++round) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      eng::Log::SetQuiet(true);
+      GameData g = GameData::Defaults();
+      for (int i = 0;; ++i) {  // files of changing length, so a torn write would show
+        g.Coins = i;
+        g.LastRewardTime = std::string(static_cast<std::size_t>(i % 300), 'x');
+        g.Tools = std::vector<int32_t>(static_cast<std::size_t>(i % 50), i);
+        SaveSystem::Save(g);
+      }
+    }
+    ::usleep(std::uniform_int_distribution<int>(200, 20000)(rng));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    std::string why;
+    auto read = SaveSystem::LoadFrom(SaveSystem::Path(), &why);
+    ASSERT_TRUE(read) << "round " << round << ": " << why;
+    ASSERT_TRUE(read->LastRewardTime);
+    EXPECT_EQ(read->LastRewardTime->size(), static_cast<std::size_t>(read->Coins % 300));
+  }
+}
+}  // namespace

@@ -1,0 +1,114 @@
+// The settings store: typed round trips through the file, deletes, damaged-file recovery.
+#include "platform/storage/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/log.h"
+#include "platform/storage/data_dir.h"
+#include "temp_dir.h"
+
+namespace {
+using eng::Settings;
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::SetDataDir(dir_.path());
+    Settings::ResetForTests();
+  }
+  void TearDown() override {
+    Settings::ResetForTests();
+    eng::SetDataDir("");
+  }
+  // Drops the in-memory store, as a restart of the app would.
+  void Restart() { Settings::ResetForTests(); }
+  void WriteRaw(const std::string& text) { std::ofstream(dir_ / "settings.json") << text; }
+
+  TempDir dir_;
+};
+
+TEST_F(SettingsTest, TypedValuesSurviveARestartOnlyAfterSave) {
+  Settings::SetInt("FirstTimeChecking", 1);
+  Settings::SetFloat("Volume", 0.7f);
+  Settings::SetString("PlayerX", "Zoë \"the\" builder");
+  Settings::SetInt("Gone", 5);
+  Restart();
+  EXPECT_FALSE(Settings::HasKey("FirstTimeChecking")) << "nothing is written before Save";
+
+  Settings::SetInt("FirstTimeChecking", 1);
+  Settings::SetInt("Min", INT32_MIN);
+  Settings::SetFloat("Volume", 0.7f);
+  Settings::SetString("PlayerX", "Zoë \"the\" builder");
+  ASSERT_TRUE(Settings::Save());
+  Restart();
+  EXPECT_EQ(Settings::GetInt("FirstTimeChecking"), 1);
+  EXPECT_EQ(Settings::GetInt("Min"), INT32_MIN);
+  EXPECT_EQ(Settings::GetFloat("Volume"), 0.7f);
+  EXPECT_EQ(Settings::GetString("PlayerX"), "Zoë \"the\" builder");
+}
+
+TEST_F(SettingsTest, WrongTypeGivesTheDefaultAndSettingAnotherTypeReplaces) {
+  Settings::SetInt("k", 3);
+  EXPECT_EQ(Settings::GetFloat("k", 2.5f), 2.5f);
+  EXPECT_EQ(Settings::GetString("k", "d"), "d");
+  EXPECT_EQ(Settings::GetInt("missing", 9), 9);
+  Settings::SetString("k", "text");
+  EXPECT_EQ(Settings::GetInt("k", -1), -1);
+  EXPECT_EQ(Settings::GetString("k"), "text");
+}
+
+TEST_F(SettingsTest, DeletesArePersisted) {
+  Settings::SetInt("a", 1);
+  Settings::SetInt("b", 2);
+  Settings::SetInt("c", 3);
+  ASSERT_TRUE(Settings::Save());
+  Settings::DeleteKey("a");
+  ASSERT_TRUE(Settings::Save());
+  Restart();
+  EXPECT_EQ(Settings::Keys(), (std::vector<std::string>{"b", "c"}));
+  Settings::DeleteAll();
+  Settings::SetInt("FirstTimeChecking", 1);
+  ASSERT_TRUE(Settings::Save());
+  Restart();
+  EXPECT_EQ(Settings::Keys(), std::vector<std::string>{"FirstTimeChecking"});
+}
+
+TEST_F(SettingsTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
+  const char* damaged[] = {
+      "{\"a\": {\"int\": 1}",                  // cut short
+      "[1, 2]",                                // not an object
+      "{\"a\": 5}",                            // entry without a type
+      "{\"a\": {\"int\": 1, \"float\": 2}}",   // two types
+      "{\"a\": {\"int\": 99999999999}}",       // beyond 32 bits
+      "{\"a\": {\"string\": 3}}",              // type and value disagree
+      "\xff\xfe garbage",
+  };
+  for (const char* text : damaged) {
+    SCOPED_TRACE(text);
+    std::filesystem::remove(dir_ / "settings.json.damaged");
+    WriteRaw(text);
+    Restart();
+    int errors = 0;
+    int id = eng::Log::AddListener([&](eng::LogLevel l, std::string_view) { errors += l == eng::LogLevel::Error; });
+    EXPECT_FALSE(Settings::HasKey("a"));
+    eng::Log::RemoveListener(id);
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "settings.json.damaged"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "settings.json"));
+    Settings::SetInt("fresh", 1);
+    ASSERT_TRUE(Settings::Save());
+    Restart();
+    EXPECT_EQ(Settings::GetInt("fresh"), 1);
+  }
+}
+
+TEST_F(SettingsTest, TextThatIsNotUtf8IsSavedWithoutThrowing) {
+  Settings::SetString("name", std::string("ok\xff", 3));
+  ASSERT_TRUE(Settings::Save());
+  Restart();
+  EXPECT_TRUE(Settings::HasKey("name"));
+}
+}  // namespace
