@@ -1,0 +1,157 @@
+// Font baking and text layout: glyph coverage, fallbacks, rich-text tags, wrapping, alignment.
+#include <gtest/gtest.h>
+
+#include "platform/ui/font.h"
+#include "platform/ui/text_layout.h"
+
+namespace eng {
+namespace {
+
+FontLibrary& Fonts() {
+  static FontLibrary lib;  // baking is the slow part: share it across the tests of this file
+  return lib;
+}
+
+TEST(Font, BakesLatin1AndBoldIntoOneCrispAtlasPerSize) {
+  ASSERT_TRUE(Fonts().loaded());
+  const FontAtlas& a = Fonts().Atlas(32);
+  EXPECT_EQ(&a, &Fonts().Atlas(32)) << "a size is baked once";
+  EXPECT_NE(&a, &Fonts().Atlas(48));
+  for (uint32_t cp : {uint32_t('A'), uint32_t('g'), 0xE9u /* é */, 0xFCu /* ü */, 0x20ACu /* € */})
+    for (FontStyle s : {FontStyle::Regular, FontStyle::Bold}) EXPECT_TRUE(a.Has(s, cp)) << cp;
+  const Glyph& r = a.Find(FontStyle::Regular, 'W');
+  const Glyph& b = a.Find(FontStyle::Bold, 'W');
+  EXPECT_GT(b.advance, r.advance);
+  // Whole-pixel quads sample the atlas one texel per pixel: no blur.
+  EXPECT_EQ(r.x0, std::round(r.x0));
+  EXPECT_EQ(r.y0, std::round(r.y0));
+  EXPECT_NEAR((r.u1 - r.u0) * a.texture()->width, r.x1 - r.x0, 1e-3f);
+  // The glyph's texels carry ink.
+  int ink = 0;
+  for (int y = int(r.v0 * a.texture()->height); y < int(r.v1 * a.texture()->height); ++y)
+    for (int x = int(r.u0 * a.texture()->width); x < int(r.u1 * a.texture()->width); ++x)
+      ink += a.texture()->GetPixel(x, y).r > 128;
+  EXPECT_GT(ink, 20);
+  // A character the atlas lacks shows as '?'.
+  EXPECT_EQ(&a.Find(FontStyle::Regular, 0x4E2Du), &a.Find(FontStyle::Regular, '?'));
+}
+
+TEST(Font, MissingFontFileFallsBackToBoxes) {
+  FontLibrary lib("/nonexistent/a.ttf", "/nonexistent/b.ttf");
+  EXPECT_FALSE(lib.loaded());
+  const FontAtlas& a = lib.Atlas(20);
+  const Glyph& g = a.Find(FontStyle::Regular, 'x');
+  EXPECT_GT(g.advance, 0.f);
+  EXPECT_GT(g.x1, g.x0);
+  TextLayout t = LayoutText(a, "abc", {}, {0, 0, 200, 40});
+  EXPECT_EQ(t.glyphs.size(), 3u);
+}
+
+struct RichCase {
+  const char* text;
+  const char* visible;
+  int boldCount;
+  Color32 firstColor;
+};
+
+TEST(RichText, TagsStyleAndColourWhatTheyEnclose) {
+  const Color32 base{10, 20, 30, 255};
+  const RichCase cases[] = {
+      {"plain", "plain", 0, base},
+      {"<b>Hi</b> you", "Hi you", 2, base},
+      {"<color=#FF0000>r</color>x", "rx", 0, {255, 0, 0, 255}},
+      {"<color=#00FF0080>g</color>", "g", 0, {0, 255, 0, 128}},
+      {"<color=green><b>ok</b></color>", "ok", 2, {0, 128, 0, 255}},
+      {"<color=\"cyan\">c</color>", "c", 0, {0, 255, 255, 255}},
+      // Unknown, malformed and unmatched tags stay visible as typed.
+      {"<i>x</i>", "<i>x</i>", 0, base},
+      {"a</b>", "a</b>", 0, base},
+      {"<color=#GG0000>x", "<color=#GG0000>x", 0, base},
+      {"<color=nocolour>x", "<color=nocolour>x", 0, base},
+      {"1 < 2", "1 < 2", 0, base},
+  };
+  for (const RichCase& c : cases) {
+    auto chars = ParseRichText(c.text, true, base);
+    std::string visible;
+    int bold = 0;
+    for (auto& rc : chars) {
+      visible += char(rc.codepoint);
+      bold += rc.style == FontStyle::Bold;
+    }
+    EXPECT_EQ(visible, c.visible) << c.text;
+    EXPECT_EQ(bold, c.boldCount) << c.text;
+    ASSERT_FALSE(chars.empty());
+    EXPECT_EQ(chars[0].color, c.firstColor) << c.text;
+  }
+  EXPECT_EQ(StripRichText("<b>Game</b> <color=cyan>saved</color> é"), "Game saved é");
+  // Rich text off: tags are plain characters.
+  EXPECT_EQ(ParseRichText("<b>x</b>", false, base).size(), 8u);
+}
+
+TEST(RichText, ColourTagsKeepTheTextsFade) {
+  auto chars = ParseRichText("<color=red>x</color>", true, {255, 255, 255, 51});
+  EXPECT_EQ(chars[0].color.a, 51);
+}
+
+TEST(TextLayout, WrapsAtWordsAndBreaksOverlongWords) {
+  const FontAtlas& a = Fonts().Atlas(24);
+  TextSettings st;
+  const float width = 200;
+  TextLayout t = LayoutText(a, "the quick brown fox jumps over the lazy dog again and again", st, {0, 0, width, 500});
+  ASSERT_GE(t.lineWidths.size(), 3u);
+  for (float w : t.lineWidths) EXPECT_LE(w, width + 0.5f);
+  for (const LaidGlyph& g : t.glyphs) EXPECT_LE(g.quad.x + g.quad.w, width + 3.f);
+
+  TextLayout word = LayoutText(a, "Supercalifragilisticexpialidocious", st, {0, 0, 120, 500});
+  EXPECT_GE(word.lineWidths.size(), 2u);
+
+  TextLayout lines = LayoutText(a, "one\ntwo\n\nfour", st, {0, 0, 1000, 500});
+  EXPECT_EQ(lines.lineWidths.size(), 4u);
+  EXPECT_EQ(lines.lineWidths[2], 0.f);
+
+  st.wrap = false;
+  TextLayout over = LayoutText(a, "the quick brown fox jumps over", st, {0, 0, 100, 500});
+  EXPECT_EQ(over.lineWidths.size(), 1u);
+}
+
+TEST(TextLayout, AlignsLinesInsideTheRect) {
+  const FontAtlas& a = Fonts().Atlas(24);
+  const UIRect box{100, 50, 400, 200};
+  TextSettings st;
+  auto bounds = [](const TextLayout& t) {
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (auto& g : t.glyphs) {
+      x0 = std::min(x0, g.quad.x);
+      x1 = std::max(x1, g.quad.x + g.quad.w);
+      y0 = std::min(y0, g.quad.y);
+      y1 = std::max(y1, g.quad.y + g.quad.h);
+    }
+    return UIRect{x0, y0, x1 - x0, y1 - y0};
+  };
+  st.alignment = TextAnchor::UpperLeft;
+  UIRect ul = bounds(LayoutText(a, "Hello", st, box));
+  EXPECT_NEAR(ul.x, box.x, 3.f);
+  EXPECT_NEAR(ul.y, box.y, a.lineHeight() * 0.5f);
+  st.alignment = TextAnchor::MiddleCenter;
+  UIRect mc = bounds(LayoutText(a, "Hello", st, box));
+  EXPECT_NEAR(mc.x + mc.w * 0.5f, box.x + box.w * 0.5f, 3.f);
+  EXPECT_NEAR(mc.y + mc.h * 0.5f, box.y + box.h * 0.5f, 4.f);
+  st.alignment = TextAnchor::LowerRight;
+  UIRect lr = bounds(LayoutText(a, "Hello", st, box));
+  EXPECT_NEAR(lr.x + lr.w, box.x + box.w, 3.f);
+  EXPECT_LE(lr.y + lr.h, box.y + box.h + 1.f);
+  EXPECT_GT(lr.y + lr.h, box.y + box.h - a.lineHeight());
+}
+
+TEST(TextLayout, MeasureMatchesLayoutAndBoldIsWider) {
+  const FontAtlas& a = Fonts().Atlas(30);
+  Vec2 plain = MeasureText(a, "Coins 500", true);
+  Vec2 bold = MeasureText(a, "<b>Coins 500</b>", true);
+  EXPECT_GT(plain.x, 50.f);
+  EXPECT_GT(bold.x, plain.x);
+  EXPECT_EQ(plain.y, a.lineHeight());
+  EXPECT_EQ(MeasureText(a, "", true), Vec2(0, 0));
+}
+
+}  // namespace
+}  // namespace eng
