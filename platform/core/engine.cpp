@@ -53,6 +53,7 @@ void Engine::RunFrame(float realDelta) {
   deltaTime_ = realDelta * timeScale_;
   time_ += deltaTime_;
   unscaledTime_ += realDelta;
+  inFrame_ = true;
 
   Input::NewFrame();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PreUpdate();
@@ -79,6 +80,7 @@ void Engine::RunFrame(float realDelta) {
     FlushDestroyed();
   }
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
+  inFrame_ = false;
   ++frameCount_;
 }
 

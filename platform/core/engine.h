@@ -59,6 +59,9 @@ class Engine {
   double time() const { return time_; }
   double unscaledTime() const { return unscaledTime_; }
   int frameCount() const { return frameCount_; }
+  // Frame a routine wait is stamped with: the current frame, or the last one between frames,
+  // so a wait begun before a frame ends in that frame.
+  int waitStamp() const { return inFrame_ ? frameCount_ : frameCount_ - 1; }
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float s);
 
@@ -163,6 +166,7 @@ class Engine {
   int frameCount_ = 0;
   float timeScale_ = 1;
   bool quitRequested_ = false;
+  bool inFrame_ = false;
   bool shutDown_ = false;
   Engine* previous_ = nullptr;
 };

@@ -8,7 +8,7 @@
 
 namespace eng {
 namespace {
-int Frame() { return Engine::Current() ? Engine::Current()->frameCount() : 0; }
+int Frame() { return Engine::Current() ? Engine::Current()->waitStamp() : 0; }
 }  // namespace
 
 void detail::RoutinePromise::unhandled_exception() noexcept {

@@ -1,0 +1,280 @@
+// Frame-loop behaviour: moment order, activation, destruction, routines and delayed calls.
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+
+using namespace eng;
+
+namespace {
+std::vector<std::string>* g_trace = nullptr;
+
+struct Tracer : Component {
+  std::string id = "t";
+  int updates = 0;
+  void Say(const std::string& m) {
+    if (g_trace) g_trace->push_back(id + ":" + m);
+  }
+  void Awake() override { Say("awake"); }
+  void OnEnable() override { Say("enable"); }
+  void Start() override { Say("start"); }
+  void Update() override {
+    ++updates;
+    Say("update");
+  }
+  void LateUpdate() override { Say("late"); }
+  void OnDisable() override { Say("disable"); }
+  void OnDestroy() override { Say("destroy"); }
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> trace;
+  Engine engine;
+  void SetUp() override {
+    g_trace = &trace;
+    Input::Reset();
+  }
+  void TearDown() override { g_trace = nullptr; }
+  void Frame(float dt = 1.f / 60.f) { engine.RunFrame(dt); }
+};
+}  // namespace
+
+TEST_F(EngineTest, MomentsRunInEngineOrder) {
+  GameObject* g = CreateGameObject("a");
+  g->AddComponent<Tracer>();
+  EXPECT_EQ(trace, (std::vector<std::string>{"t:awake", "t:enable"}));
+  Frame();
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"t:awake", "t:enable", "t:start", "t:update", "t:late", "t:update",
+                                             "t:late"}));
+  trace.clear();
+  Destroy(g);
+  EXPECT_TRUE(trace.empty()) << "destruction waits for the end of the frame";
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"t:update", "t:late", "t:disable", "t:destroy"}));
+}
+
+TEST_F(EngineTest, BuildDefersAwakeUntilFieldsAreSet) {
+  std::string seen;
+  struct Reader : Component {
+    std::string field;
+    std::string* out;
+    void Awake() override { *out = field; }
+  };
+  engine.BeginBuild();
+  auto* r = CreateGameObject("r")->AddComponent<Reader>();
+  r->out = &seen;
+  r->field = "set by the builder";
+  EXPECT_EQ(seen, "");
+  engine.EndBuild();
+  EXPECT_EQ(seen, "set by the builder");
+}
+
+TEST_F(EngineTest, ComponentAddedDuringAFrameStartsNextFrame) {
+  struct Adder : Component {
+    bool added = false;
+    void Update() override {
+      if (!added) {
+        added = true;
+        auto* t = gameObject()->AddComponent<Tracer>();
+        t->id = "late-comer";
+      }
+    }
+  };
+  CreateGameObject("a")->AddComponent<Adder>();
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"t:awake", "t:enable"})) << "woken at once, outside a build";
+  trace.clear();
+  Frame();
+  EXPECT_EQ(trace, (std::vector<std::string>{"late-comer:start", "late-comer:update", "late-comer:late"}));
+}
+
+TEST_F(EngineTest, DeactivationDisablesChildrenAndInactiveObjectsWakeLater) {
+  GameObject* parent = CreateGameObject("p");
+  GameObject* child = CreateGameObject("c", &parent->transform());
+  parent->SetActive(false);
+  auto* t = child->AddComponent<Tracer>();
+  EXPECT_TRUE(trace.empty()) << "no Awake while the hierarchy is inactive";
+  parent->SetActive(true);
+  EXPECT_EQ(trace, (std::vector<std::string>{"t:awake", "t:enable"}));
+  Frame();
+  parent->SetActive(false);
+  EXPECT_EQ(trace.back(), "t:disable");
+  int updates = t->updates;
+  Frame();
+  EXPECT_EQ(t->updates, updates);
+  EXPECT_EQ(FindWithTag("Untagged"), nullptr);
+}
+
+TEST_F(EngineTest, RefReadsNullAfterDestruction) {
+  GameObject* g = CreateGameObject("g");
+  auto* t = g->AddComponent<Tracer>();
+  Ref<GameObject> rg = g;
+  Ref<Tracer> rt = t;
+  Destroy(g);
+  EXPECT_TRUE(rg) << "still there until the end of the frame";
+  Frame();
+  EXPECT_FALSE(rg);
+  EXPECT_FALSE(rt);
+}
+
+TEST_F(EngineTest, DestroyWithDelayUsesGameTime) {
+  GameObject* g = CreateGameObject("g");
+  Ref<GameObject> r = g;
+  Destroy(g, 0.5f);
+  engine.SetTimeScale(0.f);
+  for (int i = 0; i < 60; ++i) Frame(0.1f);
+  EXPECT_TRUE(r) << "time scale 0 freezes the delay";
+  engine.SetTimeScale(1.f);
+  for (int i = 0; i < 6; ++i) Frame(0.1f);
+  EXPECT_FALSE(r);
+}
+
+// ---------------- Routines ----------------
+
+namespace {
+struct Host : Component {};
+Routine CountFrames(int* n) {
+  for (;;) {
+    ++*n;
+    co_await NextFrame();
+  }
+}
+Routine AfterGameSeconds(float s, bool* done) {
+  co_await WaitSeconds(s);
+  *done = true;
+}
+Routine AfterRealSeconds(float s, bool* done) {
+  co_await WaitRealtime(s);
+  *done = true;
+}
+}  // namespace
+
+TEST_F(EngineTest, RoutineRunsToFirstWaitThenOncePerFrame) {
+  auto* h = CreateGameObject("h")->AddComponent<Host>();
+  int n = 0;
+  RoutineHandle r = h->StartRoutine(CountFrames(&n));
+  EXPECT_EQ(n, 1);
+  Frame();
+  Frame();
+  EXPECT_EQ(n, 3);
+  h->StopRoutine(r);
+  Frame();
+  EXPECT_EQ(n, 3);
+  EXPECT_FALSE(h->IsRoutineRunning(r));
+}
+
+TEST_F(EngineTest, GameTimeWaitsFreezeAtTimeScaleZeroRealTimeWaitsDoNot) {
+  auto* h = CreateGameObject("h")->AddComponent<Host>();
+  bool game = false, real = false;
+  h->StartRoutine(AfterGameSeconds(1.f, &game));
+  h->StartRoutine(AfterRealSeconds(1.f, &real));
+  engine.SetTimeScale(0.f);
+  for (int i = 0; i < 30; ++i) Frame(0.05f);  // 1.5 s real
+  EXPECT_FALSE(game);
+  EXPECT_TRUE(real);
+  engine.SetTimeScale(0.001f);
+  for (int i = 0; i < 30; ++i) Frame(0.05f);
+  EXPECT_FALSE(game) << "0.001 crawls";
+  engine.SetTimeScale(1.f);
+  for (int i = 0; i < 21; ++i) Frame(0.05f);
+  EXPECT_TRUE(game);
+}
+
+TEST_F(EngineTest, RoutinesStopWhenOwnerDeactivatedOrDestroyed) {
+  GameObject* g = CreateGameObject("g");
+  auto* h = g->AddComponent<Host>();
+  int n = 0;
+  RoutineHandle r = h->StartRoutine(CountFrames(&n));
+  g->SetActive(false);
+  EXPECT_FALSE(h->IsRoutineRunning(r));
+  g->SetActive(true);
+  Frame();
+  EXPECT_EQ(n, 1) << "a stopped routine does not come back on reactivation";
+  int m = 0;
+  h->StartRoutine(CountFrames(&m));
+  Destroy(g);
+  Frame();
+  Frame();
+  EXPECT_EQ(m, 2);  // started, then resumed once in the frame of the destroy
+}
+
+TEST_F(EngineTest, AwaitingAnotherRoutineAndWaitUntil) {
+  auto* h = CreateGameObject("h")->AddComponent<Host>();
+  std::vector<std::string> log;
+  bool flag = false;
+  auto inner = [&]() -> Routine {
+    log.push_back("inner-begin");
+    co_await WaitUntil([&] { return flag; });
+    log.push_back("inner-end");
+  };
+  auto outer = [&]() -> Routine {
+    log.push_back("outer-begin");
+    co_await inner();
+    log.push_back("outer-end");
+  };
+  h->StartRoutine(outer());
+  EXPECT_EQ(log, (std::vector<std::string>{"outer-begin", "inner-begin"}));
+  Frame();
+  EXPECT_EQ(log.size(), 2u);
+  flag = true;
+  Frame();
+  EXPECT_EQ(log, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
+}
+
+TEST_F(EngineTest, RoutineMayStopItselfAndStopAll) {
+  auto* h = CreateGameObject("h")->AddComponent<Host>();
+  int after = 0;
+  RoutineHandle self;
+  auto r = [&]() -> Routine {
+    co_await NextFrame();
+    h->StopRoutine(self);
+    co_await NextFrame();
+    ++after;
+  };
+  self = h->StartRoutine(r());
+  int n = 0;
+  h->StartRoutine(CountFrames(&n));
+  Frame();
+  Frame();
+  EXPECT_EQ(after, 0);
+  h->StopAllRoutines();
+  Frame();
+  EXPECT_EQ(n, 3);
+}
+
+// ---------------- Delayed calls ----------------
+
+TEST_F(EngineTest, NamedDelayedCallsRunInGameTimeAndCancel) {
+  auto* h = CreateGameObject("h")->AddComponent<Host>();
+  std::vector<std::string> ran;
+  h->Invoke("retry", 0.5f, [&] { ran.push_back("retry"); });
+  h->Invoke("other", 0.2f, [&] { ran.push_back("other"); });
+  EXPECT_TRUE(h->IsInvoking("retry"));
+  engine.SetTimeScale(0.f);
+  for (int i = 0; i < 20; ++i) Frame(0.1f);
+  EXPECT_TRUE(ran.empty());
+  engine.SetTimeScale(1.f);
+  Frame(0.1f);
+  Frame(0.1f);
+  EXPECT_EQ(ran, (std::vector<std::string>{"other"}));
+  h->CancelInvoke("retry");
+  EXPECT_FALSE(h->IsInvoking("retry"));
+  for (int i = 0; i < 10; ++i) Frame(0.1f);
+  EXPECT_EQ(ran.size(), 1u);
+}
+
+TEST_F(EngineTest, ClockScalesAndClampsStalls) {
+  engine.SetTimeScale(0.5f);
+  Frame(0.1f);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 0.05f);
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.1f);
+  Frame(5.f);
+  EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), Time::kMaxDeltaTime);
+  EXPECT_EQ(Time::frameCount(), 2);
+  engine.SetTimeScale(-1.f);
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+}
