@@ -1,0 +1,96 @@
+// The synthesised effects and music: present, never clipping, audible, loops without a seam,
+// and measurable after a trip through a WAV file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "assets/audio/game_sounds.h"
+#include "assets/audio/music.h"
+#include "platform/audio/clip.h"
+
+namespace {
+
+// Largest jump between a loop's last and first frames, against the clip's typical step.
+float SeamJump(const eng::AudioClip& c) {
+  float jump = 0.f;
+  for (int ch = 0; ch < c.channels(); ++ch)
+    jump = std::max(jump, std::fabs(c.Sample(c.frames() - 1, ch) - c.Sample(0, ch)));
+  return jump;
+}
+float TypicalStep(const eng::AudioClip& c) {
+  float sum = 0.f;
+  for (int64_t f = 1; f < c.frames(); ++f) sum += std::fabs(c.Sample(f, 0) - c.Sample(f - 1, 0));
+  return sum / static_cast<float>(c.frames());
+}
+
+}  // namespace
+
+TEST(GameSounds, TableHoldsTheNamesTheGamePlays) {
+  auto effects = sounds::GameEffects();
+  for (const char* name : {"Button", "Dig", "Notification", "Task", "WarningLoop"}) {
+    auto it = std::find_if(effects.begin(), effects.end(), [&](auto& e) { return e.name == name; });
+    ASSERT_NE(it, effects.end()) << name;
+    EXPECT_EQ(it->clip->name(), name);
+    EXPECT_EQ(it->loop, std::string(name) == "WarningLoop");
+  }
+  EXPECT_EQ(sounds::EffectByName("Nope"), nullptr);
+  ASSERT_NE(sounds::EffectByName("Dig"), nullptr);
+}
+
+TEST(GameSounds, EveryEffectIsAudibleShortAndHasHeadroom) {
+  for (const auto& e : sounds::GameEffects()) {
+    SCOPED_TRACE(e.name);
+    EXPECT_LT(e.clip->Peak(), 1.f);
+    EXPECT_GT(e.clip->Peak(), 0.2f);
+    EXPECT_GT(e.clip->Rms(), 0.005f);
+    EXPECT_GT(e.clip->length(), 0.05f);
+    EXPECT_LE(e.clip->length(), 5.f);
+    if (e.loop) EXPECT_LT(SeamJump(*e.clip), 4.f * TypicalStep(*e.clip) + 0.01f);
+    else EXPECT_LT(std::fabs(e.clip->Sample(e.clip->frames() - 1, 0)), 0.01f) << "one-shots end in silence";
+  }
+}
+
+TEST(GameSounds, SameRecipeSameSamples) {
+  auto a = sounds::Dig(), b = sounds::Dig();
+  EXPECT_EQ(a->samples(), b->samples());
+}
+
+class MusicTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { tracks_ = new std::vector<eng::AudioClipPtr>(sounds::MusicTracks()); }
+  static void TearDownTestSuite() { delete tracks_; }
+  static std::vector<eng::AudioClipPtr>* tracks_;
+};
+std::vector<eng::AudioClipPtr>* MusicTest::tracks_ = nullptr;
+
+TEST_F(MusicTest, ThreeDistinctCalmLoops) {
+  ASSERT_EQ(tracks_->size(), 3u);
+  for (const auto& t : *tracks_) {
+    SCOPED_TRACE(t->name());
+    EXPECT_EQ(t->channels(), 2);
+    EXPECT_GE(t->length(), 20.f);
+    EXPECT_LE(t->length(), 40.f);
+    EXPECT_LT(t->Peak(), 1.f);
+    // Calm: a quiet average level, well below the peak.
+    EXPECT_GT(t->Rms(), 0.03f);
+    EXPECT_LT(t->Rms(), 0.25f);
+    EXPECT_LT(SeamJump(*t), 4.f * TypicalStep(*t) + 0.01f);
+  }
+  EXPECT_NE((*tracks_)[0]->name(), (*tracks_)[1]->name());
+  EXPECT_NE((*tracks_)[1]->length(), (*tracks_)[2]->length());
+}
+
+TEST_F(MusicTest, RenderedToWavAndMeasured) {
+  // Also leaves the files in the build folder for people to listen to.
+  for (const auto& clip : {(*tracks_)[0], sounds::Task(), sounds::WarningLoop()}) {
+    const std::string path = std::string(BK_BINARY_DIR) + "/sound_" + clip->name() + ".wav";
+    ASSERT_TRUE(eng::WriteWav(path, *clip));
+    auto back = eng::ReadWav(path);
+    ASSERT_TRUE(back.has_value()) << path;
+    EXPECT_NEAR(back->length(), clip->length(), 1e-4f);
+    EXPECT_LT(back->Peak(), 1.f);
+    EXPECT_GT(back->Rms(), 0.01f);
+    EXPECT_NEAR(back->Rms(), clip->Rms(), 1e-3f);
+  }
+}
