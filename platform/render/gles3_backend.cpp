@@ -1,0 +1,534 @@
+// The GLES 3.0 backend: draws a RenderFrame in passes (opaque, alpha-tested, outlines,
+// translucent back to front with sprites, particles), the optional pixelation, then the UI.
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/render/embedded_shaders.h"  // generated from shaders/ at build time
+#include "platform/core/log.h"
+#include "platform/render/backend.h"
+#include "platform/render/gles3_gpu.h"
+
+namespace eng {
+namespace {
+
+using gles3::GpuCache;
+using gles3::GpuMesh;
+using gles3::MeshVertex;
+using gles3::Program;
+
+constexpr int kMaxPointLights = 8;  // matches lit.frag
+
+struct UIVertexGL {
+  float pos[2];
+  float uv[2];
+  uint8_t color[4];
+};
+static_assert(sizeof(UIVertex) == sizeof(UIVertexGL), "UIVertex is uploaded as is");
+
+// A streamed vertex/index buffer pair, refilled every frame (sprites, particles, UI).
+struct Stream {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  void Create(bool ui) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    if (ui) {
+      const GLsizei s = sizeof(UIVertexGL);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, s, (void*)offsetof(UIVertexGL, pos));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, s, (void*)offsetof(UIVertexGL, uv));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, s, (void*)offsetof(UIVertexGL, color));
+    } else {
+      const GLsizei s = sizeof(MeshVertex);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, s, (void*)offsetof(MeshVertex, pos));
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, s, (void*)offsetof(MeshVertex, normal));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, s, (void*)offsetof(MeshVertex, uv));
+      glEnableVertexAttribArray(3);
+      glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, s, (void*)offsetof(MeshVertex, color));
+    }
+    glBindVertexArray(0);
+  }
+  void Fill(const void* v, size_t vbytes, const uint32_t* idx, size_t icount) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, vbytes, v, GL_STREAM_DRAW);  // orphaning: no stall on the last frame
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, icount * 4, idx, GL_STREAM_DRAW);
+  }
+  void Destroy() {
+    glDeleteVertexArrays(1, &vao);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+  }
+};
+
+Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+Vec4 Rgba(Color c) { return {c.r, c.g, c.b, c.a}; }
+void Put(MeshVertex& v, Vec3 p, Vec2 uv, Color c) {
+  std::memcpy(v.pos, &p, sizeof v.pos);
+  v.normal[0] = 0, v.normal[1] = 0, v.normal[2] = -1;
+  std::memcpy(v.uv, &uv, sizeof v.uv);
+  auto b = [](float f) { return uint8_t(Clamp01(f) * 255.f + 0.5f); };
+  v.color[0] = b(c.r), v.color[1] = b(c.g), v.color[2] = b(c.b), v.color[3] = b(c.a);
+}
+
+class Gles3Backend final : public IRenderBackend {
+ public:
+  ~Gles3Backend() override;
+  const char* Name() const override { return "gles3"; }
+  bool Initialize() override;
+  void Render(const RenderFrame& frame) override;
+  bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+  RenderStats Stats() const override;
+
+ private:
+  struct Translucent {
+    float depth;    // squared distance to the camera
+    int item;       // index into frame.items, or -1 for a sprite
+    int sprite;
+  };
+
+  void SetFrameUniforms(const Program& p, const RenderFrame& f, const Mat4& viewProj);
+  void SetMaterial(const Program& p, const Material& m, bool cutout);
+  void DrawItem(const RenderFrame& f, const eng::DrawItem& item, bool& culling);
+  void DrawOutlines(const RenderFrame& f);
+  void DrawTranslucent(const RenderFrame& f);
+  void DrawSprites(const RenderFrame& f, const std::vector<int>& sprites);
+  void DrawParticles(const RenderFrame& f);
+  void DrawUI(const RenderFrame& f);
+  bool EnsureSceneTarget(Vec2i size);
+  void SetCulling(bool on, bool& state) {
+    if (on == state) return;
+    state = on;
+    on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+  }
+
+  bool ready_ = false;
+  Program lit_, unlit_, outline_, ui_, post_;
+  GpuCache cache_;
+  Stream sprites_, particles_, uiStream_;
+  GLuint postVao_ = 0;
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+  Vec2i sceneSize_{0, 0};
+  Vec2i lastViewport_{0, 0};
+  Material defaultMaterial_{ShaderKind::Lit};
+  RenderStats stats_;
+  std::vector<Translucent> translucent_;
+  std::vector<MeshVertex> quadVerts_;
+  std::vector<uint32_t> quadIdx_;
+  std::vector<std::pair<float, size_t>> order_;
+};
+
+Gles3Backend::~Gles3Backend() {
+  if (!ready_) return;
+  cache_.ReleaseAll();
+  for (Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_}) p->Destroy();
+  sprites_.Destroy();
+  particles_.Destroy();
+  uiStream_.Destroy();
+  glDeleteVertexArrays(1, &postVao_);
+  if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+  if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+  if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+}
+
+bool Gles3Backend::Initialize() {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version) {
+    Log::Error("render: no current GL context");
+    return false;
+  }
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  Log::Info(std::string("render: ") + version + " on " + (renderer ? renderer : "?"));
+  bool ok = lit_.Build("lit", shaders::lit_vert, shaders::lit_frag) &&
+            unlit_.Build("unlit", shaders::unlit_vert, shaders::unlit_frag) &&
+            outline_.Build("outline", shaders::outline_vert, shaders::outline_frag) &&
+            ui_.Build("ui", shaders::ui_vert, shaders::ui_frag) &&
+            post_.Build("post", shaders::post_vert, shaders::post_frag);
+  if (!ok) return false;
+  sprites_.Create(false);
+  particles_.Create(false);
+  uiStream_.Create(true);
+  glGenVertexArrays(1, &postVao_);
+  ready_ = true;
+  return true;
+}
+
+RenderStats Gles3Backend::Stats() const {
+  RenderStats s = stats_;
+  s.cachedMeshes = cache_.meshCount();
+  s.cachedTextures = cache_.textureCount();
+  return s;
+}
+
+bool Gles3Backend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
+  if (!ready_) return false;
+  width = lastViewport_.x;
+  height = lastViewport_.y;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return gles3::ReadFramebufferRGBA(width, height, rgba);
+}
+
+void Gles3Backend::SetFrameUniforms(const Program& p, const RenderFrame& f, const Mat4& viewProj) {
+  glUseProgram(p.id);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  glUniform3fv(p.cameraPos, 1, &f.camera.position[0]);
+  Vec4 fog = Rgba(f.fogColor);
+  glUniform4fv(p.fogColor, 1, &fog[0]);
+  glUniform3f(p.fogParams, f.fogStart, f.fogEnd, f.fog ? 1.f : 0.f);
+  Vec3 sunDir = glm::normalize(Forward(f.sun.rotation));
+  Vec3 sun = f.sun.enabled ? Rgb(f.sun.color) * std::max(f.sun.intensity, 0.f) : Vec3(0.f);
+  Vec3 ambient = Rgb(f.ambientColor) * std::max(f.ambientIntensity, 0.f);
+  glUniform3fv(p.sunDir, 1, &sunDir[0]);
+  glUniform3fv(p.sunColor, 1, &sun[0]);
+  glUniform3fv(p.ambient, 1, &ambient[0]);
+
+  // The nearest lights to the camera win when there are more than the shader takes.
+  order_.clear();
+  for (size_t i = 0; i < f.pointLights.size(); ++i) {
+    const auto& l = f.pointLights[i];
+    if (l.range <= 0.f || l.intensity <= 0.f) continue;
+    Vec3 d = l.position - f.camera.position;
+    order_.push_back({glm::dot(d, d), i});
+  }
+  std::sort(order_.begin(), order_.end());
+  int count = std::min<int>(kMaxPointLights, int(order_.size()));
+  Vec4 posRange[kMaxPointLights];
+  Vec3 colors[kMaxPointLights];
+  for (int i = 0; i < count; ++i) {
+    const auto& l = f.pointLights[order_[i].second];
+    posRange[i] = Vec4(l.position, l.range);
+    colors[i] = Rgb(l.color) * l.intensity;
+  }
+  glUniform1i(p.pointCount, count);
+  if (count) {
+    glUniform4fv(p.pointPosRange, count, &posRange[0][0]);
+    glUniform3fv(p.pointColor, count, &colors[0][0]);
+  }
+}
+
+void Gles3Backend::SetMaterial(const Program& p, const Material& m, bool cutout) {
+  Color main = m.GetColor("_ColorMain", Color::White());
+  Vec4 c(m.color.r * main.r, m.color.g * main.g, m.color.b * main.b, m.color.a * main.a);
+  c.a *= Clamp01(m.GetFloat("_PortalFade", 1.f));
+  glUniform4fv(p.color, 1, &c[0]);
+  glUniform1f(p.useVertexColor, m.useVertexColor ? 1.f : 0.f);
+  glUniform1f(p.cutoff, cutout ? m.cutoff : -1.f);
+  Color e = m.GetColor("_EmissionColor", Color::Black());
+  Vec3 emission = Rgb(e) * std::max(m.GetFloat("_EmissionStrength", 1.f), 0.f);
+  glUniform3fv(p.emission, 1, &emission[0]);
+  glUniform4f(p.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+              m.mainTextureOffset.y);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, cache_.Texture(m.mainTexture));
+}
+
+void Gles3Backend::DrawItem(const RenderFrame& f, const eng::DrawItem& item, bool& culling) {
+  if (!item.mesh || item.submesh < 0) return;
+  GpuMesh* gpu = cache_.Mesh(item.mesh);
+  if (!gpu || size_t(item.submesh) >= gpu->ranges.size()) return;
+  auto [first, count] = gpu->ranges[item.submesh];
+  if (count == 0) return;
+  const Material& m = item.material ? *item.material : defaultMaterial_;
+  const bool lit = m.shader == ShaderKind::Lit || m.shader == ShaderKind::LitCutout ||
+                   m.shader == ShaderKind::LitTranslucent;
+  const Program& p = lit ? lit_ : unlit_;
+  glUseProgram(p.id);
+  SetMaterial(p, m, m.shader == ShaderKind::LitCutout);
+  glUniformMatrix4fv(p.model, 1, GL_FALSE, &item.model[0][0]);
+  if (lit) {
+    glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+  }
+  // A mirrored model matrix turns the winding inside out.
+  bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.f;
+  glFrontFace(mirrored ? GL_CCW : GL_CW);
+  SetCulling(!m.doubleSided, culling);
+  glBindVertexArray(gpu->vao);
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t(first) * 4));
+  ++stats_.drawCalls;
+  stats_.triangles += count / 3;
+}
+
+void Gles3Backend::DrawOutlines(const RenderFrame& f) {
+  if (f.outlines.empty()) return;
+  glUseProgram(outline_.id);
+  // Inverted hull: the back faces of a slightly larger copy show only around the silhouette.
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_FRONT);
+  for (const auto& o : f.outlines) {
+    if (!o.mesh) continue;
+    GpuMesh* gpu = cache_.Mesh(o.mesh);
+    if (!gpu) continue;
+    Vec3 size = glm::max(o.mesh->bounds.Size(), Vec3(1e-3f));
+    Vec3 centre = o.mesh->bounds.Center();
+    // Grow by `width` world units on each side, whatever the object's own scale.
+    Vec3 worldScale(glm::length(Vec3(o.model[0])), glm::length(Vec3(o.model[1])), glm::length(Vec3(o.model[2])));
+    worldScale = glm::max(worldScale, Vec3(1e-4f));
+    Vec3 grow = Vec3(1.f) + 2.f * o.width / (size * worldScale);
+    Mat4 hull = o.model * glm::translate(Mat4(1.f), centre) * glm::scale(Mat4(1.f), grow) *
+                glm::translate(Mat4(1.f), -centre);
+    glUniformMatrix4fv(outline_.model, 1, GL_FALSE, &hull[0][0]);
+    Vec4 c = Rgba(o.color);
+    glUniform4fv(outline_.color, 1, &c[0]);
+    glFrontFace(glm::determinant(glm::mat3(o.model)) < 0.f ? GL_CCW : GL_CW);
+    glBindVertexArray(gpu->vao);
+    for (auto [first, count] : gpu->ranges) {
+      if (!count) continue;
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t(first) * 4));
+      ++stats_.drawCalls;
+    }
+  }
+  glCullFace(GL_BACK);
+}
+
+void Gles3Backend::DrawSprites(const RenderFrame& f, const std::vector<int>& ids) {
+  if (ids.empty()) return;
+  // One sprite at a time: each may have its own texture, and they interleave with items.
+  const SpriteItem& s = f.sprites[ids[0]];
+  quadVerts_.resize(4);
+  const Vec2 h = s.size * 0.5f;
+  const Vec3 corners[4] = {{-h.x, -h.y, 0}, {-h.x, h.y, 0}, {h.x, h.y, 0}, {h.x, -h.y, 0}};
+  const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  for (int i = 0; i < 4; ++i) Put(quadVerts_[i], corners[i], uvs[i], Color::White());
+  static const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+  sprites_.Fill(quadVerts_.data(), 4 * sizeof(MeshVertex), idx, 6);
+  glUseProgram(unlit_.id);
+  Vec4 c = Rgba(s.color);
+  glUniform4fv(unlit_.color, 1, &c[0]);
+  glUniform1f(unlit_.useVertexColor, 0.f);
+  glUniform1f(unlit_.cutoff, -1.f);
+  glUniform3f(unlit_.emission, 0, 0, 0);
+  glUniform4f(unlit_.uvTransform, s.uvScale.x, s.uvScale.y, s.uvOffset.x, s.uvOffset.y);
+  glUniformMatrix4fv(unlit_.model, 1, GL_FALSE, &s.model[0][0]);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, cache_.Texture(s.texture));
+  glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+  ++stats_.drawCalls;
+}
+
+void Gles3Backend::DrawTranslucent(const RenderFrame& f) {
+  translucent_.clear();
+  for (size_t i = 0; i < f.items.size(); ++i) {
+    const auto& it = f.items[i];
+    if (it.pass != RenderPass::Translucent || !it.mesh) continue;
+    Vec3 centre = Vec3(it.model * Vec4(it.mesh->bounds.Center(), 1.f)) - f.camera.position;
+    translucent_.push_back({glm::dot(centre, centre), int(i), -1});
+  }
+  for (size_t i = 0; i < f.sprites.size(); ++i) {
+    Vec3 d = Vec3(f.sprites[i].model[3]) - f.camera.position;
+    translucent_.push_back({glm::dot(d, d), -1, int(i)});
+  }
+  if (translucent_.empty()) return;
+  std::stable_sort(translucent_.begin(), translucent_.end(),
+                   [](const Translucent& a, const Translucent& b) { return a.depth > b.depth; });
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  bool culling = true;
+  glEnable(GL_CULL_FACE);
+  std::vector<int> one(1);
+  for (const auto& t : translucent_) {
+    if (t.item >= 0) {
+      DrawItem(f, f.items[t.item], culling);
+    } else {
+      SetCulling(false, culling);
+      one[0] = t.sprite;
+      DrawSprites(f, one);
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void Gles3Backend::DrawParticles(const RenderFrame& f) {
+  if (f.particles.empty()) return;
+  const Vec3 right = Right(f.camera.rotation), up = Up(f.camera.rotation);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(unlit_.id);
+  const Mat4 identity(1.f);
+  glUniformMatrix4fv(unlit_.model, 1, GL_FALSE, &identity[0][0]);
+  glUniform1f(unlit_.useVertexColor, 1.f);
+  glUniform1f(unlit_.cutoff, 0.01f);
+  glUniform3f(unlit_.emission, 0, 0, 0);
+  glUniform4f(unlit_.color, 1, 1, 1, 1);
+  for (const auto& batch : f.particles) {
+    if (batch.particles.empty()) continue;
+    order_.clear();
+    for (size_t i = 0; i < batch.particles.size(); ++i) {
+      Vec3 d = batch.particles[i].position - f.camera.position;
+      order_.push_back({-glm::dot(d, d), i});  // far first
+    }
+    std::sort(order_.begin(), order_.end());
+    quadVerts_.resize(order_.size() * 4);
+    quadIdx_.resize(order_.size() * 6);
+    for (size_t k = 0; k < order_.size(); ++k) {
+      const auto& p = batch.particles[order_[k].second];
+      Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+      MeshVertex* v = &quadVerts_[k * 4];
+      Put(v[0], p.position - r - u, {0, 0}, p.color);
+      Put(v[1], p.position - r + u, {0, 1}, p.color);
+      Put(v[2], p.position + r + u, {1, 1}, p.color);
+      Put(v[3], p.position + r - u, {1, 0}, p.color);
+      uint32_t b = uint32_t(k * 4);
+      uint32_t* i = &quadIdx_[k * 6];
+      i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b, i[4] = b + 2, i[5] = b + 3;
+    }
+    particles_.Fill(quadVerts_.data(), quadVerts_.size() * sizeof(MeshVertex), quadIdx_.data(), quadIdx_.size());
+    glUniform4f(unlit_.uvTransform, batch.uvScale.x, batch.uvScale.y, batch.uvOffset.x, batch.uvOffset.y);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cache_.Texture(batch.texture));
+    glDrawElements(GL_TRIANGLES, GLsizei(quadIdx_.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+}
+
+void Gles3Backend::DrawUI(const RenderFrame& f) {
+  const UIDrawList& ui = f.ui;
+  if (ui.cmds.empty() || ui.vertices.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(ui_.id);
+  glUniform2f(ui_.screenSize, float(f.viewport.x), float(f.viewport.y));
+  uiStream_.Fill(ui.vertices.data(), ui.vertices.size() * sizeof(UIVertex), ui.indices.data(), ui.indices.size());
+  bool scissor = false;
+  const uint32_t vcount = uint32_t(ui.vertices.size());
+  for (const auto& cmd : ui.cmds) {
+    if (cmd.indexCount == 0 || size_t(cmd.firstIndex) + cmd.indexCount > ui.indices.size()) continue;
+    bool bad = false;  // an index past the vertex list would read outside the buffer
+    for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount && !bad; ++i) bad = ui.indices[i] >= vcount;
+    if (bad) continue;
+    if (cmd.clip.z >= 0) {
+      if (!scissor) glEnable(GL_SCISSOR_TEST);
+      scissor = true;
+      // GL counts scissor rows from the bottom.
+      glScissor(cmd.clip.x, f.viewport.y - (cmd.clip.y + cmd.clip.w), std::max(cmd.clip.z, 0), std::max(cmd.clip.w, 0));
+    } else if (scissor) {
+      glDisable(GL_SCISSOR_TEST);
+      scissor = false;
+    }
+    glUniform1i(ui_.kind, cmd.kind);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cache_.Texture(cmd.texture));
+    glDrawElements(GL_TRIANGLES, cmd.indexCount, GL_UNSIGNED_INT, (void*)(uintptr_t(cmd.firstIndex) * 4));
+    ++stats_.drawCalls;
+  }
+  if (scissor) glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+}
+
+bool Gles3Backend::EnsureSceneTarget(Vec2i size) {
+  if (sceneFbo_ && sceneSize_ == size) return true;
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneColor_);
+    glGenRenderbuffers(1, &sceneDepth_);
+  }
+  sceneSize_ = size;
+  glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!ok) Log::Error("render: pixelation target incomplete; drawing without the effect");
+  return ok;
+}
+
+void Gles3Backend::Render(const RenderFrame& f) {
+  if (!ready_) return;
+  ++stats_.frames;
+  stats_.drawCalls = 0;
+  stats_.triangles = 0;
+  stats_.items = int(f.items.size());
+  cache_.meshUploads = cache_.textureUploads = 0;
+  if (stats_.frames % 120 == 0) cache_.Sweep();
+
+  const Vec2i vp = glm::max(f.viewport, Vec2i(1));
+  lastViewport_ = vp;
+  const bool pixelate = f.pixelation > 0.001f && f.hasCamera && EnsureSceneTarget(vp);
+  glBindFramebuffer(GL_FRAMEBUFFER, pixelate ? sceneFbo_ : 0);
+  glViewport(0, 0, vp.x, vp.y);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  const Color clear = f.hasCamera ? f.camera.clearColor : Color::Black();
+  glClearColor(clear.r, clear.g, clear.b, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  if (f.hasCamera) {
+    const Mat4 viewProj = f.camera.projection * f.camera.view;
+    SetFrameUniforms(lit_, f, viewProj);
+    SetFrameUniforms(unlit_, f, viewProj);
+    glUseProgram(outline_.id);
+    glUniformMatrix4fv(outline_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    bool culling = true;
+    for (RenderPass pass : {RenderPass::Opaque, RenderPass::AlphaTest})
+      for (const auto& item : f.items)
+        if (item.pass == pass) DrawItem(f, item, culling);
+    glEnable(GL_CULL_FACE);
+    DrawOutlines(f);
+    DrawTranslucent(f);
+    DrawParticles(f);
+    glFrontFace(GL_CW);
+  }
+
+  if (pixelate) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, vp.x, vp.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(post_.id);
+    glUniform2f(post_.size, float(vp.x), float(vp.y));
+    // Strength 1 turns the short side of the screen into about a dozen blocks.
+    float maxBlock = std::max(2.f, std::min(vp.x, vp.y) / 12.f);
+    glUniform1f(post_.block, 1.f + Clamp01(f.pixelation) * (maxBlock - 1.f));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneColor_);
+    glBindVertexArray(postVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+  }
+
+  DrawUI(f);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
+  stats_.meshUploads = cache_.meshUploads;
+  stats_.textureUploads = cache_.textureUploads;
+}
+
+}  // namespace
+
+std::unique_ptr<IRenderBackend> CreateGles3Backend() { return std::make_unique<Gles3Backend>(); }
+
+}  // namespace eng
