@@ -1,0 +1,141 @@
+// The save tool: GameData to JSON and back, with strict checks on the JSON it is given.
+#include "meta/save/save_tool.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <iterator>
+#include <limits>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
+#include "meta/save/game_data_members.h"
+#include "meta/save/save_system.h"
+
+namespace {
+using Json = nlohmann::ordered_json;
+
+const char* const kUsage =
+    "usage: brikora save dump FILE    print the save file as JSON\n"
+    "       brikora save write FILE   write the save file from JSON on standard input\n";
+
+// The float as its shortest decimal text, so 0.7f prints as 0.7 rather than 0.699999988...
+Json FloatJson(float f) {
+  if (!std::isfinite(f)) return nullptr;
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, f);
+  return std::strtod(std::string(buf, res.ptr).c_str(), nullptr);
+}
+
+Json ToJson(const GameData& g) {
+  Json j = Json::object();
+  ForEachMember(g, [&](const char* name, const auto& f) {
+    using T = std::decay_t<decltype(f)>;
+    if constexpr (std::is_same_v<T, float>) j[name] = FloatJson(f);
+    else if constexpr (std::is_same_v<T, int32_t> || std::is_same_v<T, bool>) j[name] = f;
+    else if (f) j[name] = *f;
+    else j[name] = nullptr;
+  });
+  return j;
+}
+
+bool IsInt32(const Json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max());
+  if (v.is_number_integer()) {
+    int64_t i = v.get<int64_t>();
+    return i >= std::numeric_limits<int32_t>::min() && i <= std::numeric_limits<int32_t>::max();
+  }
+  return false;
+}
+
+// Fills `g` from `j`; returns an empty string or what is wrong.
+std::string FromJson(const Json& j, GameData& g) {
+  if (!j.is_object()) return "the JSON must be an object of GameData members";
+  std::string problem;
+  for (auto it = j.begin(); it != j.end() && problem.empty(); ++it) {
+    bool known = false;
+    ForEachMember(g, [&](const char* name, auto& f) {
+      if (it.key() != name) return;
+      known = true;
+      const Json& v = it.value();
+      using T = std::decay_t<decltype(f)>;
+      if constexpr (std::is_same_v<T, int32_t>) {
+        if (!IsInt32(v)) problem = std::string(name) + " must be a 32-bit integer";
+        else f = v.get<int32_t>();
+      } else if constexpr (std::is_same_v<T, float>) {
+        if (!v.is_number()) problem = std::string(name) + " must be a number";
+        else f = v.get<float>();
+      } else if constexpr (std::is_same_v<T, bool>) {
+        if (!v.is_boolean()) problem = std::string(name) + " must be true or false";
+        else f = v.get<bool>();
+      } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+        if (v.is_null()) f.reset();
+        else if (!v.is_string()) problem = std::string(name) + " must be a string or null";
+        else f = v.get<std::string>();
+      } else {
+        if (v.is_null()) {
+          f.reset();
+        } else if (!v.is_array()) {
+          problem = std::string(name) + " must be an array of 32-bit integers or null";
+        } else {
+          std::vector<int32_t> a;
+          for (const Json& e : v) {
+            if (!IsInt32(e)) {
+              problem = std::string(name) + " must be an array of 32-bit integers or null";
+              return;
+            }
+            a.push_back(e.get<int32_t>());
+          }
+          f = std::move(a);
+        }
+      }
+    });
+    if (!known) problem = "unknown member \"" + it.key() + "\"";
+  }
+  return problem;
+}
+
+int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
+  std::string why;
+  auto record = SaveSystem::LoadFrom(path, &why);
+  if (!record) {
+    err << path << " is not a readable save file: " << why << "\n";
+    return 1;
+  }
+  out << ToJson(*record).dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+  return 0;
+}
+
+int Write(const std::string& path, std::istream& in, std::ostream& err) {
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Json j;
+  try {
+    j = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    err << "bad JSON on standard input: " << e.what() << "\n";
+    return 2;
+  }
+  GameData record = GameData::Defaults();
+  std::string problem = FromJson(j, record);
+  if (!problem.empty()) {
+    err << "bad JSON on standard input: " << problem << "\n";
+    return 2;
+  }
+  if (!SaveSystem::SaveTo(path, record)) {
+    err << "cannot write " << path << "; any previous file is kept\n";
+    return 1;
+  }
+  return 0;
+}
+}  // namespace
+
+int RunSaveTool(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2 || (args[0] != "dump" && args[0] != "write") || args[1].empty()) {
+    err << kUsage;
+    return 2;
+  }
+  return args[0] == "dump" ? Dump(args[1], out, err) : Write(args[1], in, err);
+}
+
+int RunSaveTool(const std::vector<std::string>& args) { return RunSaveTool(args, std::cin, std::cout, std::cerr); }

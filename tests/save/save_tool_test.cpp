@@ -1,0 +1,107 @@
+// The save tool through its entry point: dump, write, their round trip and their refusals.
+#include "meta/save/save_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "meta/save/save_system.h"
+#include "platform/storage/atomic_file.h"
+#include "reference_records.h"
+#include "tests/storage/temp_dir.h"
+
+namespace {
+struct ToolRun {
+  int code;
+  std::string out, err;
+};
+ToolRun Tool(std::vector<std::string> args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out, err;
+  int code = RunSaveTool(args, in, out, err);
+  return {code, out.str(), err.str()};
+}
+const std::string kFixtures = std::string(BK_SOURCE_DIR) + "/tests/save/fixtures/";
+
+TEST(SaveTool, DumpPrintsAllMembersInOrderWithNullsForAbsentOnes) {
+  ToolRun r = Tool({"dump", kFixtures + "mono_varied.fun"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  auto j = nlohmann::ordered_json::parse(r.out);
+  ASSERT_EQ(j.size(), 27u);
+  EXPECT_EQ(j.begin().key(), "Total_Levels");
+  EXPECT_EQ((--j.end()).key(), "ModeArray");
+  EXPECT_EQ(j["Coins"], 123456);
+  EXPECT_EQ(j["Music"].dump(), "0.7");
+  EXPECT_EQ(j["RemoveAds"], true);
+  EXPECT_TRUE(j["Players"].is_null());
+  EXPECT_TRUE(j["LastRewardTime"].is_null());
+  EXPECT_EQ(j["rv"], nlohmann::json::array());
+  EXPECT_EQ(j["ModeArray"], nlohmann::json::parse("[-2147483648, 2147483647]"));
+}
+
+TEST(SaveTool, DumpOfAnUnreadableFileSaysWhyAndExitsOne) {
+  for (const char* name : {"damaged_missing_array.fun", "no_such_file.fun"}) {
+    ToolRun r = Tool({"dump", kFixtures + name});
+    EXPECT_EQ(r.code, 1) << name;
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("not a readable save file"), std::string::npos) << r.err;
+  }
+}
+
+TEST(SaveTool, WriteFillsMissingMembersWithDefaultsAndRoundTripsThroughDump) {
+  TempDir dir;
+  const std::string path = dir / "GameData.fun";
+  ToolRun w = Tool({"write", path}, R"({"Coins": 900, "Tools": [1, 1, 0, 0, 0], "LastRewardTime": null, "Sound": 0.3})");
+  ASSERT_EQ(w.code, 0) << w.err;
+  GameData expected = GameData::Defaults();
+  expected.Coins = 900;
+  expected.Tools = std::vector<int32_t>{1, 1, 0, 0, 0};
+  expected.LastRewardTime.reset();
+  expected.Sound = 0.3f;
+  EXPECT_EQ(SaveSystem::LoadFrom(path), expected);
+
+  // dump | write reproduces the file byte for byte, for every reference record.
+  for (const char* which : {"default", "varied", "long"}) {
+    ToolRun d = Tool({"dump", kFixtures + "mono_" + which + ".fun"});
+    ASSERT_EQ(d.code, 0);
+    ASSERT_EQ(Tool({"write", path}, d.out).code, 0);
+    EXPECT_EQ(eng::ReadFile(path), Fixture(std::string("mono_") + which + ".fun")) << which;
+  }
+}
+
+TEST(SaveTool, BadJsonOrArgumentsExitTwoAndLeaveTheFileAlone) {
+  TempDir dir;
+  const std::string path = dir / "GameData.fun";
+  ASSERT_TRUE(SaveSystem::SaveTo(path, ReferenceRecord("varied")));
+  const char* inputs[] = {
+      "",
+      "{\"Coins\": 5",
+      "[1, 2]",
+      "{\"Coinz\": 5}",
+      "{\"Coins\": \"5\"}",
+      "{\"Coins\": 1.5}",
+      "{\"Coins\": 2147483648}",
+      "{\"RemoveAds\": 1}",
+      "{\"Tools\": [1, \"x\"]}",
+      "{\"Tools\": 3}",
+      "{\"Sound\": null}",
+      "{\"LastRewardTime\": 7}",
+  };
+  for (const char* input : inputs) {
+    ToolRun r = Tool({"write", path}, input);
+    EXPECT_EQ(r.code, 2) << input;
+    EXPECT_NE(r.err.find("bad JSON"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(eng::ReadFile(path), Fixture("mono_varied.fun"));
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{}, {"dump"}, {"load", path}, {"dump", path, "x"}})
+    EXPECT_EQ(Tool(args).code, 2);
+}
+
+TEST(SaveTool, WriteThatCannotSaveExitsOne) {
+  TempDir dir;
+  ToolRun r = Tool({"write", dir / "missing/folder/GameData.fun"}, "{}");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("cannot write"), std::string::npos);
+}
+}  // namespace
