@@ -1,0 +1,141 @@
+// The game's run loop around the engine: sets up the data folder, log, random seed, window and
+// systems, loads the first scene, runs frames until quit or the frame/time limit, then writes
+// the screenshot and the report.
+#include "app/game_app.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/systems.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/json.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/report.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/host/script_input.h"
+#include "platform/host/sdl_input.h"
+#include "platform/storage/data_dir.h"
+#include "platform/storage/settings.h"
+#include "scenes/scenes.h"
+
+namespace app {
+namespace {
+
+eng::Json Vec(eng::Vec3 v) { return eng::Json::array({v.x, v.y, v.z}); }
+
+eng::Json BuildReport(eng::Engine& engine) {
+  eng::Json r = eng::Report::Collect();
+  r["active_scene"] = eng::SceneManager::ActiveSceneName();
+  r["time_scale"] = engine.timeScale();
+  r["frame_count"] = engine.frameCount();
+  r["game_time"] = engine.time();
+  r["real_time"] = engine.unscaledTime();
+  if (!r.contains("player"))
+    if (eng::GameObject* p = eng::FindWithTag("Player"))
+      r["player"] = {{"position", Vec(p->transform().position())}, {"rotation", Vec(p->transform().eulerAngles())}};
+  auto counts = eng::Log::Counts();
+  r["log"] = {{"log", counts[0]}, {"warning", counts[1]}, {"error", counts[2]}};
+  return r;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return bool(out);
+}
+
+}  // namespace
+
+int RunGame(const Options& o) {
+  if (!o.dataDir.empty()) eng::SetDataDir(o.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(eng::DataDir(), ec);
+  eng::Log::SetVerbose(o.verbose);
+  eng::Log::SetLogFile(eng::DataDir() + "/brikora.log");
+  if (o.seed) eng::Random::Seed(*o.seed);
+
+  std::vector<eng::ScriptEvent> script;
+  if (!o.script.empty()) {
+    std::ifstream in(o.script, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "brikora: cannot read script '%s'\n", o.script.c_str());
+      return 2;
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string err;
+    auto parsed = eng::ParseInputScript(text, &err);
+    if (!parsed) {
+      std::fprintf(stderr, "brikora: script '%s': %s\n", o.script.c_str(), err.c_str());
+      return 2;
+    }
+    script = std::move(*parsed);
+  }
+
+  const bool simulated = o.headless || o.offscreen;
+  eng::Input::Reset();
+  eng::Input::SetTouchScreen(o.touch);
+  eng::Input::SetScreenSize({float(o.width), float(o.height)});
+
+  {
+    eng::Engine engine;
+    SystemsConfig sc;
+    sc.headless = o.headless;
+    sc.offscreen = o.offscreen;
+    sc.width = o.width;
+    sc.height = o.height;
+    sc.hasScript = !script.empty();
+    Systems systems = CreateSystems(engine, sc, std::move(script));
+
+    RegisterAllScenes();
+    std::string first = o.scene.empty() ? DefaultSceneName() : o.scene;
+    if (!eng::SceneManager::LoadSceneNow(first)) {
+      std::fprintf(stderr, "brikora: unknown scene '%s'; scenes:", first.c_str());
+      for (auto& n : eng::SceneManager::SceneNames()) std::fprintf(stderr, " %s", n.c_str());
+      std::fprintf(stderr, "\n");
+      return 2;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    bool shotTaken = false;
+    for (;;) {
+      float dt = o.dt;
+      if (!simulated) {
+        auto now = Clock::now();
+        dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+      }
+      engine.RunFrame(dt);
+      if (!o.screenshot.empty() && o.screenshotFrame >= 0 && engine.frameCount() - 1 == o.screenshotFrame) {
+        shotTaken = SaveScreenshot(systems, o.screenshot);
+      }
+      PresentFrame(systems);
+      if (engine.quitRequested()) break;
+      if (o.frames >= 0 && engine.frameCount() >= o.frames) break;
+      if (o.seconds >= 0 && engine.unscaledTime() + 1e-6 >= o.seconds) break;
+      // A headless run with no limit still ends once its script has played out.
+      if (simulated && o.frames < 0 && o.seconds < 0 && ScriptFinished(systems) && engine.frameCount() > 1) break;
+    }
+    if (!o.screenshot.empty() && !shotTaken && o.screenshotFrame < 0) shotTaken = SaveScreenshot(systems, o.screenshot);
+    if (!o.screenshot.empty() && !shotTaken) eng::Log::Error("Screenshot '" + o.screenshot + "' was not written");
+
+    engine.SendApplicationQuit();
+    if (!o.report.empty()) {
+      if (!WriteText(o.report, eng::ToJsonText(BuildReport(engine), true) + "\n"))
+        eng::Log::Error("Cannot write report '" + o.report + "'");
+    }
+    eng::Settings::Save();
+    engine.Shutdown();
+  }
+  eng::Log::SetLogFile("");
+  return 0;
+}
+
+}  // namespace app

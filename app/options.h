@@ -1,0 +1,32 @@
+// Command-line options of the `brikora` executable.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+  bool headless = false;     // null renderer, null audio, simulated clock
+  bool offscreen = false;    // real GL on SDL's offscreen driver, simulated clock, null audio
+  bool touch = false;        // show the on-screen controls on desktop
+  bool verbose = false;
+  bool help = false;
+  float dt = 1.f / 60.f;     // simulated clock step, seconds
+  int frames = -1;           // stop after this many frames
+  double seconds = -1;       // stop after this much real (or simulated) time
+  std::string script;        // scripted input timeline (JSON)
+  std::string screenshot;    // PNG path
+  int screenshotFrame = -1;  // -1 = at the end
+  std::string scene;         // first scene; empty = the default
+  std::string dataDir;
+  std::optional<unsigned long long> seed;
+  std::string report;        // JSON summary path
+  int width = 1280, height = 720;
+};
+
+// Parses argv (without the program name). On error returns nullopt and sets *error.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
+std::string Usage();
+
+}  // namespace app

@@ -1,0 +1,19 @@
+// JSON reading and writing of plain records (nlohmann-json), with clear errors for bad text.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+using Json = nlohmann::json;
+
+// Parses text; on malformed input returns nullopt and a message naming the byte offset.
+std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
+// Reads and parses a file; a missing file or bad JSON is nullopt with a message.
+std::optional<Json> LoadJsonFile(const std::string& path, std::string* error = nullptr);
+std::string ToJsonText(const Json& j, bool pretty = false);
+
+}  // namespace eng

@@ -1,0 +1,140 @@
+// SDL2 event translation. The mouse stands in for one touch (finger -1) while the cursor is free.
+#include "platform/host/sdl_input.h"
+
+#include <SDL.h>
+
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+
+namespace eng {
+namespace {
+Key FromScancode(SDL_Scancode sc) {
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return Key(int(Key::A) + (sc - SDL_SCANCODE_A));
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return Key(int(Key::Num1) + (sc - SDL_SCANCODE_1));
+  if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return Key(int(Key::F1) + (sc - SDL_SCANCODE_F1));
+  switch (sc) {
+    case SDL_SCANCODE_0: return Key::Num0;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+    case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+    case SDL_SCANCODE_LCTRL: return Key::LeftControl;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_RETURN: return Key::Return;
+    case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    default: return Key::None;
+  }
+}
+
+// Mouse positions arrive in window units; the game works in drawable pixels.
+Vec2 ToPixels(SDL_Window* w, int x, int y) {
+  if (!w) return {float(x), float(y)};
+  int ww, wh, dw, dh;
+  SDL_GetWindowSize(w, &ww, &wh);
+  SDL_GL_GetDrawableSize(w, &dw, &dh);
+  float sx = ww > 0 ? float(dw) / ww : 1.f, sy = wh > 0 ? float(dh) / wh : 1.f;
+  return {x * sx, y * sy};
+}
+}  // namespace
+
+void SdlInputSystem::PreUpdate() {
+  Engine* engine = Engine::Current();
+  SDL_Window* w = static_cast<SDL_Window*>(window_);
+  if (w) {
+    int dw, dh;
+    SDL_GL_GetDrawableSize(w, &dw, &dh);
+    Input::SetScreenSize({float(dw), float(dh)});
+  }
+  std::vector<Touch> touches = Input::touches();
+  auto findTouch = [&](int id) -> Touch* {
+    for (auto& t : touches)
+      if (t.fingerId == id) return &t;
+    return nullptr;
+  };
+  Vec2 screen = Input::screenSize();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: engine->RequestQuit(); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (!e.key.repeat) Input::SetKey(FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+        break;
+      case SDL_TEXTINPUT: Input::AddText(e.text.text); break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        Input::SetMousePosition(ToPixels(w, e.motion.x, e.motion.y));
+        Input::AddMouseDelta(Vec2(float(e.motion.xrel), float(e.motion.yrel)));
+        if (mouseTouchDown_)
+          if (Touch* t = findTouch(-1)) {
+            Vec2 p = ToPixels(w, e.motion.x, e.motion.y);
+            t->deltaPosition += p - t->position;
+            t->position = p;
+            t->phase = TouchPhase::Moved;
+          }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        Input::SetMouseButton(b, down);
+        Vec2 p = ToPixels(w, e.button.x, e.button.y);
+        Input::SetMousePosition(p);
+        if (b == 0 && !Input::cursorLocked()) {
+          if (down) {
+            touches.push_back({-1, p, Vec2(0.f), TouchPhase::Began});
+            mouseTouchDown_ = true;
+          } else if (Touch* t = findTouch(-1)) {
+            t->phase = TouchPhase::Ended;
+            mouseTouchDown_ = false;
+          }
+        }
+        break;
+      }
+      case SDL_MOUSEWHEEL: Input::AddScroll(float(e.wheel.y)); break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int id = int(e.tfinger.fingerId & 0x7fffffff);
+        Vec2 p{e.tfinger.x * screen.x, e.tfinger.y * screen.y};
+        Input::SetTouchScreen(true);
+        if (e.type == SDL_FINGERDOWN) {
+          touches.push_back({id, p, Vec2(0.f), TouchPhase::Began});
+        } else if (Touch* t = findTouch(id)) {
+          t->deltaPosition += p - t->position;
+          t->position = p;
+          t->phase = e.type == SDL_FINGERUP ? TouchPhase::Ended
+                     : t->phase == TouchPhase::Began ? TouchPhase::Began
+                                                      : TouchPhase::Moved;
+        }
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine->SendApplicationFocus(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine->SendApplicationFocus(true);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND: engine->SendApplicationPause(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: engine->SendApplicationPause(false); break;
+      default: break;
+    }
+  }
+  Input::SetTouches(std::move(touches));
+  ApplyCursorLock();
+}
+
+void SdlInputSystem::ApplyCursorLock() {
+  bool want = Input::cursorLockRequested();
+  if (want == osLocked_) return;
+  osLocked_ = want;
+  // Offscreen drivers refuse relative mode; the game still works with a visible cursor.
+  if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) != 0)
+    Log::Warning(std::string("Cursor lock unavailable: ") + SDL_GetError());
+  SDL_ShowCursor(want ? SDL_DISABLE : SDL_ENABLE);
+}
+
+}  // namespace eng

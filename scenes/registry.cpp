@@ -1,0 +1,14 @@
+// Scene registry: the build order of the game's scenes.
+#include "scenes/scenes.h"
+
+#include "platform/core/scene.h"
+
+void RegisterAllScenes() {
+  // An empty scene, handy for tools and tests that build their own objects.
+  eng::SceneManager::Register("Empty", [] {});
+}
+
+std::string DefaultSceneName() {
+  if (eng::SceneManager::Exists("Showcase")) return "Showcase";
+  return "Empty";
+}

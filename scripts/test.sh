@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite: a Release build with assertions (every CTest test,
+# GL tests on SDL's offscreen driver), then an AddressSanitizer + UndefinedBehaviorSanitizer build
+# of the unit tests, then a bounded run of the save-file fuzzer.
+# `--fast` skips the sanitizer build and the fuzzer (for quick local runs).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+fast=0
+[ "${1:-}" = "--fast" ] && fast=1
+jobs=$(nproc)
+
+bash "$root/scripts/install-deps.sh"
+
+# No display and no sound card needed: GL through EGL on Mesa, audio on SDL's dummy driver.
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+echo "== Release build (assertions on) =="
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600
+
+if [ "$fast" -eq 0 ]; then
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer build of the unit tests =="
+  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBRIKORA_SANITIZE=ON -DBRIKORA_BENCH=OFF
+  cmake --build "$root/build-asan" -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 -L unit
+
+  if [ -x "$root/scripts/fuzz-save.sh" ] || [ -f "$root/scripts/fuzz-save.sh" ]; then
+    echo "== Save-file fuzzer (bounded) =="
+    bash "$root/scripts/fuzz-save.sh" 60
+  fi
+fi
