@@ -1,0 +1,244 @@
+// Noise, the terrain rule at its thresholds, tree shapes, and the tuned pass against the scalar one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "platform/core/random.h"
+#include "world/perlin.h"
+#include "world/terrain_gen.h"
+#include "tests/world/world_fixtures.h"
+
+namespace {
+
+TEST(Perlin, ReferenceValuesAndLattice) {
+  // The reference implementation's well-known sample.
+  EXPECT_NEAR(Perlin::Noise(3.14f, 42.f, 7.f), 0.136919959f, 1e-5f);
+  for (int x = -3; x <= 3; ++x)
+    for (int y = -2; y <= 2; ++y) {
+      EXPECT_EQ(Perlin::Noise(float(x), float(y), float(x + y)), 0.f);
+      EXPECT_EQ(Perlin::Noise(float(x), float(y)), 0.f);
+      EXPECT_EQ(Perlin::Noise(float(x)), 0.f);
+    }
+  // Negative lattice indexes wrap through the mask: -1 reads the same hashes as 255.
+  EXPECT_EQ(Perlin::Noise(-0.5f, 0.3f, 0.2f), Perlin::Noise(255.5f, 0.3f, 0.2f));
+  EXPECT_EQ(Perlin::perm[256], Perlin::perm[0]);
+}
+
+TEST(Perlin, FbmOctaves) {
+  const float p[3] = {1.3f, -2.7f, 0.45f};
+  for (int oct : {0, -2}) {
+    EXPECT_EQ(Perlin::Fbm(p[0], oct), 0.f);
+    EXPECT_EQ(Perlin::Fbm(p[0], p[1], oct), 0.f);
+    EXPECT_EQ(Perlin::Fbm(p[0], p[1], p[2], oct), 0.f);
+  }
+  EXPECT_EQ(Perlin::Fbm(p[0], 1), 0.5f * Perlin::Noise(p[0]));
+  EXPECT_EQ(Perlin::Fbm(p[0], p[1], 1), 0.5f * Perlin::Noise(p[0], p[1]));
+  EXPECT_EQ(Perlin::Fbm(p[0], p[1], p[2], 1), 0.5f * Perlin::Noise(p[0], p[1], p[2]));
+  EXPECT_EQ(Perlin::Fbm(p[0], p[1], p[2], 2),
+            0.5f * Perlin::Noise(p[0], p[1], p[2]) + 0.25f * Perlin::Noise(2 * p[0], 2 * p[1], 2 * p[2]));
+}
+
+WellKnownBlocks Ids() {
+  WellKnownBlocks ids;
+  ids.airDef = 0, ids.dirtWithGrassDef = 1, ids.dirtDef = 2, ids.stoneDef = 3, ids.bedrockDef = 4,
+  ids.diamondDef = 5, ids.sandDef = 6, ids.waterDef = 7;
+  return ids;
+}
+
+TEST(Terrain, ThresholdsAtTheirBoundaries) {
+  const WellKnownBlocks ids = Ids();
+  eng::Random::Seed(1);
+  const float below = [](float v) { return std::nextafter(v, 0.f); }(0.2f);
+  // (n, y) -> block, for outcomes that need no draw. Height 16, multiplier 1.
+  struct {
+    float n;
+    int y;
+    int block;
+  } cases[] = {
+      {below, 0, 0},                                  // carved
+      {0.2f, 3, 6},                                   // not carved: h = round(3.2) = 3 -> surface, sand
+      {0.475f, 8, 6},                                 // h = round(7.6) = 8, surface, n <= 0.475: sand
+      {std::nextafter(0.475f, 1.f), 8, 1},            // just above: grass
+      {0.5f, 8, 1},                                   // h = 8 exactly
+      {0.5f, 9, 0},                                   // above the surface
+      {0.5f, 15, 0},
+      {0.53125f, 8, 1},                               // 8.5 rounds half to even: h = 8, surface
+  };
+  for (auto& c : cases) EXPECT_EQ(TerrainCellFor(c.n, c.y, 16, 1.f, ids), c.block) << c.n << " y" << c.y;
+  // 0.59375 * 16 = 9.5 rounds to 10: y 9 is under the surface and y 10 is the surface.
+  EXPECT_EQ(TerrainCellFor(0.59375f, 10, 16, 1.f, ids), 1);
+  EXPECT_NE(TerrainCellFor(0.59375f, 9, 16, 1.f, ids), 0);
+
+  // Soil band with n = 0.5 (h = 8): y = 7 is always soil (r >= 1) -> dirt; n <= 0.4 -> sand.
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(TerrainCellFor(0.5f, 7, 16, 1.f, ids), 2);
+    EXPECT_EQ(TerrainCellFor(0.4f, 5, 16, 1.f, ids), 6);  // h = round(6.4) = 6, y 5 in the band
+  }
+  // Deep cells are stone or diamond; layer 0 is bedrock or diamond; layer 1 sometimes bedrock.
+  std::set<int> deep, layer0, layer1;
+  for (int i = 0; i < 3000; ++i) {
+    deep.insert(TerrainCellFor(0.5f, 3, 16, 1.f, ids));
+    layer0.insert(TerrainCellFor(0.5f, 0, 16, 1.f, ids));
+    layer1.insert(TerrainCellFor(0.5f, 1, 16, 1.f, ids));
+  }
+  EXPECT_EQ(deep, (std::set<int>{3, 5}));
+  EXPECT_EQ(layer0, (std::set<int>{4, 5}));
+  EXPECT_EQ(layer1, (std::set<int>{3, 4, 5}));
+  // A layer-0 cell the soil band reaches (h - r <= 0) is soil, not bedrock: h = 1 with n = 0.0625+.
+  std::set<int> shallow;
+  for (int i = 0; i < 200; ++i) shallow.insert(TerrainCellFor(0.25f, 0, 4, 1.f, ids));  // h = 1
+  EXPECT_EQ(shallow, (std::set<int>{6}));  // n <= 0.4: sand
+}
+
+TEST(Terrain, LatticeChunkIsFlatHalfFull) {
+  // Noise is 0 at lattice points; a huge scale keeps every cell of chunk 0 at n = 0.5.
+  WorldSettings s;
+  s.usePositionAsOffset = false;
+  s.noiseScale = 1e12f;
+  const WellKnownBlocks ids = Ids();
+  DefIndexes defs;
+  TerrainInputs in{&s, &ids, &defs, {}};
+  EXPECT_EQ(TerrainNoiseAt(s, {}, 0, 0, 0), 0.5f);
+  eng::Random::Seed(3);
+  ChunkCells c;
+  GenerateMapInternal(c, in);
+  for (int x = 0; x < 16; ++x)
+    for (int z = 0; z < 16; ++z) {
+      EXPECT_TRUE(c.GetBlockAt(x, 0, z) == 4 || c.GetBlockAt(x, 0, z) == 5);
+      EXPECT_EQ(c.GetBlockAt(x, 7, z), 2);
+      EXPECT_EQ(c.GetBlockAt(x, 8, z), 1);
+      for (int y = 9; y < 16; ++y) EXPECT_EQ(c.GetBlockAt(x, y, z), 0);
+    }
+  for (int v : c.map) EXPECT_NE(v, -1);
+}
+
+TEST(Terrain, TunedPassMatchesTheScalarRule) {
+  const WellKnownBlocks ids = Ids();
+  DefIndexes defs;
+  struct Case {
+    eng::Vec3 origin;
+    float scale;
+    eng::Vec3 offset;
+    int octaves;
+    float height;
+    bool positional;
+    eng::Vec3i size;
+  } cases[] = {
+      {{0, 0, 0}, 10, {0, 0, 0}, 5, 1, true, {16, 16, 16}},
+      {{-48, 0, 32}, 10, {0, 0, 0}, 5, 1, true, {16, 16, 16}},
+      {{-4096, 0, 1024}, 37, {-311.25f, 17.5f, 1234.75f}, 5, 1, true, {16, 16, 16}},
+      {{160, 0, -96}, 113, {3.3f, -7.1f, 99.9f}, 7, 2.5f, true, {16, 16, 16}},
+      {{16, 0, 16}, 10, {0.5f, 0.5f, 0.5f}, 1, 1, false, {8, 24, 5}},
+      {{0, 0, 0}, 64, {0, 0, 0}, 0, 1, true, {16, 16, 16}},
+  };
+  for (const Case& k : cases) {
+    WorldSettings s;
+    s.noiseScale = k.scale;
+    s.noiseOffset = k.offset;
+    s.fractalLevel = k.octaves;
+    s.heightMultiplier = k.height;
+    s.usePositionAsOffset = k.positional;
+    s.chunkSize = k.size;
+    TerrainInputs in{&s, &ids, &defs, k.origin};
+    ChunkCells fast, scalar;
+    eng::Random::Seed(99);
+    GenerateMapInternal(fast, in);
+    int nextFast = eng::Random::Range(0, 1 << 30);
+    eng::Random::Seed(99);
+    GenerateMapScalar(scalar, in);
+    int nextScalar = eng::Random::Range(0, 1 << 30);
+    ASSERT_EQ(fast.map, scalar.map) << "origin " << k.origin.x << "," << k.origin.z;
+    EXPECT_EQ(nextFast, nextScalar);  // the same number of draws
+    // The frame-stepped slices give the same cells as well.
+    ChunkCells sliced;
+    sliced.Allocate(s.chunkSize);
+    eng::Random::Seed(99);
+    for (int x = 0; x < s.chunkSize.x; ++x) GenerateMapSlice(sliced, in, x);
+    EXPECT_EQ(sliced.map, scalar.map);
+  }
+}
+
+// Leaves of one level as a set of (dx, dz) around the trunk.
+std::set<std::pair<int, int>> Level(const ChunkCells& c, int x, int y, int z, int block) {
+  std::set<std::pair<int, int>> out;
+  for (int dx = -3; dx <= 3; ++dx)
+    for (int dz = -3; dz <= 3; ++dz)
+      if (c.GetBlockAt(x + dx, y, z + dz) == block) out.insert({dx, dz});
+  return out;
+}
+
+std::set<std::pair<int, int>> Square(int e, bool centre) {
+  std::set<std::pair<int, int>> out;
+  for (int dx = -e; dx <= e; ++dx)
+    for (int dz = -e; dz <= e; ++dz)
+      if (centre || dx || dz) out.insert({dx, dz});
+  return out;
+}
+
+TEST(Trees, ShapeOfEachHeight) {
+  const int bark = 8, leaves = 9;
+  // c -> crown levels as (level, half side, centre included)
+  struct Crown {
+    int l, e;
+    bool full;
+  };
+  const std::vector<std::vector<Crown>> crowns = {
+      {{3, 2, false}, {4, 1, true}},
+      {{3, 2, false}, {4, 1, false}, {5, 1, true}},
+      {{4, 2, false}, {5, 1, false}, {6, 1, true}},
+      {{4, 2, false}, {5, 1, false}, {6, 1, false}, {7, 0, true}},
+  };
+  for (int c = 4; c <= 7; ++c) {
+    ChunkCells cells = worldtest::EmptyChunk();
+    GrowTree(cells, 8, 2, 8, c, bark, leaves);
+    for (int l = 1; l < c; ++l) EXPECT_EQ(cells.GetBlockAt(8, 2 + l, 8), bark) << c << " " << l;
+    EXPECT_NE(cells.GetBlockAt(8, 2 + c, 8), bark);
+    std::set<int> crownLevels;
+    for (const Crown& k : crowns[c - 4]) {
+      EXPECT_EQ(Level(cells, 8, 2 + k.l, 8, leaves), Square(k.e, k.full)) << "c " << c << " l " << k.l;
+      crownLevels.insert(k.l);
+    }
+    for (int l = 1; l <= c + 1; ++l)
+      if (!crownLevels.count(l)) EXPECT_TRUE(Level(cells, 8, 2 + l, 8, leaves).empty()) << c << " " << l;
+  }
+  // A tree rooted at x = 0 loses the leaves with dx < 0.
+  ChunkCells edge = worldtest::EmptyChunk();
+  GrowTree(edge, 0, 2, 8, 4, bark, leaves);
+  auto l3 = Level(edge, 0, 5, 8, leaves);
+  EXPECT_EQ(l3.size(), 14u);  // 3 of 5 columns of the 5x5 ring, minus the trunk
+  for (auto [dx, dz] : l3) EXPECT_GE(dx, 0);
+}
+
+TEST(Trees, DefaultWaterLevelGrowsNothingInASixteenHighChunk) {
+  WorldSettings s;  // waterLevel 40
+  const WellKnownBlocks ids = Ids();
+  DefIndexes defs{{"OakBark", 8}, {"OakLeaves", 9}};
+  ChunkCells c = worldtest::EmptyChunk();
+  std::fill(c.map.begin(), c.map.end(), ids.dirtWithGrassDef);
+  auto before = c.map;
+  eng::Random::Seed(5);
+  TerrainInputs in{&s, &ids, &defs, {}};
+  GenerateTreesInternal(c, in);
+  EXPECT_EQ(c.map, before);
+  // With the water level below the chunk, grass grows trees somewhere in a field of grass.
+  s.waterLevel = -1.f;
+  ChunkCells field = worldtest::EmptyChunk();
+  for (int x = 0; x < 16; ++x)
+    for (int z = 0; z < 16; ++z) field.SetBlockAt(x, 3, z, ids.dirtWithGrassDef);
+  int trees = 0;
+  for (int run = 0; run < 5; ++run) {
+    ChunkCells f = field;
+    GenerateTreesInternal(f, in);
+    for (int v : f.map) trees += v == 8;
+  }
+  EXPECT_GT(trees, 0);
+  // Without bark or leaves in the catalogue no tree is planted.
+  DefIndexes none;
+  TerrainInputs bare{&s, &ids, &none, {}};
+  ChunkCells f = field;
+  GenerateTreesInternal(f, bare);
+  EXPECT_EQ(f.map, field.map);
+}
+
+}  // namespace

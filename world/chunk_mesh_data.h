@@ -1,0 +1,91 @@
+// Turning a chunk's cells into mesh data: one quad per visible block face, textured from the
+// block's atlas tiles and grouped into one sub-mesh per material in the order materials are met.
+// Also the shared face table and the hand-over into an eng::Mesh.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/render/mesh.h"
+#include "world/block_catalogue.h"
+#include "world/chunk_cells.h"
+
+// Start point S and edges E1, E2 of each face of the unit cell at the origin, by face number.
+// Corners: P0 = S + (0,0,1), P1 = P0 + E1, P2 = P0 + E2, P3 = P0 + E1 + E2; (P1-P0) x (P2-P0)
+// points out of the block.
+struct FaceSpec {
+  eng::Vec3i neighbour, start, e1, e2;
+};
+extern const FaceSpec kFaces[6];
+
+// Mesh data under construction, in chunk-local units (one unit per cell).
+struct ChunkMeshData {
+  std::vector<eng::Vec3> verts;
+  // Triangle indexes per sub-mesh number; a number whose material drew no face has no list yet
+  // (hasList false).
+  std::vector<std::vector<int32_t>> tris;
+  std::vector<uint8_t> hasList;
+  std::vector<eng::Vec2> uv;
+  std::vector<eng::Color32> colors;
+  // Materials of the sub-meshes in sub-mesh order, as indexes into World.materials.
+  std::vector<int32_t> materials;
+
+  // Empties every list but keeps their storage for the next rebuild.
+  void Reset();
+  size_t FaceCount() const { return verts.size() / 4; }
+  size_t MemoryBytes() const;
+};
+
+// What meshing reads from the world.
+struct MeshInputs {
+  const std::vector<BlockDef>* blockDefs = nullptr;
+  int32_t airDef = 0;
+  int32_t materialCount = 0;  // size of World.materials
+  // Optional: for each World.materials index, the first index holding the same material object,
+  // so two entries of one material share a sub-mesh. Empty means every index is its own material.
+  const std::vector<int32_t>* materialIdentity = nullptr;
+  eng::Color c_dark{0.05f, 0.05f, 0.05f, 1.f};
+};
+
+// c_dark in 8-bit channels: clamped to [0, 1], times 255, rounded half to even.
+eng::Color32 ToColor32(eng::Color c);
+
+class ChunkMesher {
+ public:
+  ChunkMesher(const ChunkCells& cells, const MeshInputs& in, ChunkMeshData& out);
+
+  // Walks every cell (x, then y, then z innermost) and draws each one that is not air.
+  void GenerateMeshDataInternal();
+  // Emits the visible faces of one block. A block the catalogue cannot draw (unknown index,
+  // fewer than six tiles, material outside the table) is skipped and counted instead.
+  void DrawBlock(int x, int y, int z, int32_t block);
+  void DrawBlock(eng::Vec3 p, int32_t block) { DrawBlock(eng::FloorToCell(p), block); }
+  void DrawBlock(eng::Vec3i p, int32_t block) { DrawBlock(p.x, p.y, p.z, block); }
+  // Appends one quad from start point, two edges, a tile slot of the block, colour, sub-mesh.
+  void DrawFace(eng::Vec3 point, eng::Vec3 offset1, eng::Vec3 offset2, int32_t block,
+                int tileIndex, eng::Color32 color, int meshIndex);
+
+  int skippedBlocks() const { return skipped_; }
+
+ private:
+  int SubMeshFor(int32_t materialIndex);
+  bool Transparent(int32_t block) const;
+
+  const ChunkCells& cells_;
+  const MeshInputs& in_;
+  ChunkMeshData& out_;
+  eng::Color32 color_;
+  int skipped_ = 0;
+};
+
+// Appends the indexes of one quad whose first vertex is `base` (two triangles).
+inline void AppendQuadIndexes(std::vector<int32_t>& list, int32_t base) {
+  list.insert(list.end(), {base, base + 1, base + 2, base + 3, base + 2, base + 1});
+}
+// Appends the four corners of a face.
+void AppendQuadCorners(std::vector<eng::Vec3>& verts, eng::Vec3 s, eng::Vec3 e1, eng::Vec3 e2);
+
+// Hands mesh data to a mesh: vertices, one sub-mesh per entry of `materials` (a material whose
+// blocks drew no face gets an empty sub-mesh, so sub-mesh i always matches material i), texture
+// coordinates, colours, flat normals and bounds. Marks the mesh changed.
+void ApplyToMesh(const ChunkMeshData& data, eng::Mesh& mesh);

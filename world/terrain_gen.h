@@ -1,0 +1,39 @@
+// Terrain and tree generation for one chunk's cells. The noise decides empty / surface / soil /
+// rock per cell; the engine's global random generator adds bedrock, soil depth, diamonds and
+// trees, drawn in cell order so a seeded run is reproducible.
+#pragma once
+#include <vector>
+
+#include "world/block_catalogue.h"
+#include "world/chunk_cells.h"
+#include "world/world_settings.h"
+
+// What generation reads from the world at the moment it runs.
+struct TerrainInputs {
+  const WorldSettings* settings = nullptr;
+  const WellKnownBlocks* ids = nullptr;
+  const DefIndexes* defIndexes = nullptr;
+  eng::Vec3 origin{0.f};  // the chunk object's position (its lowest corner)
+};
+
+// The noise field value n of one cell: fractal noise / 1.4 + 0.5.
+float TerrainNoiseAt(const WorldSettings& s, eng::Vec3 origin, int x, int y, int z);
+
+// The block of a cell at height y whose noise value is n (draws bedrock, soil depth and diamond
+// from the global generator where the rule draws).
+int32_t TerrainCellFor(float n, int y, int sizeY, float heightMultiplier, const WellKnownBlocks& ids);
+
+// Allocates a fresh map and fills every cell; one x-slice at a time for the frame-stepped form.
+void GenerateMapInternal(ChunkCells& cells, const TerrainInputs& in);
+void GenerateMapSlice(ChunkCells& cells, const TerrainInputs& in, int x);
+// The straightforward per-cell form: one fractal sample per cell. GenerateMapInternal gives the
+// same cells and the same random draws, faster; this one is kept as the reference it is tested
+// against.
+void GenerateMapScalar(ChunkCells& cells, const TerrainInputs& in);
+
+// Plants oak trees on grass above the water level; writes outside the chunk are dropped.
+// Does nothing when the catalogue lacks "OakBark" or "OakLeaves".
+void GenerateTreesInternal(ChunkCells& cells, const TerrainInputs& in);
+void GenerateTreesSlice(ChunkCells& cells, const TerrainInputs& in, int x, int bark, int leaves);
+// Grows one tree of height c (4..7) rooted on the grass cell (x, y, z).
+void GrowTree(ChunkCells& cells, int x, int y, int z, int c, int bark, int leaves);
