@@ -98,7 +98,7 @@ struct RenderFrame {
 
   UIDrawList ui;
 
-  // Empties the lists, keeping their storage for the next frame.
+  // Empties the lists (keeping their storage for the next frame) and drops camera and sun.
   void Clear() {
     pointLights.clear();
     items.clear();
@@ -107,6 +107,7 @@ struct RenderFrame {
     outlines.clear();
     ui.Clear();
     hasCamera = false;
+    sun = {};
     pixelation = 0.f;
   }
 };
