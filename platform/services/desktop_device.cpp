@@ -1,0 +1,92 @@
+// The desktop machine as a device: real memory and screen, a per-install id, links via xdg-open.
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/services/device.h"
+#include "platform/storage/settings.h"
+
+namespace eng {
+namespace {
+class DesktopDevice final : public IDevice {
+ public:
+  std::string UniqueId() override {
+    // Generated once and kept in the settings store under an engine-private key.
+    const char* key = "__engine_install_id";
+    std::string id = Settings::GetString(key, "");
+    if (id.empty()) {
+      std::random_device rd;
+      std::ostringstream ss;
+      ss << std::hex;
+      for (int i = 0; i < 4; ++i) ss << rd();
+      id = ss.str();
+      Settings::SetString(key, id);
+      Settings::Save();
+    }
+    return id;
+  }
+  std::string OperatingSystem() override {
+    utsname u{};
+    if (uname(&u) != 0) return "Linux";
+    return std::string(u.sysname) + " " + u.release;
+  }
+  int ApiLevel() override { return 0; }
+  std::string Model() override {
+    utsname u{};
+    return uname(&u) == 0 ? std::string(u.machine) : "desktop";
+  }
+  int SystemMemoryMB() override {
+    std::ifstream in("/proc/meminfo");
+    std::string k;
+    long kb = 0;
+    std::string unit;
+    while (in >> k >> kb >> unit)
+      if (k == "MemTotal:") return int(kb / 1024);
+    return 0;
+  }
+  int GraphicsMemoryMB() override { return 1024; }  // not queryable portably on GLES
+  float BatteryLevel() override {
+    std::ifstream in("/sys/class/power_supply/BAT0/capacity");
+    int pct = -1;
+    if (in >> pct) return pct / 100.f;
+    return -1.f;
+  }
+  bool InternetReachable() override { return true; }
+  Vec2 ScreenSize() override { return Input::screenSize(); }
+  float ScreenDpi() override { return 96; }
+  SafeArea SafeAreaRect() override {
+    Vec2 s = Input::screenSize();
+    return {0, 0, s.x, s.y};
+  }
+  bool HasNotificationPermission() override { return true; }
+  void RequestNotificationPermission() override {}
+  void OpenURL(const std::string& url) override {
+    // Only web links, and never through a shell: the URL is one argv entry.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+      Log::Warning("OpenURL: refusing a non-web link");
+      return;
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+      execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid < 0) Log::Warning("OpenURL: could not start xdg-open");
+  }
+  void KeepScreenAwake(bool) override {}
+  void Quit() override {
+    if (Engine* e = Engine::Current()) e->RequestQuit();
+  }
+};
+}  // namespace
+
+std::unique_ptr<IDevice> CreateDesktopDevice() { return std::make_unique<DesktopDevice>(); }
+
+}  // namespace eng

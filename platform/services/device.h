@@ -1,0 +1,66 @@
+// Device and operating-system queries, plus the few device actions the game takes. A desktop
+// implementation reads the real machine; the null one answers fixed values for tests.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/core/math.h"
+
+namespace eng {
+
+struct SafeArea {
+  float x = 0, y = 0, width = 0, height = 0;  // pixels, top-left origin
+};
+
+class IDevice {
+ public:
+  virtual ~IDevice() = default;
+  // Identifier unique per install, stable across runs.
+  virtual std::string UniqueId() = 0;
+  virtual std::string OperatingSystem() = 0;   // e.g. "Linux 6.1" / "Android OS 13 / API-33"
+  virtual int ApiLevel() = 0;                  // 0 when not Android
+  virtual std::string Model() = 0;
+  virtual int SystemMemoryMB() = 0;
+  virtual int GraphicsMemoryMB() = 0;
+  virtual float BatteryLevel() = 0;            // 0..1, or -1 when unknown
+  virtual bool InternetReachable() = 0;
+  virtual Vec2 ScreenSize() = 0;               // pixels
+  virtual float ScreenDpi() = 0;
+  virtual SafeArea SafeAreaRect() = 0;
+  virtual bool HasNotificationPermission() = 0;
+  virtual void RequestNotificationPermission() = 0;
+  virtual void OpenURL(const std::string& url) = 0;
+  virtual void KeepScreenAwake(bool on) = 0;
+  virtual void Quit() = 0;
+};
+
+// Fixed answers, nothing done; records the last URL opened and whether quit was asked.
+class NullDevice final : public IDevice {
+ public:
+  std::string lastUrl;
+  bool quitAsked = false;
+  bool screenAwake = false;
+  bool online = true;
+  std::string UniqueId() override { return "null-device"; }
+  std::string OperatingSystem() override { return "Null OS"; }
+  int ApiLevel() override { return 0; }
+  std::string Model() override { return "Null"; }
+  int SystemMemoryMB() override { return 4096; }
+  int GraphicsMemoryMB() override { return 1024; }
+  float BatteryLevel() override { return 1.f; }
+  bool InternetReachable() override { return online; }
+  Vec2 ScreenSize() override { return {1280, 720}; }
+  float ScreenDpi() override { return 96; }
+  SafeArea SafeAreaRect() override { return {0, 0, 1280, 720}; }
+  bool HasNotificationPermission() override { return true; }
+  void RequestNotificationPermission() override {}
+  void OpenURL(const std::string& url) override { lastUrl = url; }
+  void KeepScreenAwake(bool on) override { screenAwake = on; }
+  void Quit() override { quitAsked = true; }
+};
+
+// The desktop machine: /proc for memory, a per-install id kept in the settings store, the
+// engine's quit request, xdg-open for links (the URL is passed as one argument, never a shell).
+std::unique_ptr<IDevice> CreateDesktopDevice();
+
+}  // namespace eng
