@@ -1,0 +1,52 @@
+// BackGroundSoundManiger: the endless music playlist.
+#include "meta/audio/background_sound_maniger.h"
+
+#include "platform/audio/audio_system.h"
+#include "platform/core/log.h"
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+BackGroundSoundManiger* BackGroundSoundManiger::instance = nullptr;
+
+BackGroundSoundManiger::~BackGroundSoundManiger() {
+  if (instance == this) instance = nullptr;
+}
+
+void BackGroundSoundManiger::Awake() {
+  if (instance && instance != this) {
+    eng::Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  eng::DontDestroyOnLoad(gameObject());
+}
+
+void BackGroundSoundManiger::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void BackGroundSoundManiger::Start() {
+  if (instance != this) return;  // a duplicate waiting for its end-of-frame destruction
+  audioSource = gameObject()->GetComponent<eng::AudioSource>();
+  if (!audioSource) {
+    // A scene without the player would otherwise stop the music for good; give it one.
+    eng::Log::Warning("BackGroundSoundManiger: no AudioSource on '" + gameObject()->name + "', adding one");
+    audioSource = gameObject()->AddComponent<eng::AudioSource>();
+    audioSource->playOnAwake = false;
+    if (eng::AudioSystem* sys = eng::AudioSystem::Current())
+      audioSource->outputAudioMixerGroup = sys->mixer().musicGroup();
+  }
+  if (!musicTracks.empty()) StartRoutine(Playlist());
+}
+
+eng::Routine BackGroundSoundManiger::Playlist() {
+  for (;;) {
+    if (currentIndex < 0 || currentIndex >= static_cast<int>(musicTracks.size())) currentIndex = 0;
+    const eng::AudioClipPtr& track = musicTracks[static_cast<size_t>(currentIndex)];
+    audioSource->clip = track;
+    audioSource->Play();
+    // Game time: while the game is paused the next track waits.
+    co_await eng::WaitSeconds(track ? track->length() : 0.f);
+    currentIndex = (currentIndex + 1) % static_cast<int>(musicTracks.size());
+  }
+}
