@@ -1,0 +1,136 @@
+// Ray casts: points and face normals on mesh colliders, layer masks, triggers, rays that start
+// inside a shape, and mesh collider rebuilds.
+#include <gtest/gtest.h>
+
+#include "platform/core/log.h"
+#include "tests/physics/physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+TEST_F(PhysicsTest, RayHitsEachFaceOfUnitCubeMesh) {
+  // Cube [0,1]^3 on an object at (2, 0, 3): world box [2,3] x [0,1] x [3,4].
+  GameObject* cube = MeshBox("Cube", {2, 0, 3});
+  struct Case {
+    const char* face;
+    Vec3 origin, direction, point, normal;
+  } cases[] = {
+      {"-x", {0, 0.25f, 3.5f}, {1, 0, 0}, {2, 0.25f, 3.5f}, {-1, 0, 0}},
+      {"+x", {5, 0.5f, 3.75f}, {-1, 0, 0}, {3, 0.5f, 3.75f}, {1, 0, 0}},
+      {"-y", {2.3f, -2, 3.6f}, {0, 1, 0}, {2.3f, 0, 3.6f}, {0, -1, 0}},
+      {"+y", {2.5f, 4, 3.5f}, {0, -1, 0}, {2.5f, 1, 3.5f}, {0, 1, 0}},
+      {"-z", {2.7f, 0.4f, 1}, {0, 0, 1}, {2.7f, 0.4f, 3}, {0, 0, -1}},
+      {"+z", {2.2f, 0.9f, 6}, {0, 0, -2}, {2.2f, 0.9f, 4}, {0, 0, 1}},  // direction need not be unit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(c.origin, c.direction, 10.f, hit));
+    ExpectNear(hit.point, c.point);
+    ExpectNear(hit.normal, c.normal);
+    EXPECT_NEAR(hit.distance, glm::length(c.point - c.origin), 1e-4f);
+    EXPECT_EQ(hit.gameObject(), cube);
+    EXPECT_EQ(hit.transform(), &cube->transform());
+    EXPECT_GE(hit.triangleIndex, 0);
+  }
+  // Too short, pointing away, or with no direction: no hit.
+  EXPECT_FALSE(Physics::Raycast({0, 0.5f, 3.5f}, {1, 0, 0}, 1.9f));
+  EXPECT_FALSE(Physics::Raycast({0, 0.5f, 3.5f}, {-1, 0, 0}, 10.f));
+  EXPECT_FALSE(Physics::Raycast({0, 0.5f, 3.5f}, {0, 0, 0}, 10.f));
+}
+
+TEST_F(PhysicsTest, LayerMasksAndTriggersFilterHits) {
+  GameObject* near = MeshBox("Near", {0, 0, 2});
+  near->SetLayer(2);  // "Ignore Raycast"
+  GameObject* trigger = Object("Trigger", {0.5f, 0.5f, 5.5f});
+  trigger->AddComponent<BoxCollider>()->isTrigger = true;
+  GameObject* far = Object("Far", {0.5f, 0.5f, 8.5f});
+  far->AddComponent<SphereCollider>();
+  far->SetLayer(9);
+
+  auto first = [](uint32_t mask, bool triggers) -> std::string {
+    RaycastHit hit;
+    return Physics::Raycast({0.5f, 0.5f, 0}, {0, 0, 1}, 100.f, hit, mask, triggers) ? hit.gameObject()->name : "none";
+  };
+  EXPECT_EQ(first(kDefaultRaycastLayers, false), "Far");
+  EXPECT_EQ(first(kAllLayers, false), "Near");
+  EXPECT_EQ(first(kDefaultRaycastLayers, true), "Trigger");
+  EXPECT_EQ(first(Layers::Mask(0), false), "none");
+  EXPECT_EQ(first(Layers::Mask(9), false), "Far");
+
+  auto all = Physics::RaycastAll({0.5f, 0.5f, 0}, {0, 0, 1}, 100.f, kAllLayers, true);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].gameObject(), near);
+  EXPECT_EQ(all[1].gameObject(), trigger);
+  EXPECT_EQ(all[2].gameObject(), far);
+  EXPECT_NEAR(all[2].distance, 8.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, RayStartingInsideAShapeSkipsIt) {
+  Object("Box", {0, 0, 0})->AddComponent<BoxCollider>()->size = Vec3(2.f);
+  Object("Capsule", {0, 0, 5})->AddComponent<CapsuleCollider>();
+  Physics::SyncTransforms();  // the box's size was set after it joined the world
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.f, hit));
+  EXPECT_EQ(hit.gameObject()->name, "Capsule");
+  EXPECT_NEAR(hit.point.z, 4.5f, 1e-3f);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 5}, {0, 0, -1}, 10.f, hit));
+  EXPECT_EQ(hit.gameObject()->name, "Box");
+  EXPECT_NEAR(hit.point.z, 1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, MeshColliderRebuildIsSeenAtOnce) {
+  GameObject* chunk = MeshBox("Chunk", {0, 0, 0});
+  auto* mc = chunk->GetComponent<MeshCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f, hit));
+  EXPECT_NEAR(hit.point.y, 1.f, 1e-4f);
+
+  // Same mesh object, new contents (a dug chunk): assigning it again rebuilds.
+  MeshPtr mesh = mc->sharedMesh();
+  *mesh = *BoxMesh({0, 0, 0}, {1, 3, 1});
+  mc->SetSharedMesh(mesh);
+  ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f, hit));
+  EXPECT_NEAR(hit.point.y, 3.f, 1e-4f);
+
+  // No triangles: nothing to hit, and no crash.
+  mc->SetSharedMesh(std::make_shared<Mesh>());
+  EXPECT_FALSE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
+  mc->SetSharedMesh(nullptr);
+  EXPECT_FALSE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
+
+  // Damaged index data: the bad triangles are dropped with a warning, the rest still collide.
+  MeshPtr bad = BoxMesh();
+  bad->submeshes[0].insert(bad->submeshes[0].end(), {0, 1, 999});
+  mc->SetSharedMesh(bad);
+  EXPECT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
+
+  // Disabled: gone from the world; enabled again: back.
+  mc->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
+  mc->SetEnabled(true);
+  EXPECT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
+  chunk->SetActive(false);
+  EXPECT_FALSE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
+}
+
+TEST_F(PhysicsTest, StaticColliderFollowsItsTransformAtTheStep) {
+  GameObject* box = Object("Box", {0, 0, 0});
+  box->AddComponent<BoxCollider>();
+  box->transform().SetPosition({10, 0, 0});
+  box->transform().SetLocalScale({1, 4, 1});
+  Frames(1);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({10, 10, 0}, {0, -1, 0}, 20.f, hit));
+  EXPECT_NEAR(hit.point.y, 2.f, 1e-3f);
+  EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, 20.f));
+}
+
+}  // namespace
+}  // namespace physics_test
