@@ -1,0 +1,74 @@
+// Scripted input: parsing errors, hold timing on the frame-start clock, UI presses by name.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "platform/core/input.h"
+#include "platform/core/time.h"
+#include "platform/host/script_input.h"
+
+using namespace eng;
+
+TEST(InputScript, RejectsMalformedTimelinesWithAReason) {
+  struct Case {
+    const char* json;
+    const char* needle;
+  } cases[] = {
+      {"{", "not valid JSON"},
+      {"{\"events\": 3}", "\"events\" array"},
+      {"[{\"key\": \"W\"}]", "needs \"at\""},
+      {"[{\"at\": -1, \"key\": \"W\"}]", "\"at\""},
+      {"[{\"at\": 0, \"key\": \"Hyper\"}]", "unknown key"},
+      {"[{\"at\": 0, \"axis\": \"Vertical\"}]", "\"value\""},
+      {"[{\"at\": 0, \"mouse\": 7}]", "\"mouse\""},
+      {"[{\"at\": 0, \"touch\": [1]}]", "\"touch\""},
+      {"[{\"at\": 0, \"dance\": true}]", "no known action"},
+  };
+  for (auto& c : cases) {
+    std::string err;
+    EXPECT_FALSE(ParseInputScript(c.json, &err)) << c.json;
+    EXPECT_NE(err.find(c.needle), std::string::npos) << c.json << " -> " << err;
+  }
+}
+
+TEST(InputScript, HoldCoversExactlyItsFramesAndPressesReachTheUIQueue) {
+  Input::Reset();
+  auto events = ParseInputScript(R"({"events": [
+      {"at": 0, "key": "W", "for": 1.0},
+      {"at": 0.5, "press": "DigButton", "for": 0.5},
+      {"at": 0.25, "axis": "Horizontal", "value": -1, "for": 0.25}]})",
+                                 nullptr);
+  ASSERT_TRUE(events);
+  Engine engine;
+  engine.AddSystem(std::make_unique<ScriptInputSystem>(*events));
+  int wFrames = 0, leftFrames = 0;
+  std::vector<std::string> ui;
+  for (int f = 0; f < 120; ++f) {
+    engine.RunFrame(1.f / 60.f);
+    if (Input::GetKey(Key::W)) ++wFrames;
+    if (Input::GetAxis("Horizontal") < 0) ++leftFrames;
+    for (auto& e : Input::TakeScriptedUIEvents())
+      ui.push_back(e.object + (e.kind == ScriptedUIEvent::Down ? ":down@" : ":up@") + std::to_string(f));
+  }
+  EXPECT_EQ(wFrames, 60) << "1 s at 60 frames per second";
+  EXPECT_EQ(leftFrames, 15);
+  EXPECT_EQ(ui, (std::vector<std::string>{"DigButton:down@30", "DigButton:up@60"}));
+  EXPECT_FLOAT_EQ(Input::GetAxisRaw("Vertical"), 0.f);
+}
+
+TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
+  std::string err;
+  auto o = app::ParseOptions({"--headless", "--frames", "30", "--screenshot", "a.png@12", "--seed", "7",
+                              "--size", "854x480", "--dt", "0.02"},
+                             &err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frames, 30);
+  EXPECT_EQ(o->screenshot, "a.png");
+  EXPECT_EQ(o->screenshotFrame, 12);
+  EXPECT_EQ(*o->seed, 7u);
+  EXPECT_EQ(o->width, 854);
+  EXPECT_FLOAT_EQ(o->dt, 0.02f);
+  for (auto bad : std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "x"}, {"--size", "10"},
+                                                         {"--nope"}, {"--headless", "--offscreen"}, {"--dt", "0"}})
+    EXPECT_FALSE(app::ParseOptions(bad, &err)) << bad[0];
+}
