@@ -1,0 +1,58 @@
+// Runs the real executable the way a person or CI would and reads its report.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/json.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct RunResult {
+  int exitCode = -1;
+  eng::Json report;
+};
+
+fs::path TempDir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("brikora-app-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+// Runs brikora with `args` (already shell-safe) and an isolated data folder.
+RunResult Brikora(const std::string& name, const std::string& args, const std::string& env = "") {
+  fs::path dir = TempDir(name);
+  fs::path report = dir / "report.json";
+  std::string cmd = env + " SDL_AUDIODRIVER=dummy '" + std::string(BK_BRIKORA_EXE) + "' --data-dir '" +
+                    (dir / "data").string() + "' --report '" + report.string() + "' " + args + " > '" +
+                    (dir / "out.txt").string() + "' 2>&1";
+  int status = std::system(cmd.c_str());
+  RunResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::string err;
+  if (auto j = eng::LoadJsonFile(report.string(), &err)) r.report = *j;
+  return r;
+}
+}  // namespace
+
+TEST(AppRun, HeadlessRunWritesTheReport) {
+  RunResult r = Brikora("headless", "--headless --frames 30 --seed 1");
+  ASSERT_EQ(r.exitCode, 0);
+  ASSERT_TRUE(r.report.is_object());
+  EXPECT_EQ(r.report["frame_count"], 30);
+  EXPECT_TRUE(r.report["active_scene"].is_string());
+  EXPECT_FLOAT_EQ(r.report["time_scale"].get<float>(), 1.f);
+  EXPECT_NEAR(r.report["real_time"].get<double>(), 0.5, 1e-4) << "simulated clock: 30 frames of 1/60 s";
+  for (const char* level : {"log", "warning", "error"}) EXPECT_TRUE(r.report["log"][level].is_number()) << level;
+}
+
+TEST(AppRun, BadArgumentsAndUnknownScenesExitTwo) {
+  EXPECT_EQ(Brikora("bad-flag", "--headless --frames").exitCode, 2);
+  EXPECT_EQ(Brikora("bad-scene", "--headless --frames 2 --scene NoSuchScene").exitCode, 2);
+}
