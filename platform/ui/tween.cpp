@@ -74,6 +74,11 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
   return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> action) {
+  if (finished_) {
+    finished_ = false;  // runs once
+    if (action) action();
+    return *this;
+  }
   if (auto s = state_.lock()) s->onComplete = std::move(action);
   return *this;
 }

@@ -28,6 +28,12 @@ class Tween {
  public:
   Tween() = default;
   explicit Tween(std::weak_ptr<TweenState> s) : state_(std::move(s)) {}
+  // A tween that has already ended at its target: a completion action given to it runs at once.
+  static Tween Finished() {
+    Tween t;
+    t.finished_ = true;
+    return t;
+  }
 
   Tween& SetEase(Ease ease);
   Tween& SetClock(TweenClock clock);
@@ -43,6 +49,7 @@ class Tween {
 
  private:
   std::weak_ptr<TweenState> state_;
+  bool finished_ = false;
 };
 
 class TweenRunner {

@@ -1,0 +1,44 @@
+// Canvas: the root of a screen-space UI tree, scaled from a reference resolution to the window
+// inside the safe area. CanvasGroup: opacity and input switches for a whole subtree.
+#pragma once
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/render/render_contributor.h"
+
+namespace eng {
+
+// The renderer collects the UI through canvases: the first canvas asked in a frame has the UI
+// system build the draw data of every canvas into the frame.
+class Canvas : public Component, public RenderContributor {
+ public:
+  Vec2 referenceResolution{1920.f, 1080.f};
+  // 0 follows the width, 1 the height (see CanvasScaleFactor).
+  float matchWidthOrHeight = 0.5f;
+  // Canvases draw in ascending order; higher ones take the pointer first. Equal orders keep
+  // creation order.
+  int sortingOrder = 0;
+  // Lay the root out inside the safe area (notches); off covers the whole window.
+  bool useSafeArea = true;
+
+  // Computed by the UI system: canvas units -> pixels.
+  float scaleFactor() const { return scaleFactor_; }
+  void SetScaleFactor(float s) { scaleFactor_ = s; }
+
+  void Contribute(FrameBuildContext& ctx) override;
+
+ private:
+  float scaleFactor_ = 1.f;
+};
+
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1.f;           // multiplies the opacity of everything below, 0..1
+  bool interactable = true;    // false: elements below ignore input (but may still block it)
+  bool blocksRaycasts = true;  // false: the pointer passes through to what lies beneath
+
+  // For tweens.
+  float GetAlpha() const { return alpha; }
+  void SetAlpha(float a) { alpha = a; }
+};
+
+}  // namespace eng

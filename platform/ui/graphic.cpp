@@ -1,0 +1,108 @@
+// Image and Text drawing.
+#include "platform/ui/graphic.h"
+
+#include <cmath>
+
+namespace eng {
+
+Color32 Graphic::DrawColor(float alpha) const {
+  return ToColor32({color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * alpha});
+}
+
+// --- Image ---
+
+void Image::Populate(UIDrawContext& ctx) {
+  const Color32 c = DrawColor(ctx.alpha);
+  if (c.a == 0) return;
+  UIRect r = ctx.Px();
+  UIDrawListBuilder& b = *ctx.builder;
+  if (type == ImageType::Filled) {
+    FillSpec f{fillMethod, fillOrigin, Clamp01(fillAmount), fillClockwise};
+    b.AddImage(r, c, sprite, uv, &f);
+    return;
+  }
+  if (type == ImageType::Sliced && sprite && sprite->width > 0 && sprite->height > 0) {
+    const float tw = float(sprite->width), th = float(sprite->height);
+    const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 1.f;
+    // Border widths on screen, shrunk evenly when the rect is smaller than both borders.
+    float l = border.x / ppu * ctx.toPx.scale.x, t = border.y / ppu * ctx.toPx.scale.y;
+    float rr = border.z / ppu * ctx.toPx.scale.x, bt = border.w / ppu * ctx.toPx.scale.y;
+    if (l + rr > r.w && l + rr > 0) { float k = r.w / (l + rr); l *= k; rr *= k; }
+    if (t + bt > r.h && t + bt > 0) { float k = r.h / (t + bt); t *= k; bt *= k; }
+    const float xs[4] = {r.x, r.x + l, r.x + r.w - rr, r.x + r.w};
+    const float ys[4] = {r.y, r.y + t, r.y + r.h - bt, r.y + r.h};
+    const float us[4] = {uv.u, uv.u + border.x / tw, uv.u + uv.w - border.z / tw, uv.u + uv.w};
+    // v grows upwards in the texture: the top of the picture is uv.v + uv.h.
+    const float vs[4] = {uv.v + uv.h, uv.v + uv.h - border.y / th, uv.v + border.w / th, uv.v};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        UIRect q{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+        UVRect quv{us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]};
+        b.AddRect(q, c, sprite, quv);
+      }
+    return;
+  }
+  if (preserveAspect && sprite && sprite->height > 0 && uv.h > 0) {
+    const float aspect = (sprite->width * uv.w) / (sprite->height * uv.h);
+    if (r.w / std::max(r.h, 1e-6f) > aspect) {
+      float w = r.h * aspect;
+      r.x += (r.w - w) * 0.5f;
+      r.w = w;
+    } else {
+      float h = r.w / aspect;
+      r.y += (r.h - h) * 0.5f;
+      r.h = h;
+    }
+  }
+  b.AddRect(r, c, sprite, uv);
+}
+
+// --- Text ---
+
+void Text::Populate(UIDrawContext& ctx) {
+  layout_.glyphs.clear();
+  if (text.empty() || !ctx.fonts) return;
+  const float canvasScale = ctx.canvasToPx.scale.x;
+  const int px = std::max(4, int(std::lround(fontSize * canvasScale)));
+  const float w = ctx.rect.w * canvasScale, h = ctx.rect.h * canvasScale;
+  // Colour in the key keeps rich-text colours right when the base colour changes; the alpha of
+  // fades is applied per frame instead, so fading text is not laid out again every frame.
+  Color32 base = ToColor32({color.r * tint.r, color.g * tint.g, color.b * tint.b, 1.f});
+  Key k{text, px, w, h, alignment, wrap, richText, fontStyle, lineSpacing, base};
+  if (!(k == key_) || !atlas_) {
+    atlas_ = &ctx.fonts->Atlas(px);
+    TextSettings st;
+    st.alignment = alignment;
+    st.wrap = wrap;
+    st.richText = richText;
+    st.lineSpacing = lineSpacing;
+    st.color = base;
+    st.style = fontStyle;
+    local_ = LayoutText(*atlas_, text, st, {0, 0, w, h});
+    key_ = std::move(k);
+  }
+  // Whole-pixel origin in the canvas's own pixels keeps glyphs on the texel grid; element
+  // scales (pulsing buttons) then map those pixels on.
+  const Vec2 origin = glm::round(ctx.canvasToPx.Apply(Vec2{ctx.rect.x, ctx.rect.y}));
+  const bool scaled = !(ctx.toPx.scale == ctx.canvasToPx.scale && ctx.toPx.offset == ctx.canvasToPx.offset);
+  layout_ = local_;
+  for (LaidGlyph& g : layout_.glyphs) {
+    UIRect q{g.quad.x + origin.x, g.quad.y + origin.y, g.quad.w, g.quad.h};
+    if (scaled) {
+      Vec2 a = ctx.toPx.Apply(ctx.canvasToPx.Inverse(Vec2{q.x, q.y}));
+      Vec2 bb = ctx.toPx.Apply(ctx.canvasToPx.Inverse(Vec2{q.x + q.w, q.y + q.h}));
+      q = {a.x, a.y, bb.x - a.x, bb.y - a.y};
+    }
+    g.quad = q;
+  }
+  ctx.builder->AddText(layout_, atlas_->texture(), color.a * tint.a * ctx.alpha);
+}
+
+Vec2 Text::PreferredSize(FontLibrary& fonts, float width) const {
+  const int px = std::max(4, int(std::lround(fontSize)));
+  const FontAtlas& a = fonts.Atlas(px);
+  Vec2 s = MeasureText(a, text, richText, width);
+  return s * (fontSize / float(px));
+}
+
+}  // namespace eng

@@ -1,0 +1,315 @@
+// UI layout traversal, event system and draw-list emission.
+#include "platform/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/ui_factory.h"
+
+namespace eng {
+
+UISystem::UISystem() : fonts_(std::make_unique<FontLibrary>()) {}
+UISystem::~UISystem() = default;
+
+const ui::Sprites& UISystem::sprites() {
+  if (!sprites_) sprites_ = std::make_unique<ui::Sprites>(ui::MakeSprites());
+  return *sprites_;
+}
+
+UISystem* UISystem::Get() {
+  Engine* e = Engine::Current();
+  return e ? e->GetSystem<UISystem>() : nullptr;
+}
+
+void UISystem::PreUpdate() {
+  Layout();
+  ProcessPointers();
+  ProcessScripted();
+  if (InputField* f = focused())
+    f->HandleTyping(Input::inputString(), Input::GetKeyDown(Key::Backspace), Input::GetKeyDown(Key::Return));
+}
+
+
+void UISystem::OnSceneUnloading(const std::string&) {
+  pointers_.clear();
+  if (focused_) {
+    focused_ = nullptr;
+    if (textInputHook_) textInputHook_(false);
+  }
+}
+
+void Canvas::Contribute(FrameBuildContext& ctx) {
+  UIDrawList& ui = ctx.frame.ui;
+  if (!ui.cmds.empty() || !ui.vertices.empty()) return;  // another canvas built it this frame
+  if (UISystem* s = UISystem::Get()) s->Build(ui);
+}
+
+// --- Layout ---
+
+void UISystem::Layout() {
+  nodes_.clear();
+  Vec2 screen = Input::screenSize();
+  if (screen.x <= 0 || screen.y <= 0) screen = {1280.f, 720.f};
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : FindObjectsOfType<Canvas>()) {
+    if (!c->enabled()) continue;
+    // A canvas inside another one is laid out as a plain element of the outer one.
+    Transform* p = c->transform().parent();
+    bool nested = false;
+    for (; p && !nested; p = p->parent()) nested = p->gameObject()->GetComponent<Canvas>() != nullptr;
+    if (!nested) canvases.push_back(c);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Canvas* c : canvases) {
+    CanvasFrame f = ComputeCanvasFrame(screen, c->useSafeArea ? safeArea_ : UIRect{}, c->referenceResolution,
+                                       c->matchWidthOrHeight);
+    c->SetScaleFactor(f.scale);
+    Visit(c->gameObject(), f.root, f.toPx, f.toPx, 1.f, true, true, true);
+  }
+}
+
+void UISystem::Visit(GameObject* g, const UIRect& parent, const UIXform& parentPx, const UIXform& canvasPx,
+                     float alpha, bool interactable, bool blocks, bool isRoot) {
+  if (!isRoot && !g->activeSelf()) return;
+  auto* rt = g->GetComponent<RectTransform>();
+  const UIRect rect = (isRoot || !rt) ? parent : ComputeRect(*rt, parent);
+  UIXform x = parentPx;
+  if (!isRoot) {
+    const Vec3 s = g->transform().localScale();
+    if (s.x != 1.f || s.y != 1.f) {
+      const Vec2 pivot = rt ? rt->pivot : Vec2{0.5f, 0.5f};
+      x = parentPx.ScaledAbout(Vec2{rect.x, rect.y} + pivot * Vec2{rect.w, rect.h}, {s.x, s.y});
+    }
+  }
+  if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+    alpha *= Clamp01(cg->alpha);
+    interactable = interactable && cg->interactable;
+    blocks = blocks && cg->blocksRaycasts;
+  }
+  if (rt) rt->SetComputed(rect, x);
+  for (Selectable* s : g->GetComponents<Selectable>()) s->SetGroupAllows(interactable);
+  nodes_.push_back({g, rt, rect, x, canvasPx, alpha, blocks, interactable});
+  for (Transform* ch : g->transform().children())
+    Visit(ch->gameObject(), rect, x, canvasPx, alpha, interactable, blocks, false);
+}
+
+const UISystem::Node* UISystem::NodeOf(const GameObject* g) const {
+  for (const Node& n : nodes_)
+    if (n.obj == g) return &n;
+  return nullptr;
+}
+
+// --- Drawing ---
+
+void UISystem::Build(UIDrawList& out) {
+  out.Clear();
+  Layout();
+  for (const Node& n : nodes_)
+    for (Selectable* s : n.obj->GetComponents<Selectable>()) s->ApplyTint();
+  UIDrawListBuilder b(out);
+  const double now = Time::unscaledTime();
+  for (const Node& n : nodes_) {
+    UIDrawContext ctx;
+    ctx.builder = &b;
+    ctx.rect = n.rect;
+    ctx.toPx = n.toPx;
+    ctx.canvasToPx = n.canvasPx;
+    ctx.alpha = n.alpha;
+    ctx.fonts = fonts_.get();
+    ctx.realTime = now;
+    if (n.alpha <= 0.f || n.toPx.scale.x == 0.f || n.toPx.scale.y == 0.f) continue;
+    auto* gr = n.obj->GetComponent<Graphic>();
+    if (gr && gr->enabled()) gr->Populate(ctx);
+    for (const auto& c : n.obj->components())
+      if (c->enabled())
+        if (auto* o = dynamic_cast<IUIOverlay*>(c.get())) o->PopulateOverlay(ctx);
+  }
+}
+
+// --- Hit testing ---
+
+GameObject* UISystem::Raycast(Vec2 px) const {
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+    const Node& n = *it;
+    if (!n.blocks || n.toPx.scale.x == 0.f || n.toPx.scale.y == 0.f) continue;
+    auto* gr = n.obj->GetComponent<Graphic>();
+    if (!gr || !gr->enabled() || !gr->raycastTarget) continue;
+    if (n.rect.Contains(n.toPx.Inverse(px))) return n.obj;
+  }
+  return nullptr;
+}
+
+GameObject* UISystem::HandlerFor(GameObject* hit) const {
+  for (GameObject* g = hit; g && NodeOf(g); g = g->transform().parent() ? g->transform().parent()->gameObject() : nullptr)
+    for (const auto& c : g->components())
+      if (c->enabled() && dynamic_cast<IPointerHandler*>(c.get())) return g;
+  return nullptr;
+}
+
+bool UISystem::Accepts(GameObject* h) const {
+  const Node* n = NodeOf(h);
+  if (!n || !n->interactable || !h->activeInHierarchy()) return false;
+  for (const auto& c : h->components())
+    if (c->enabled())
+      if (auto* p = dynamic_cast<IPointerHandler*>(c.get()); p && p->AcceptsPointer()) return true;
+  return false;
+}
+
+void UISystem::Send(GameObject* h, const PointerEvent& e, void (IPointerHandler::*fn)(const PointerEvent&)) {
+  if (!h || h->destroyed()) return;
+  // Handlers may add components while they run: call the ones present now.
+  std::vector<std::pair<IPointerHandler*, std::weak_ptr<Liveness>>> targets;
+  const bool always = fn == &IPointerHandler::OnPointerUp;  // a release always reaches the press
+  for (const auto& c : h->components())
+    if (c->enabled())
+      if (auto* p = dynamic_cast<IPointerHandler*>(c.get()); p && (always || p->AcceptsPointer()))
+        targets.emplace_back(p, c->liveness());
+  for (auto& [p, life] : targets) {
+    auto l = life.lock();
+    if (l && l->alive) (p->*fn)(e);
+  }
+}
+
+bool UISystem::PointerTakenByUI(int id) const {
+  auto it = pointers_.find(id);
+  return it != pointers_.end() && it->second.overUI;
+}
+
+InputField* UISystem::focused() const { return focused_.get(); }
+
+void UISystem::Focus(InputField* f) {
+  InputField* prev = focused_.get();
+  if (prev == f) return;
+  if (prev) prev->DeactivateInputField();
+  focused_ = f;
+  if (textInputHook_) textInputHook_(true);
+}
+
+void UISystem::Unfocus(InputField* f) {
+  if (focused_.get() != f) return;
+  focused_ = nullptr;
+  if (textInputHook_) textInputHook_(false);
+}
+
+// --- Pointers ---
+
+void UISystem::PointerBegan(int id, Vec2 pos) {
+  PointerState& s = pointers_[id];
+  s = PointerState{};
+  s.last = s.pressPos = pos;
+  GameObject* hit = Raycast(pos);
+  GameObject* h = hit ? HandlerFor(hit) : nullptr;
+  if (InputField* f = focused(); f && (!h || h != f->gameObject())) f->DeactivateInputField();
+  if (!hit) return;
+  s.overUI = true;
+  Input::ConsumePointer(id);
+  if (h && Accepts(h)) {
+    s.pressed = h;
+    Send(h, {id, pos, {0, 0}, pos, h, false}, &IPointerHandler::OnPointerDown);
+  }
+}
+
+void UISystem::PointerMoved(int id, Vec2 pos) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  PointerState& s = it->second;
+  if (s.overUI) Input::ConsumePointer(id);
+  const Vec2 delta = pos - s.last;
+  s.last = pos;
+  GameObject* h = s.pressed.get();
+  if (h && h->activeInHierarchy() && (delta.x != 0.f || delta.y != 0.f))
+    Send(h, {id, pos, delta, s.pressPos, h, false}, &IPointerHandler::OnDrag);
+}
+
+void UISystem::PointerEnded(int id, Vec2 pos, bool canceled) {
+  auto it = pointers_.find(id);
+  if (it == pointers_.end()) return;
+  PointerState s = it->second;
+  pointers_.erase(it);
+  if (s.overUI) Input::ConsumePointer(id);
+  GameObject* h = s.pressed.get();
+  if (!h) return;
+  PointerEvent e{id, pos, pos - s.last, s.pressPos, h, false};
+  Send(h, e, &IPointerHandler::OnPointerUp);
+  if (canceled) return;
+  GameObject* hit = Raycast(pos);
+  if (hit && HandlerFor(hit) == h && Accepts(h)) Send(h, e, &IPointerHandler::OnPointerClick);
+}
+
+void UISystem::ProcessPointers() {
+  const std::vector<Touch>& touches = Input::touches();
+  bool touchActive = !touches.empty();
+  for (auto& [id, s] : pointers_) touchActive = touchActive || id >= 0;
+  if (touchActive) {
+    // Touches that vanished without an end (focus loss) are canceled.
+    std::vector<int> gone;
+    for (auto& [id, s] : pointers_) {
+      if (id < 0) continue;
+      bool present = std::any_of(touches.begin(), touches.end(), [id = id](const Touch& t) { return t.fingerId == id; });
+      if (!present) gone.push_back(id);
+    }
+    for (int id : gone) PointerEnded(id, pointers_[id].last, true);
+    for (const Touch& t : touches) {
+      switch (t.phase) {
+        case TouchPhase::Began: PointerBegan(t.fingerId, t.position); break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+          if (!pointers_.count(t.fingerId)) PointerBegan(t.fingerId, t.position);
+          else PointerMoved(t.fingerId, t.position);
+          break;
+        case TouchPhase::Ended: PointerEnded(t.fingerId, t.position, false); break;
+        case TouchPhase::Canceled: PointerEnded(t.fingerId, t.position, true); break;
+      }
+    }
+    // Platforms also send mouse events made from touches: those are ignored meanwhile.
+    if (pointers_.count(-1)) PointerEnded(-1, Input::mousePosition(), true);
+    return;
+  }
+  // A locked cursor belongs to the look controls, not to the UI.
+  if (Input::cursorLocked() && !Input::touchScreen()) {
+    if (pointers_.count(-1)) PointerEnded(-1, Input::mousePosition(), true);
+    return;
+  }
+  const Vec2 pos = Input::mousePosition();
+  if (Input::GetMouseButtonDown(0)) PointerBegan(-1, pos);
+  else if (Input::GetMouseButton(0)) PointerMoved(-1, pos);
+  if (Input::GetMouseButtonUp(0)) PointerEnded(-1, pos, false);
+}
+
+void UISystem::ProcessScripted() {
+  for (const ScriptedUIEvent& e : Input::TakeScriptedUIEvents()) ScriptedPress(e.object, e.kind);
+}
+
+bool UISystem::ScriptedPress(const std::string& name, ScriptedUIEvent::Kind kind) {
+  GameObject* obj = nullptr;
+  for (auto it = nodes_.rbegin(); it != nodes_.rend() && !obj; ++it)
+    if (it->obj->name == name && it->obj->activeInHierarchy()) obj = it->obj;
+  if (!obj)
+    if (GameObject* g = Find(name); g && NodeOf(g)) obj = g;
+  if (!obj) {
+    Log::Warning("Scripted UI press: no active UI object named \"" + name + "\"");
+    return false;
+  }
+  GameObject* h = HandlerFor(obj);
+  if (!h || !Accepts(h)) {
+    Log::Warning("Scripted UI press: \"" + name + "\" is not interactable");
+    return false;
+  }
+  const Node* n = NodeOf(h);
+  const UIRect r = n->toPx.Apply(n->rect);
+  const Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+  PointerEvent e{-2, c, {0, 0}, c, h, true};
+  if (kind != ScriptedUIEvent::Up)
+    if (InputField* f = focused(); f && f->gameObject() != h) f->DeactivateInputField();
+  if (kind == ScriptedUIEvent::Down || kind == ScriptedUIEvent::Click) Send(h, e, &IPointerHandler::OnPointerDown);
+  if (kind == ScriptedUIEvent::Up || kind == ScriptedUIEvent::Click) Send(h, e, &IPointerHandler::OnPointerUp);
+  if (kind == ScriptedUIEvent::Click && Accepts(h)) Send(h, e, &IPointerHandler::OnPointerClick);
+  return true;
+}
+
+}  // namespace eng
