@@ -51,13 +51,15 @@ void AddPad(Buffer& b, const Style& st, int bar, int degree, float barSeconds) {
     OnePole lp;
     lp.SetCutoff(900.f);
     Phasor o1(hz * 1.0015), o2(hz * 0.9985, 1.0);
+    std::vector<float> run(static_cast<size_t>(len));
     for (int64_t i = 0; i < len; ++i) {
       const float t = static_cast<float>(i) / kRate;
       const float attack = std::min(t / 0.9f, 1.f);
       const float tail = t > barSeconds ? std::max(0.f, 1.f - (t - barSeconds) / release) : 1.f;
       const float v = lp.Low(MellowFromSin(o1.Next()) + MellowFromSin(o2.Next()));
-      b.AddWrapped(start + i, st.padLevel * 0.25f * attack * attack * tail * tail * v, pan);
+      run[static_cast<size_t>(i)] = attack * attack * tail * tail * v;
     }
+    b.AddRun(start, run, st.padLevel * 0.25f, pan, true);
   }
 }
 
@@ -66,11 +68,13 @@ void AddBass(Buffer& b, const Style& st, double start, int degree, float dur) {
   const int64_t s0 = static_cast<int64_t>(start * kRate);
   const int64_t len = static_cast<int64_t>(dur * kRate);
   Phasor osc(hz);
+  std::vector<float> run(static_cast<size_t>(len));
   for (int64_t i = 0; i < len; ++i) {
     const float t = static_cast<float>(i) / kRate;
     const float end = std::min(1.f, (dur - t) / 0.05f);  // no click where the note is cut
-    b.AddWrapped(s0 + i, st.bassLevel * MellowFromSin(osc.Next()) * Perc(t, 0.01f, 0.5f) * end, -0.1f);
+    run[static_cast<size_t>(i)] = MellowFromSin(osc.Next()) * Perc(t, 0.01f, 0.5f) * end;
   }
+  b.AddRun(s0, run, st.bassLevel, -0.1f, true);
 }
 
 eng::AudioClipPtr Render(const Style& st) {

@@ -34,6 +34,27 @@ void Buffer::AddWrapped(int64_t frame, float v, float pan) {
   Add(frame, v, pan);
 }
 
+void Buffer::AddRun(int64_t start, const std::vector<float>& v, float gain, float pan, bool wrap) {
+  const int64_t n = frames();
+  if (n == 0) return;
+  const float a = (std::clamp(pan, -1.f, 1.f) + 1.f) * kPi / 4.f;
+  const float gl = channels == 1 ? gain : gain * std::cos(a) * 1.41421356f;
+  const float gr = gain * std::sin(a) * 1.41421356f;
+  int64_t j = start;
+  if (wrap) {
+    j %= n;
+    if (j < 0) j += n;
+  }
+  for (size_t i = 0; i < v.size(); ++i, ++j) {
+    if (wrap && j == n) j = 0;
+    if (j < 0) continue;
+    if (j >= n) break;
+    float* f = &s[static_cast<size_t>(j * channels)];
+    f[0] += gl * v[i];
+    if (channels == 2) f[1] += gr * v[i];
+  }
+}
+
 uint64_t Rng::Next() {
   state_ ^= state_ >> 12;
   state_ ^= state_ << 25;
@@ -59,16 +80,15 @@ void AddBell(Buffer& b, double start, float hz, float amp, float decay, float pa
     Phasor osc(hz * kRatio[p]);
     const float k = std::exp(-1.f / (decay * kDecay[p] * kRate));  // per-sample decay factor
     float env = kAmp[p];
-    for (int64_t i = 0; i < len; ++i) {
+    // Each partial stops once it has decayed as far as the fundamental does by the end.
+    const int64_t plen = std::min<int64_t>(len, static_cast<int64_t>(len * kDecay[p]) + attack);
+    for (int64_t i = 0; i < plen; ++i) {
       const float a = i < attack ? static_cast<float>(i) / attack : 1.f;
       v[static_cast<size_t>(i)] += a * env * osc.Next();
       if (i >= attack) env *= k;
     }
   }
-  for (int64_t i = 0; i < len; ++i) {
-    if (wrap) b.AddWrapped(s0 + i, amp * v[static_cast<size_t>(i)], pan);
-    else b.Add(s0 + i, amp * v[static_cast<size_t>(i)], pan);
-  }
+  b.AddRun(s0, v, amp, pan, wrap);
 }
 
 void AddEcho(Buffer& b, float delay, float feedback, int taps, bool wrap, float pingPong) {

@@ -27,6 +27,8 @@ struct Buffer {
   void Add(int64_t frame, float v, float pan = 0.f);
   // Same, but frames past either end wrap round: used for seamless loops.
   void AddWrapped(int64_t frame, float v, float pan = 0.f);
+  // Adds a whole mono run starting at `start` (wrapping round the ends when `wrap`).
+  void AddRun(int64_t start, const std::vector<float>& v, float gain, float pan, bool wrap);
 
  private:
   // Pan gains of the last pan seen: callers add runs of samples at one pan.

@@ -12,6 +12,15 @@ namespace eng {
 namespace {
 constexpr float kMaxPitch = 3.f;
 
+// Identity up to 0.8, then a tanh shoulder that approaches (never reaches) 1.
+float SoftKnee(float x) {
+  constexpr float kKnee = 0.8f, kRoom = 1.f - kKnee;
+  const float a = std::fabs(x);
+  if (a <= kKnee) return x;
+  if (std::isnan(x)) return 0.f;
+  return std::copysign(kKnee + kRoom * std::tanh((a - kKnee) / kRoom), x);
+}
+
 float CleanDecibels(float db) {
   if (std::isnan(db)) return AudioMixer::kMinDecibel;
   return std::clamp(db, AudioMixer::kMinDecibel, AudioMixer::kMaxDecibel);
@@ -217,9 +226,17 @@ void AudioMixer::Render(float* out, int frames, int channels, int frequency) {
     const float gain = (id >= 0 && id < 2) ? gains[id + 1] : gains[0];
     v->MixLocked(out, frames, channels, std::max(frequency, 1), gain);
   }
-  for (size_t i = 0; i < static_cast<size_t>(frames) * channels; ++i)
-    out[i] = std::clamp(out[i], -1.f, 1.f);
+  for (size_t i = 0; i < static_cast<size_t>(frames) * channels; ++i) out[i] = SoftKnee(out[i]);
   framesRendered_ += frames;
+}
+
+bool RenderMixToWav(AudioMixer& mixer, const std::string& path, float seconds, int frequency) {
+  const int64_t frames = static_cast<int64_t>(std::clamp(seconds, 0.f, 600.f) * std::max(frequency, 1));
+  std::vector<float> out(static_cast<size_t>(frames) * 2);
+  constexpr int64_t kBlock = 1024;
+  for (int64_t f = 0; f < frames; f += kBlock)
+    mixer.Render(out.data() + f * 2, static_cast<int>(std::min(kBlock, frames - f)), 2, frequency);
+  return WriteWav(path, out.data(), frames, 2, frequency);
 }
 
 }  // namespace eng

@@ -89,8 +89,9 @@ class AudioMixer {
   void RemoveUnusedVoices();
   size_t voiceCount() const;
 
-  // Mixes `frames` frames of every playing voice into `out` (overwritten, interleaved, clamped
-  // to [-1, 1]) and advances them. Called by the device's thread or by the frame pump.
+  // Mixes `frames` frames of every playing voice into `out` (overwritten, interleaved) and
+  // advances them. Called by the device's thread or by the frame pump. Levels above 0.8 pass
+  // through a soft knee that never reaches 1, so piled-up sounds round off instead of clipping.
   void Render(float* out, int frames, int channels, int frequency);
   int64_t framesRendered() const { return framesRendered_.load(); }
 
@@ -106,5 +107,9 @@ class AudioMixer {
   std::vector<std::shared_ptr<Voice>> voices_;
   std::atomic<int64_t> framesRendered_{0};
 };
+
+// Renders `seconds` of the mix offline (advancing every voice) into a stereo WAV file, for people
+// to listen to and for tests to measure. Returns false if the file cannot be written.
+bool RenderMixToWav(AudioMixer& mixer, const std::string& path, float seconds, int frequency = 48000);
 
 }  // namespace eng

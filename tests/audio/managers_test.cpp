@@ -6,6 +6,7 @@
 
 #include "meta/audio/audio_manager_new.h"
 #include "meta/audio/background_sound_maniger.h"
+#include "meta/audio/sound_table.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -250,4 +251,19 @@ TEST_F(AudioManagers, EmptyPlaylistStaysQuiet) {
   BackGroundSoundManiger* b = Playlist({});
   Frames(3);
   EXPECT_FALSE(b->audioSource->isPlaying());
+}
+
+TEST_F(AudioManagers, StandardTableCoversTheGamesNames) {
+  AudioManagerNew* m = Manager(Mode::DoubleSound, GameSoundTable());
+  for (const char* name : {"Button", "Dig", "Notification", "Task", "WarningLoop"}) {
+    AudioManagerNew::Sound* s = m->Find(name);
+    ASSERT_NE(s, nullptr) << name;
+    EXPECT_EQ(s->type, Type::SFX);
+    EXPECT_EQ(s->loop, std::string(name) == "WarningLoop");
+  }
+  m->Play("WarningLoop");
+  Frames(20);
+  EXPECT_TRUE(m->Find("WarningLoop")->source->isPlaying());
+  m->Stop("WarningLoop");
+  EXPECT_FALSE(m->Find("WarningLoop")->source->isPlaying());
 }

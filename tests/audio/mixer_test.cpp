@@ -105,12 +105,19 @@ TEST(AudioMixer, VolumeChangesRampInsteadOfJumping) {
   EXPECT_NEAR(out[2 * 255], 0.f, 1e-6f);
 }
 
-TEST(AudioMixer, OutputIsClampedWhenVoicesPileUp) {
-  AudioMixer m;
-  auto a = PlayingVoice(m, Constant(0.8f, 1.f));
-  auto b = PlayingVoice(m, Constant(0.8f, 1.f));
-  auto out = Render(m, 0.01f);
-  for (float s : out) EXPECT_LE(s, 1.f);
+TEST(AudioMixer, PiledUpVoicesRoundOffBelowFullScale) {
+  struct Case {
+    float a, b;
+  } cases[] = {{0.8f, 0.8f}, {-0.9f, -0.9f}, {1.f, 1.f}, {0.3f, 0.4f}};
+  for (const Case& c : cases) {
+    AudioMixer m;
+    auto a = PlayingVoice(m, Constant(c.a, 1.f));
+    auto b = PlayingVoice(m, Constant(c.b, 1.f));
+    const float out = Render(m, 0.01f).back();
+    EXPECT_LT(std::fabs(out), 1.f) << c.a + c.b;
+    EXPECT_GE(std::fabs(out), std::min(std::fabs(c.a + c.b), 0.8f)) << "never quieter than the knee";
+    if (std::fabs(c.a + c.b) <= 0.8f) EXPECT_FLOAT_EQ(out, c.a + c.b) << "untouched below the knee";
+  }
 }
 
 TEST(Voice, OneShotEndsAndRewinds) {
@@ -240,6 +247,20 @@ TEST(Wav, RoundTripKeepsFormatAndLevel) {
   EXPECT_EQ(back->frames(), clip->frames());
   EXPECT_NEAR(back->Peak(), clip->Peak(), 1e-4f);
   EXPECT_NEAR(back->Rms(), clip->Rms(), 1e-4f);
+}
+
+TEST(Wav, MixRenderedToAFile) {
+  AudioMixer m;
+  auto v = PlayingVoice(m, Sine(440.f, 1.f), m.musicGroup());
+  m.SetFloat("MusicVolume", -6.0206f);
+  const std::string path = std::string(BK_BINARY_DIR) + "/wav_mix.wav";
+  ASSERT_TRUE(RenderMixToWav(m, path, 0.5f));
+  auto back = ReadWav(path);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->channels(), 2);
+  EXPECT_NEAR(back->length(), 0.5f, 1e-4f);
+  EXPECT_NEAR(back->Peak(), 0.25f, 1e-3f);
+  EXPECT_NEAR(v->time(), 0.5f, 1e-4f);
 }
 
 TEST(Wav, DamagedFilesAreRefused) {

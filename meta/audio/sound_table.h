@@ -1,0 +1,16 @@
+// The game's standard sound table for AudioManagerNew and playlist for BackGroundSoundManiger,
+// built from the synthesised sounds. Building the music takes a fraction of a second per track:
+// build it once at start-up and hand the same clips to every scene.
+#pragma once
+#include <vector>
+
+#include "meta/audio/audio_manager_new.h"
+
+// Player volume for the background music: leaves room for the effects on top of it.
+inline constexpr float kMusicPlayerVolume = 0.6f;
+
+// "Button", "Dig", "Notification", "Task" (effects) and "WarningLoop" (a looping effect), with
+// volumes balanced against each other.
+std::vector<AudioManagerNew::Sound> GameSoundTable();
+// The three music tracks in playlist order.
+std::vector<eng::AudioClipPtr> GameMusicTracks();
