@@ -112,18 +112,17 @@ int RunGame(const Options& o) {
         dt = std::chrono::duration<float>(now - last).count();
         last = now;
       }
+      bool shotFrame = !o.screenshot.empty() && o.screenshotFrame == engine.frameCount();
+      if (shotFrame) RequestScreenshot(systems, o.screenshot);
       engine.RunFrame(dt);
-      if (!o.screenshot.empty() && o.screenshotFrame >= 0 && engine.frameCount() - 1 == o.screenshotFrame) {
-        shotTaken = SaveScreenshot(systems, o.screenshot);
-      }
-      PresentFrame(systems);
+      if (shotFrame) shotTaken = std::filesystem::exists(o.screenshot);
       if (engine.quitRequested()) break;
       if (o.frames >= 0 && engine.frameCount() >= o.frames) break;
       if (o.seconds >= 0 && engine.unscaledTime() + 1e-6 >= o.seconds) break;
       // A headless run with no limit still ends once its script has played out.
       if (simulated && o.frames < 0 && o.seconds < 0 && ScriptFinished(systems) && engine.frameCount() > 1) break;
     }
-    if (!o.screenshot.empty() && !shotTaken && o.screenshotFrame < 0) shotTaken = SaveScreenshot(systems, o.screenshot);
+    if (!o.screenshot.empty() && !shotTaken && o.screenshotFrame < 0) shotTaken = SaveScreenshotNow(systems, o.screenshot);
     if (!o.screenshot.empty() && !shotTaken) eng::Log::Error("Screenshot '" + o.screenshot + "' was not written");
 
     engine.SendApplicationQuit();

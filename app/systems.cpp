@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/host/sdl_input.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render_system.h"
 #include "platform/render/window.h"
 
 namespace app {
@@ -39,33 +40,35 @@ Systems CreateSystems(eng::Engine& engine, const SystemsConfig& c, std::vector<e
     wc.vsync = false;
   }
   eng::RenderHost host = eng::CreateRenderHost(wc);
-  s.window = std::move(host.window);
+  eng::Window* window = host.window.get();
 
   // Input: a script replaces the devices; a window still delivers quit and focus events.
   if (c.hasScript) s.script = engine.AddSystem(std::make_unique<eng::ScriptInputSystem>(std::move(script)));
-  if (s.window && !c.hasScript) engine.AddSystem(std::make_unique<eng::SdlInputSystem>(s.window->SdlWindow()));
-  if (s.window) {
-    auto px = s.window->DrawableSize();
+  if (window && !c.hasScript) engine.AddSystem(std::make_unique<eng::SdlInputSystem>(window->SdlWindow()));
+  if (window) {
+    auto px = window->DrawableSize();
     eng::Input::SetScreenSize({float(px.x), float(px.y)});
   }
   engine.AddSystem(std::make_unique<SceneLoadSystem>());
   engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
   eng::AudioDeviceRequest audio = (c.headless || c.offscreen) ? eng::AudioDeviceRequest::Null : eng::AudioDeviceRequest::Auto;
   engine.AddSystem(std::make_unique<eng::AudioSystem>(audio));
-  (void)host;
+  s.render = engine.AddSystem(std::make_unique<eng::RenderSystem>(std::move(host), eng::Vec2i(c.width, c.height)));
   return s;
 }
 
-bool SaveScreenshot(Systems& s, const std::string& path) {
-  if (!s.window) {
+void RequestScreenshot(Systems& s, const std::string& path) {
+  if (s.render) s.render->RequestScreenshot(path);
+}
+
+bool SaveScreenshotNow(Systems& s, const std::string& path) {
+  if (!s.render || s.render->headless()) {
     eng::Log::Error("Screenshot needs a renderer: run without --headless (e.g. with --offscreen)");
     return false;
   }
-  return s.window->SaveScreenshotPNG(path);
-}
-
-void PresentFrame(Systems& s) {
-  if (s.window) s.window->Swap();
+  s.render->RequestScreenshot(path);
+  s.render->Render();
+  return s.render->lastScreenshotOk();
 }
 
 bool ScriptFinished(const Systems& s) { return !s.script || s.script->finished(); }

@@ -8,8 +8,7 @@
 #include "platform/host/script_input.h"
 
 namespace eng {
-class Window;
-class IRenderBackend;
+class RenderSystem;
 }  // namespace eng
 
 namespace app {
@@ -22,8 +21,7 @@ struct SystemsConfig {
 };
 
 struct Systems {
-  std::unique_ptr<eng::Window> window;  // null when headless (or when no window could be made)
-  eng::IRenderBackend* backend = nullptr;
+  eng::RenderSystem* render = nullptr;  // owns the window (none when headless)
   eng::ScriptInputSystem* script = nullptr;
   Systems();
   Systems(Systems&&) noexcept;
@@ -31,8 +29,10 @@ struct Systems {
 };
 
 Systems CreateSystems(eng::Engine& engine, const SystemsConfig& config, std::vector<eng::ScriptEvent> script);
-bool SaveScreenshot(Systems& s, const std::string& path);
-void PresentFrame(Systems& s);
+// Asks for a PNG of the next rendered frame.
+void RequestScreenshot(Systems& s, const std::string& path);
+// Draws the current state once more and saves it (for the end of a run).
+bool SaveScreenshotNow(Systems& s, const std::string& path);
 bool ScriptFinished(const Systems& s);
 
 }  // namespace app

@@ -2,10 +2,12 @@
 #include "scenes/scenes.h"
 
 #include "platform/core/scene.h"
+#include "scenes/showcase/showcase.h"
 
 void RegisterAllScenes() {
   // An empty scene, handy for tools and tests that build their own objects.
   eng::SceneManager::Register("Empty", [] {});
+  showcase::RegisterShowcaseScene();
 }
 
 std::string DefaultSceneName() {

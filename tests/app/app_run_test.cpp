@@ -56,3 +56,18 @@ TEST(AppRun, BadArgumentsAndUnknownScenesExitTwo) {
   EXPECT_EQ(Brikora("bad-flag", "--headless --frames").exitCode, 2);
   EXPECT_EQ(Brikora("bad-scene", "--headless --frames 2 --scene NoSuchScene").exitCode, 2);
 }
+
+TEST(AppRun, OffscreenRunSavesAScreenshotAtTheAskedFrame) {
+  fs::path shot = TempDir("shot") / "frame.png";
+  RunResult r = Brikora("offscreen", "--offscreen --frames 20 --scene Showcase --screenshot '" + shot.string() + "@10'",
+                        "SDL_VIDEODRIVER=offscreen");
+  ASSERT_EQ(r.exitCode, 0);
+  ASSERT_TRUE(fs::exists(shot));
+  // A PNG signature and more than a flat colour's worth of bytes.
+  std::ifstream in(shot, std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  EXPECT_GT(fs::file_size(shot), 20000u);
+  EXPECT_EQ(r.report["log"]["error"], 0);
+}
