@@ -14,6 +14,8 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
+#include "platform/ui/tween_system.h"
+#include "platform/ui/ui_system.h"
 
 namespace app {
 namespace {
@@ -50,7 +52,17 @@ Systems CreateSystems(eng::Engine& engine, const SystemsConfig& c, std::vector<e
     eng::Input::SetScreenSize({float(px.x), float(px.y)});
   }
   engine.AddSystem(std::make_unique<SceneLoadSystem>());
+  eng::UISystem* ui = engine.AddSystem(std::make_unique<eng::UISystem>());
+  // SDL's text input stands in for the on-screen keyboard while an input field has focus.
+  if (window)
+    ui->SetTextInputHook([](bool on) {
+      if (on)
+        SDL_StartTextInput();
+      else
+        SDL_StopTextInput();
+    });
   engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
+  engine.AddSystem(std::make_unique<eng::TweenSystem>());
   eng::AudioDeviceRequest audio = (c.headless || c.offscreen) ? eng::AudioDeviceRequest::Null : eng::AudioDeviceRequest::Auto;
   engine.AddSystem(std::make_unique<eng::AudioSystem>(audio));
   s.render = engine.AddSystem(std::make_unique<eng::RenderSystem>(std::move(host), eng::Vec2i(c.width, c.height)));
