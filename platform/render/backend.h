@@ -33,6 +33,8 @@ class IRenderBackend {
   // backend has no pixels (null backend).
   virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
   virtual RenderStats Stats() const = 0;
+  // Blocks until everything submitted has been drawn (benchmarks time whole frames with it).
+  virtual void Finish() {}
 };
 
 class NullBackend final : public IRenderBackend {

@@ -89,6 +89,9 @@ class Gles3Backend final : public IRenderBackend {
   void Render(const RenderFrame& frame) override;
   bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
   RenderStats Stats() const override;
+  void Finish() override {
+    if (ready_) glFinish();
+  }
 
  private:
   struct Translucent {
@@ -126,6 +129,7 @@ class Gles3Backend final : public IRenderBackend {
   std::vector<MeshVertex> quadVerts_;
   std::vector<uint32_t> quadIdx_;
   std::vector<std::pair<float, size_t>> order_;
+  std::vector<size_t> opaqueOrder_;
 };
 
 Gles3Backend::~Gles3Backend() {
@@ -492,9 +496,21 @@ void Gles3Backend::Render(const RenderFrame& f) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     bool culling = true;
-    for (RenderPass pass : {RenderPass::Opaque, RenderPass::AlphaTest})
-      for (const auto& item : f.items)
-        if (item.pass == pass) DrawItem(f, item, culling);
+    // Opaque surfaces near to far, so hidden fragments fail the depth test before shading.
+    order_.clear();
+    for (size_t i = 0; i < f.items.size(); ++i) {
+      const auto& it = f.items[i];
+      if (it.pass == RenderPass::Translucent || !it.mesh) continue;
+      Vec3 d = Vec3(it.model * Vec4(it.mesh->bounds.Center(), 1.f)) - f.camera.position;
+      order_.push_back({glm::dot(d, d), i});
+    }
+    std::sort(order_.begin(), order_.end(), [&](const auto& a, const auto& b) {
+      RenderPass pa = f.items[a.second].pass, pb = f.items[b.second].pass;
+      return pa != pb ? pa < pb : a.first < b.first;  // opaque before alpha-tested
+    });
+    opaqueOrder_.clear();
+    for (auto& [key, i] : order_) opaqueOrder_.push_back(i);
+    for (size_t i : opaqueOrder_) DrawItem(f, f.items[i], culling);
     glEnable(GL_CULL_FACE);
     DrawOutlines(f);
     DrawTranslucent(f);
