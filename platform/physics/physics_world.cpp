@@ -6,6 +6,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -93,6 +94,9 @@ struct Proxy {
   Quat lastRot{1, 0, 0, 0};
   bool trigger = false;
   bool solid = true;             // false for a body with no solid collider
+  btVector3 stepVelocity{0, 0, 0};  // Body: velocity at the start of the last step (impact speed)
+  float innerRadius = 0.f;       // Body: radius of a sphere inside its shape
+  btVector3 innerCentre{0, 0, 0};  // Body: that sphere's centre in the body's frame
 
   btRigidBody* rigid() const { return static_cast<btRigidBody*>(object.get()); }
   bool dynamic() const { return kind == ProxyKind::Body && !body->isKinematic; }
@@ -106,6 +110,28 @@ struct Proxy {
 };
 
 Proxy* ProxyOf(const btCollisionObject* co) { return co ? static_cast<Proxy*>(co->getUserPointer()) : nullptr; }
+
+// Bodies sliding or landing on a triangle mesh catch on the edges between its coplanar
+// triangles (the contact normal tilts there). Chunk meshes are flat faces, so a contact with a
+// mesh triangle takes that triangle's face normal. This costs nothing at build time, unlike
+// Bullet's internal-edge tables, which would dominate a chunk rebuild.
+bool UseTriangleNormal(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                       const btCollisionObjectWrapper* w1, int, int) {
+  const btCollisionObjectWrapper* tri = nullptr;
+  if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) tri = w1;
+  else if (w0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE) tri = w0;
+  if (!tri) return false;
+  auto* shape = static_cast<const btTriangleShape*>(tri->getCollisionShape());
+  btVector3 n = tri->getWorldTransform().getBasis() *
+                (shape->m_vertices1[1] - shape->m_vertices1[0]).cross(shape->m_vertices1[2] - shape->m_vertices1[0]);
+  if (n.length2() < 1e-12f) return false;
+  n.normalize();
+  if (n.dot(cp.m_normalWorldOnB) < 0) n = -n;
+  cp.m_normalWorldOnB = n;
+  cp.m_positionWorldOnB = cp.m_positionWorldOnA - n * cp.m_distance1;
+  cp.m_localPointB = w1->getWorldTransform().invXform(cp.m_positionWorldOnB);
+  return true;
+}
 
 // Which pairs Bullet should test: anything against a dynamic body; a trigger against anything
 // that moves; never a body against its own riding triggers.
@@ -215,9 +241,13 @@ struct PhysicsWorld::Impl {
 
   Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
+    // Several contact points per touch from the first step on: a box landing on a mesh is then
+    // held at its corners at once instead of tipping over the single first point.
+    config.setConvexConvexMultipointIterations(3, 3);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     // Static colliders (chunks) are many and still: their boxes are refreshed only when moved.
     world.setForceUpdateAllAabbs(false);
+    gContactAddedCallback = UseTriangleNormal;
   }
 
   ~Impl() {
@@ -372,6 +402,7 @@ struct PhysicsWorld::Impl {
       return t;
     }
     if (p->kind == ProxyKind::Trigger) return bodies.at(p->body).proxy->object->getWorldTransform() * p->offset;
+    if (p->kind == ProxyKind::Body) return ObjectPose(p->body);
     return ObjectPose(p->collider) * p->offset;
   }
 
@@ -428,6 +459,7 @@ struct PhysicsWorld::Impl {
       p->object->setActivationState(DISABLE_DEACTIVATION);
     }
     if (p->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c->kind() == ColliderKind::Mesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     p->object->setCollisionFlags(flags);
     if (p->kind == ProxyKind::Trigger) {
       // Pose relative to the body it rides on.
@@ -557,6 +589,14 @@ struct PhysicsWorld::Impl {
       p->partColliders.push_back(c);
     }
     p->solid = compound->getNumChildShapes() > 0;
+    // Sphere that fits inside the body, for the sweep that keeps fast bodies from tunnelling.
+    if (p->solid) {
+      btVector3 lo, hi;
+      compound->getAabb(btTransform::getIdentity(), lo, hi);
+      btVector3 half = (hi - lo) * 0.5f;
+      p->innerRadius = std::max(0.01f, std::min({half.x(), half.y(), half.z()})) * 0.9f;
+      p->innerCentre = (lo + hi) * 0.5f;
+    }
     p->shape = std::move(compound);  // the old compound goes only after the body left the world
     p->rigid()->setCollisionShape(p->shape.get());
     AddToWorld(p);
@@ -666,8 +706,8 @@ struct PhysicsWorld::Impl {
   }
 
   Vec3 VelocityOf(const Proxy* p) const {
-    if (p->kind == ProxyKind::Body) return FromBt(p->rigid()->getLinearVelocity());
-    if (p->kind == ProxyKind::Trigger) return FromBt(bodies.at(p->body).proxy->rigid()->getLinearVelocity());
+    if (p->kind == ProxyKind::Body) return FromBt(p->stepVelocity);
+    if (p->kind == ProxyKind::Trigger) return FromBt(bodies.at(p->body).proxy->stepVelocity);
     if (p->kind == ProxyKind::Character) return static_cast<CharacterController*>(p->collider)->velocity();
     return Vec3(0.f);
   }
@@ -760,6 +800,50 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Bullet's own continuous collision skips compound shapes, and every body here is one. A
+  // body that moved further than the gap around its inner sphere in the step is swept back against the
+  // static and kinematic world, to the first touch, keeping its velocity: the next step's
+  // contacts then stop it without the deep overlap that would kick it out spinning.
+  void StepWithSweeps(float dt) {
+    struct Fast {
+      Proxy* p;
+      btTransform before;
+    };
+    std::vector<Fast> fast;
+    for (auto& up : proxies) {
+      Proxy* p = up.get();
+      if (p->kind == ProxyKind::Body) p->stepVelocity = p->rigid()->getLinearVelocity();
+      if (!p->dynamic() || !p->solid || !p->object->isActive()) continue;
+      btVector3 v = p->rigid()->getLinearVelocity() + p->rigid()->getGravity() * dt;
+      if (v.length() * dt > 0.1f * p->innerRadius) fast.push_back({p, p->object->getWorldTransform()});
+    }
+    world.stepSimulation(dt, 0, dt);
+    for (const Fast& f : fast) {
+      btRigidBody* body = f.p->rigid();
+      btTransform after = body->getWorldTransform();
+      btVector3 from = f.before * f.p->innerCentre, to = after * f.p->innerCentre;
+      if ((to - from).length2() < 1e-12f) continue;
+      btSphereShape sphere(f.p->innerRadius);
+      btTransform a(btQuaternion::getIdentity(), from), b(btQuaternion::getIdentity(), to);
+      struct Cb : btCollisionWorld::ClosestConvexResultCallback {
+        const Proxy* self;
+        Cb(const Proxy* s, const btVector3& x, const btVector3& y) : ClosestConvexResultCallback(x, y), self(s) {}
+        bool needsCollision(btBroadphaseProxy* bp) const override {
+          Proxy* o = ProxyOf(static_cast<btCollisionObject*>(bp->m_clientObject));
+          return o && o != self && o->solid && !o->trigger && !o->dynamic() && o->kind != ProxyKind::Character &&
+                 !(o->body && o->body == self->body);
+        }
+      } cb(f.p, from, to);
+      world.convexSweepTest(&sphere, a, b, cb, 0.f);
+      if (!cb.hasHit()) continue;
+      btTransform at = after;
+      at.setOrigin(after.getOrigin() + (from.lerp(to, cb.m_closestHitFraction) - to));
+      body->setWorldTransform(at);
+      body->setInterpolationWorldTransform(at);
+      world.updateSingleAabb(body);
+    }
+  }
+
   Proxy* BodyProxy(const Rigidbody* rb) const {
     auto it = bodies.find(rb);
     return it == bodies.end() ? nullptr : it->second.proxy;
@@ -835,7 +919,7 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 void PhysicsWorld::SyncFromTransforms() { impl_->Sync(); }
 
 void PhysicsWorld::Step(float dt) {
-  impl_->world.stepSimulation(dt, 0, dt);
+  impl_->StepWithSweeps(dt);
   impl_->WriteBack();
   impl_->FollowBodies();
   impl_->DiffContacts();
