@@ -26,6 +26,16 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
     Log::Error(std::string("render: SDL video failed to start: ") + SDL_GetError());
     return nullptr;
   }
+  // The GL driver is loaded once and kept for the life of the process: unloading it with each
+  // window costs a reload and leaves Mesa's allocations behind.
+  static bool driverKept = false;
+  if (!driverKept) {
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+      Log::Error(std::string("render: GL library failed to load: ") + SDL_GetError());
+      return nullptr;
+    }
+    driverKept = true;
+  }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
