@@ -217,3 +217,41 @@ TEST_F(GlBackend, UserInterfaceDrawsOnTopWithClipAndText) {
 
 }  // namespace
 }  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// World sprites (the crack overlay) show from both sides, fade with their colour's alpha, and
+// take a texture region; particles face the camera whatever their spread.
+TEST_F(GlTest, SpritesAndParticles) {
+  struct Case {
+    const char* name;
+    Quat rotation;
+    float alpha;
+    Color32 expected;
+  };
+  const Case cases[] = {
+      {"front", Identity(), 1.f, {255, 0, 0}},
+      {"back", Euler(0, 180, 0), 1.f, {255, 0, 0}},
+      {"half", Identity(), 0.5f, {128, 0, 127}},
+  };
+  for (const Case& c : cases) {
+    RenderFrame f = FrameLookingForward();
+    SpriteItem s;
+    s.model = TRS({0, 0, 0}, c.rotation, Vec3(1));
+    s.size = {2, 2};
+    s.color = Color(1, 0, 0, c.alpha);
+    f.sprites.push_back(s);
+    auto px = Draw(f);
+    EXPECT_TRUE(Near(Centre(px), c.expected, 8)) << c.name;
+  }
+  RenderFrame f = FrameLookingForward({0, 0, -3}, Euler(0, 90, 0));  // looking along +x
+  ParticleBatch batch;
+  batch.particles.push_back({{3, 0, -3}, 1.f, Color(0, 1, 0, 1)});
+  f.particles.push_back(batch);
+  auto px = Draw(f);
+  EXPECT_TRUE(Near(Centre(px), {0, 255, 0}));
+}
+
+}  // namespace
+}  // namespace eng::test
