@@ -1,5 +1,7 @@
 // MeshFilter (which mesh an object shows) and MeshRenderer (with which materials): sub-mesh i
-// is drawn with material i; sub-meshes without a material are not drawn.
+// is drawn with material i; sub-meshes without a material are not drawn. Renderers outside the
+// camera's view are culled by the mesh's `bounds`: call RecalculateBounds after moving vertices
+// (all-zero bounds are never culled).
 #pragma once
 #include <vector>
 
