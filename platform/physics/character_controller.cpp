@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kSlideIterations = 4;
 constexpr float kMinMove = 1e-6f;
+constexpr float kBackOff = 0.1f;  // metres a sweep starts behind the capsule
 
 struct Mover {
   PhysicsWorld& world;
@@ -21,6 +22,18 @@ struct Mover {
   float radius, height, skin;
   float cosSlope;   // cosine of the slope limit
   float maxLedge;   // highest contact point (world y) that still counts as walkable ground
+
+  // Distance along dir (from pos) to the first solid thing within len + skin, or none.
+  // Bullet's sweeps miss shapes they start very close to, so each sweep starts kBackOff behind
+  // pos and ignores what it meets before pos (what lies behind is not in the way).
+  bool Probe(Vec3 pos, Vec3 dir, float len, float& dist, SweepHit& hit) const {
+    float total = kBackOff + len + skin;
+    hit = world.SweepCapsule(&cc, radius, height, pos - dir * kBackOff, pos + dir * (len + skin),
+                             kBackOff * 0.5f / total);
+    if (!hit.hit) return false;
+    dist = hit.fraction * total - kBackOff;
+    return true;
+  }
 
   // Sweeps along `delta` and slides along what it meets. `across` marks the horizontal pass:
   // there, steep faces and anything touched above maxLedge act as upright walls, so the capsule's
@@ -31,12 +44,12 @@ struct Mover {
       if (len < kMinMove) break;
       Vec3 dir = delta / len;
       // Probe one skin further, so resting within the skin still counts as touching.
-      SweepHit hit = world.SweepCapsule(&cc, radius, height, pos, pos + dir * (len + skin));
-      if (!hit.hit) {
+      SweepHit hit;
+      float dist = 0.f;
+      if (!Probe(pos, dir, len, dist, hit)) {
         pos += delta;
         break;
       }
-      float dist = hit.fraction * (len + skin);
       float travel = std::clamp(dist - skin, 0.f, len);
       pos += dir * travel;
       Vec3 n = hit.normal;
@@ -69,12 +82,13 @@ struct Mover {
     float len = glm::length(delta);
     if (len < kMinMove) return false;
     Vec3 dir = delta / len;
-    SweepHit hit = world.SweepCapsule(&cc, radius, height, pos, pos + dir * (len + skin));
-    if (!hit.hit) {
+    SweepHit hit;
+    float dist = 0.f;
+    if (!Probe(pos, dir, len, dist, hit)) {
       pos += delta;
       return false;
     }
-    pos += dir * std::clamp(hit.fraction * (len + skin) - skin, 0.f, len);
+    pos += dir * std::clamp(dist - skin, 0.f, len);
     if (out) *out = hit;
     return true;
   }
@@ -114,8 +128,13 @@ uint32_t CharacterController::Move(Vec3 motion) {
       Vec3 over = m.Slide(lifted, across, true, stepFlags);
       SweepHit ground;
       Vec3 landed = over;
-      bool stood = m.Cast(landed, Vec3(0, -(rise + skin), 0), &ground) && ground.normal.y > 0.1f;
-      if (stood && HorizontalDistance(pos, landed) > HorizontalDistance(pos, flat) + 1e-4f) {
+      // Standing means resting on something no higher than the step offset (not on the top
+      // corner of a higher ledge, which the rounded bottom can reach from above).
+      bool stood = m.Cast(landed, Vec3(0, -(rise + skin), 0), &ground) && ground.normal.y > 0.1f &&
+                   ground.point.y <= m.maxLedge;
+      // Only a real step counts: ending higher and further. Lifting also lets the rounded
+      // bottom pass a little further over a ledge it cannot climb; that gain is not taken.
+      if (stood && landed.y > pos.y + 1e-3f && HorizontalDistance(pos, landed) > HorizontalDistance(pos, flat) + 1e-4f) {
         flat = landed;
         flatFlags = stepFlags | kCollisionBelow;
       }

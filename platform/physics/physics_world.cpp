@@ -1018,12 +1018,13 @@ bool Blocks(const Proxy* p, const btCollisionObject* self, const Transform* own)
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   const btCollisionObject* self = nullptr;
   const Transform* own = nullptr;
+  float minFraction = 0.f;
   SweepHit best;
   bool needsCollision(btBroadphaseProxy* bp) const override {
     return Blocks(ProxyOf(static_cast<btCollisionObject*>(bp->m_clientObject)), self, own);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    if (r.m_hitFraction >= m_closestHitFraction || r.m_hitFraction < minFraction) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -1076,11 +1077,13 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
   return CastRay(impl_->world, origin, direction, maxDistance, layerMask, hitTriggers, true);
 }
 
-SweepHit PhysicsWorld::SweepCapsule(const Collider* self, float radius, float height, Vec3 from, Vec3 to) {
+SweepHit PhysicsWorld::SweepCapsule(const Collider* self, float radius, float height, Vec3 from, Vec3 to,
+                                    float minFraction) {
   btCapsuleShape shape(radius, std::max(0.f, height - 2.f * radius));
   SweepCallback cb;
   cb.self = impl_->OwnObject(self);
   cb.own = self ? &self->transform() : nullptr;
+  cb.minFraction = minFraction;
   btTransform a = btTransform::getIdentity(), b = btTransform::getIdentity();
   a.setOrigin(ToBt(from));
   b.setOrigin(ToBt(to));

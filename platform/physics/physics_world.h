@@ -62,8 +62,11 @@ class PhysicsWorld {
                RaycastHit* hit);
   std::vector<RaycastHit> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                      bool hitTriggers);
-  // Sweeps an upright capsule (centre from -> to) against every solid collider except `self`.
-  SweepHit SweepCapsule(const Collider* self, float radius, float height, Vec3 from, Vec3 to);
+  // Sweeps an upright capsule (centre from -> to) against every solid collider except `self`
+  // and those on its object's hierarchy. Hits before `minFraction` are ignored (a sweep that
+  // starts inside a shape reports it at fraction 0 with a meaningless normal).
+  SweepHit SweepCapsule(const Collider* self, float radius, float height, Vec3 from, Vec3 to,
+                        float minFraction = 0.f);
   // Smallest push that takes an upright capsule at `centre` out of the solid colliders it
   // overlaps (zero when it overlaps none); `self` is ignored.
   Vec3 Depenetration(const Collider* self, float radius, float height, Vec3 centre);
