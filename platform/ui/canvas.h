@@ -3,13 +3,10 @@
 #pragma once
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/render/render_contributor.h"
 
 namespace eng {
 
-// The renderer collects the UI through canvases: the first canvas asked in a frame has the UI
-// system build the draw data of every canvas into the frame.
-class Canvas : public Component, public RenderContributor {
+class Canvas : public Component {
  public:
   Vec2 referenceResolution{1920.f, 1080.f};
   // 0 follows the width, 1 the height (see CanvasScaleFactor).
@@ -23,8 +20,6 @@ class Canvas : public Component, public RenderContributor {
   // Computed by the UI system: canvas units -> pixels.
   float scaleFactor() const { return scaleFactor_; }
   void SetScaleFactor(float s) { scaleFactor_ = s; }
-
-  void Contribute(FrameBuildContext& ctx) override;
 
  private:
   float scaleFactor_ = 1.f;

@@ -6,6 +6,7 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_factory.h"
@@ -26,6 +27,7 @@ UISystem* UISystem::Get() {
 }
 
 void UISystem::PreUpdate() {
+  AttachToRenderer();
   Layout();
   ProcessPointers();
   ProcessScripted();
@@ -34,18 +36,48 @@ void UISystem::PreUpdate() {
 }
 
 
+void UISystem::AttachToRenderer() {
+  if (overlayId_ != 0) return;
+  Engine* e = Engine::Current();
+  RenderSystem* r = e ? e->GetSystem<RenderSystem>() : nullptr;
+  if (!r) return;
+  // The renderer may outlive this system: the overlay checks a token this system owns.
+  std::weak_ptr<bool> token = token_;
+  overlayId_ = r->AddOverlay([this, token](UIDrawList& list, Vec2i viewport) {
+    if (token.expired()) return;
+    Input::SetScreenSize(Vec2(viewport));
+    UIDrawList ui;
+    Build(ui);
+    AppendDrawList(list, ui);
+  });
+}
+
+void UISystem::OnShutdown() {
+  Engine* e = Engine::Current();
+  if (RenderSystem* r = e ? e->GetSystem<RenderSystem>() : nullptr; r && overlayId_ != 0) r->RemoveOverlay(overlayId_);
+  overlayId_ = 0;
+}
+
+void AppendDrawList(UIDrawList& dst, const UIDrawList& src) {
+  if (dst.vertices.empty() && dst.indices.empty()) {
+    dst = src;
+    return;
+  }
+  const auto vbase = uint32_t(dst.vertices.size()), ibase = uint32_t(dst.indices.size());
+  dst.vertices.insert(dst.vertices.end(), src.vertices.begin(), src.vertices.end());
+  for (uint32_t i : src.indices) dst.indices.push_back(i + vbase);
+  for (UIDrawCmd c : src.cmds) {
+    c.firstIndex += ibase;
+    dst.cmds.push_back(std::move(c));
+  }
+}
+
 void UISystem::OnSceneUnloading(const std::string&) {
   pointers_.clear();
   if (focused_) {
     focused_ = nullptr;
     if (textInputHook_) textInputHook_(false);
   }
-}
-
-void Canvas::Contribute(FrameBuildContext& ctx) {
-  UIDrawList& ui = ctx.frame.ui;
-  if (!ui.cmds.empty() || !ui.vertices.empty()) return;  // another canvas built it this frame
-  if (UISystem* s = UISystem::Get()) s->Build(ui);
 }
 
 // --- Layout ---

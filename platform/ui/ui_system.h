@@ -3,8 +3,9 @@
 //    then typing into the focused input field. The topmost element under a pointer that takes
 //    raycasts takes the pointer; from its press to its release the pointer is marked consumed
 //    in Input, so the look area and the game do not see it.
-//  - Drawing: when the renderer collects the frame (through the canvases, after this frame's
-//    updates and tweens) the UI is laid out again and built into the frame's UIDrawList.
+//  - Drawing: the system adds itself to the RenderSystem as an overlay; when the renderer
+//    builds the frame (after this frame's updates and tweens) the UI is laid out again at the
+//    frame's viewport and built into the frame's UIDrawList.
 // Draw order is hierarchy order (parents under children, earlier siblings under later ones),
 // canvases by sortingOrder. Register it after the input system and before the renderer.
 #pragma once
@@ -40,6 +41,7 @@ class UISystem : public EngineSystem {
 
   void PreUpdate() override;
   void OnSceneUnloading(const std::string& scene) override;
+  void OnShutdown() override;
 
   // Lays out and builds the draw data of every canvas (pixels of Input::screenSize()).
   void Build(UIDrawList& out);
@@ -99,6 +101,10 @@ class UISystem : public EngineSystem {
   void Send(GameObject* handlerObj, const PointerEvent& e, void (IPointerHandler::*fn)(const PointerEvent&));
   bool Accepts(GameObject* handlerObj) const;
 
+  void AttachToRenderer();
+
+  std::shared_ptr<bool> token_ = std::make_shared<bool>(true);
+  int overlayId_ = 0;
   std::unique_ptr<FontLibrary> fonts_;
   std::unique_ptr<ui::Sprites> sprites_;
   std::vector<Node> nodes_;
@@ -107,5 +113,8 @@ class UISystem : public EngineSystem {
   UIRect safeArea_;
   std::function<void(bool)> textInputHook_;
 };
+
+// Appends one draw list to another (indices rebased).
+void AppendDrawList(UIDrawList& dst, const UIDrawList& src);
 
 }  // namespace eng
