@@ -15,7 +15,10 @@ const FaceSpec kFaces[6] = {
 
 void ChunkMeshData::Reset() {
   verts.clear();
-  for (auto& t : tris) t.clear();
+  for (auto& t : tris) {
+    t.clear();
+    spareLists_.push_back(std::move(t));
+  }
   tris.clear();
   hasList.clear();
   uv.clear();
@@ -23,11 +26,19 @@ void ChunkMeshData::Reset() {
   materials.clear();
 }
 
+std::vector<int32_t> ChunkMeshData::TakeList() {
+  if (spareLists_.empty()) return {};
+  std::vector<int32_t> l = std::move(spareLists_.back());
+  spareLists_.pop_back();
+  return l;
+}
+
 size_t ChunkMeshData::MemoryBytes() const {
   size_t b = verts.capacity() * sizeof(eng::Vec3) + uv.capacity() * sizeof(eng::Vec2) +
              colors.capacity() * sizeof(eng::Color32) + materials.capacity() * sizeof(int32_t) +
              hasList.capacity();
   for (auto& t : tris) b += t.capacity() * sizeof(int32_t);
+  for (auto& t : spareLists_) b += t.capacity() * sizeof(int32_t);
   return b;
 }
 
@@ -69,14 +80,126 @@ int ChunkMesher::SubMeshFor(int32_t materialIndex) {
   return static_cast<int>(out_.materials.size() - 1);
 }
 
+namespace {
+// Texture coordinates of the lower-left corner of tile t: u0 keeps a whole-number part that the
+// atlas's repeat wrap discards.
+inline eng::Vec2 TileOrigin(int t) {
+  const int q = t / 4;
+  return {0.25f * (4 * q + t), 0.25f * q};
+}
+}  // namespace
+
+void ChunkMesher::BuildLooks() {
+  const auto& defs = *in_.blockDefs;
+  looks_.assign(defs.size(), {});
+  for (size_t b = 0; b < defs.size(); ++b) {
+    BlockLook& l = looks_[b];
+    l.transparent = defs[b].isTransparent;
+    l.material = defs[b].materialIndex;
+    l.drawable = defs[b].tiles.size() >= 6;
+    if (l.drawable)
+      for (int f = 0; f < 6; ++f) l.uv0[f] = TileOrigin(defs[b].tiles[f]);
+  }
+}
+
+void ChunkMesher::EnsureList(int meshIndex) {
+  while (static_cast<int>(out_.tris.size()) <= meshIndex) {
+    out_.tris.push_back(out_.TakeList());
+    out_.hasList.push_back(0);
+  }
+  out_.hasList[meshIndex] = 1;
+}
+
+// The same faces, in the same order, as calling DrawBlock on every cell that is not air; the
+// per-block look-ups are hoisted and cells away from the border read their neighbours without
+// bounds checks.
 void ChunkMesher::GenerateMeshDataInternal() {
   if (!cells_.HasMap()) return;
+  BuildLooks();
   const eng::Vec3i size = cells_.size;
-  const int32_t* m = cells_.map.data();
+  const int32_t nBlocks = static_cast<int32_t>(looks_.size());
+  const int32_t* map = cells_.map.data();
+  const bool overrides = !cells_.materialOverrides.empty();
+  // Flat offsets of the six neighbours, in face order.
+  const int sz = size.z, sy = size.y * size.z;
+  const int offset[6] = {-sz, sz, sy, -sy, 1, -1};
+  // Corners of each face relative to the cell: P0 = S + (0,0,1), P1 = P0 + E1, P2 = P0 + E2, P3.
+  eng::Vec3 corner[6][4];
+  for (int f = 0; f < 6; ++f) {
+    const eng::Vec3 p0 = eng::Vec3(kFaces[f].start) + eng::Vec3(0, 0, 1);
+    const eng::Vec3 e1(kFaces[f].e1), e2(kFaces[f].e2);
+    corner[f][0] = p0, corner[f][1] = p0 + e1, corner[f][2] = p0 + e2, corner[f][3] = p0 + e1 + e2;
+  }
+  auto transparent = [&](int32_t b) { return b >= 0 && b < nBlocks && looks_[b].transparent; };
+  int32_t lastMat = -1, lastSub = -1;
+  int i = 0;
   for (int x = 0; x < size.x; ++x)
     for (int y = 0; y < size.y; ++y)
-      for (int z = 0; z < size.z; ++z, ++m)
-        if (*m != in_.airDef) DrawBlock(x, y, z, *m);
+      for (int z = 0; z < size.z; ++z, ++i) {
+        const int32_t block = map[i];
+        if (block == in_.airDef) continue;
+        if (block < 0 || block >= nBlocks || !looks_[block].drawable) {
+          ++skipped_;
+          continue;
+        }
+        const BlockLook& look = looks_[block];
+        int32_t mat = look.material;
+        if (overrides) {
+          auto it = cells_.materialOverrides.find(i);
+          if (it != cells_.materialOverrides.end()) mat = it->second;
+        }
+        if (mat < 0 || mat >= in_.materialCount) {
+          ++skipped_;
+          continue;
+        }
+        if (mat != lastMat) lastMat = mat, lastSub = SubMeshFor(mat);
+        const bool interior = x > 0 && y > 0 && z > 0 && x < size.x - 1 && y < size.y - 1 &&
+                              z < size.z - 1;
+        unsigned visible = 0;
+        for (int f = 0; f < 6; ++f) {
+          int32_t nb;
+          bool empty;
+          if (interior) {
+            nb = map[i + offset[f]];
+            empty = nb == 0;
+          } else {
+            const int nx = x + kFaces[f].neighbour.x, ny = y + kFaces[f].neighbour.y,
+                      nz = z + kFaces[f].neighbour.z;
+            const bool inside = cells_.IndexExists(nx, ny, nz);
+            nb = inside ? map[i + offset[f]] : -1;
+            empty = !inside || nb == 0;  // IsAirBlock: outside, or the stored 0
+          }
+          if (empty || (nb != block && transparent(nb))) visible |= 1u << f;
+        }
+        if (!visible) continue;
+        EnsureList(lastSub);
+        // Grow every list once for all of this block's faces, then write in place.
+        const int nf = __builtin_popcount(visible);
+        const size_t v0 = out_.verts.size();
+        std::vector<int32_t>& list = out_.tris[lastSub];
+        const size_t t0 = list.size();
+        out_.verts.resize(v0 + 4 * nf);
+        out_.uv.resize(v0 + 4 * nf);
+        out_.colors.resize(v0 + 4 * nf, color_);
+        list.resize(t0 + 6 * nf);
+        eng::Vec3* pv = out_.verts.data() + v0;
+        eng::Vec2* pu = out_.uv.data() + v0;
+        int32_t* pt = list.data() + t0;
+        int32_t base = static_cast<int32_t>(v0);
+        const eng::Vec3 cell(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+        for (int f = 0; f < 6; ++f) {
+          if (!(visible & (1u << f))) continue;
+          for (int k = 0; k < 4; ++k) *pv++ = cell + corner[f][k];
+          pt[0] = base, pt[1] = base + 1, pt[2] = base + 2;
+          pt[3] = base + 3, pt[4] = base + 2, pt[5] = base + 1;
+          pt += 6;
+          base += 4;
+          const eng::Vec2 o = look.uv0[f];
+          pu[0] = o, pu[1] = {o.x + 0.25f, o.y}, pu[2] = {o.x, o.y + 0.25f};
+          pu[3] = {o.x + 0.25f, o.y + 0.25f};
+          pu += 4;
+        }
+      }
 }
 
 void ChunkMesher::DrawBlock(int x, int y, int z, int32_t block) {
@@ -111,20 +234,14 @@ void ChunkMesher::DrawFace(eng::Vec3 point, eng::Vec3 offset1, eng::Vec3 offset2
                            int tileIndex, eng::Color32 color, int meshIndex) {
   const int32_t base = static_cast<int32_t>(out_.verts.size());
   AppendQuadCorners(out_.verts, point, offset1, offset2);
-  if (meshIndex >= static_cast<int>(out_.tris.size())) {
-    out_.tris.resize(meshIndex + 1);
-    out_.hasList.resize(meshIndex + 1, 0);
-  }
-  out_.hasList[meshIndex] = 1;
+  EnsureList(meshIndex);
   AppendQuadIndexes(out_.tris[meshIndex], base);
   for (int i = 0; i < 4; ++i) out_.colors.push_back(color);
-  const int t = (*in_.blockDefs)[block].tiles[tileIndex];
-  const int q = t / 4;
-  const float u0 = 0.25f * (4 * q + t), w0 = 0.25f * q;
-  out_.uv.push_back({u0, w0});
-  out_.uv.push_back({u0 + 0.25f, w0});
-  out_.uv.push_back({u0, w0 + 0.25f});
-  out_.uv.push_back({u0 + 0.25f, w0 + 0.25f});
+  const eng::Vec2 o = TileOrigin((*in_.blockDefs)[block].tiles[tileIndex]);
+  out_.uv.push_back(o);
+  out_.uv.push_back({o.x + 0.25f, o.y});
+  out_.uv.push_back({o.x, o.y + 0.25f});
+  out_.uv.push_back({o.x + 0.25f, o.y + 0.25f});
 }
 
 void ApplyToMesh(const ChunkMeshData& data, eng::Mesh& mesh) {
@@ -139,8 +256,8 @@ void ApplyToMesh(const ChunkMeshData& data, eng::Mesh& mesh) {
   mesh.normals.resize(data.verts.size());
   for (size_t v = 0; v + 3 < data.verts.size(); v += 4) {
     eng::Vec3 n = glm::cross(data.verts[v + 1] - data.verts[v], data.verts[v + 2] - data.verts[v]);
-    float len = glm::length(n);
-    n = len > 0.f ? n / len : eng::Vec3(0, 1, 0);
+    const float len2 = glm::dot(n, n);  // 1 for every face of the unit cell
+    if (len2 != 1.f) n = len2 > 0.f ? n / std::sqrt(len2) : eng::Vec3(0, 1, 0);
     for (int k = 0; k < 4; ++k) mesh.normals[v + k] = n;
   }
   mesh.RecalculateBounds();

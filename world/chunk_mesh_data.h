@@ -30,10 +30,15 @@ struct ChunkMeshData {
   // Materials of the sub-meshes in sub-mesh order, as indexes into World.materials.
   std::vector<int32_t> materials;
 
-  // Empties every list but keeps their storage for the next rebuild.
+  // Empties every list but keeps their storage (sub-mesh lists included) for the next rebuild.
   void Reset();
+  // A triangle list for a new sub-mesh, reusing one emptied by Reset when there is one.
+  std::vector<int32_t> TakeList();
   size_t FaceCount() const { return verts.size() / 4; }
   size_t MemoryBytes() const;
+
+ private:
+  std::vector<std::vector<int32_t>> spareLists_;
 };
 
 // What meshing reads from the world.
@@ -70,6 +75,16 @@ class ChunkMesher {
  private:
   int SubMeshFor(int32_t materialIndex);
   bool Transparent(int32_t block) const;
+  void EnsureList(int meshIndex);
+
+  // Per catalogue entry, looked up once per pass instead of once per face.
+  struct BlockLook {
+    bool drawable = false, transparent = false;
+    int32_t material = 0;
+    eng::Vec2 uv0[6];  // (u0, w0) of each face's tile
+  };
+  void BuildLooks();
+  std::vector<BlockLook> looks_;
 
   const ChunkCells& cells_;
   const MeshInputs& in_;

@@ -20,9 +20,21 @@ const std::array<int32_t, 257> Perlin::perm = {
     141, 128, 195, 78,  66,  215, 61,  156, 180, 151};
 
 namespace {
+// The gradients of Grad() as coefficients on (x, y, z), indexed by hash and 15: two entries are
+// +-1 and one is 0, so g[0]*x + g[1]*y + g[2]*z takes the same value as the selecting form (up
+// to the sign of a zero) without its unpredictable branches.
+constexpr float kGradCoef[16][3] = {
+    {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
+    {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}, {1, 1, 0}, {0, -1, 1}, {-1, 1, 0}, {0, -1, -1}};
+
+inline float G(int h, float x, float y, float z) {
+  const float* g = kGradCoef[h & 15];
+  return g[0] * x + g[1] * y + g[2] * z;
+}
+
 // Lattice index of c masked into the table (so -1 becomes 255) and the fraction c - floor(c).
 inline int Cell(float c, float& frac) {
-  float f = std::floor(c);
+  float f = Perlin::Floor(c);
   frac = c - f;
   return static_cast<int>(f) & 255;
 }
@@ -56,12 +68,10 @@ float Perlin::Noise(float x, float y, float z) {
   int A = (perm[X] + Y) & 255, AA = (perm[A] + Z) & 255, AB = (perm[A + 1] + Z) & 255;
   int B = (perm[X + 1] + Y) & 255, BA = (perm[B] + Z) & 255, BB = (perm[B + 1] + Z) & 255;
   return Lerp(w,
-              Lerp(v, Lerp(u, Grad(perm[AA], fx, fy, fz), Grad(perm[BA], fx - 1, fy, fz)),
-                   Lerp(u, Grad(perm[AB], fx, fy - 1, fz), Grad(perm[BB], fx - 1, fy - 1, fz))),
-              Lerp(v,
-                   Lerp(u, Grad(perm[AA + 1], fx, fy, fz - 1), Grad(perm[BA + 1], fx - 1, fy, fz - 1)),
-                   Lerp(u, Grad(perm[AB + 1], fx, fy - 1, fz - 1),
-                        Grad(perm[BB + 1], fx - 1, fy - 1, fz - 1))));
+              Lerp(v, Lerp(u, G(perm[AA], fx, fy, fz), G(perm[BA], fx - 1, fy, fz)),
+                   Lerp(u, G(perm[AB], fx, fy - 1, fz), G(perm[BB], fx - 1, fy - 1, fz))),
+              Lerp(v, Lerp(u, G(perm[AA + 1], fx, fy, fz - 1), G(perm[BA + 1], fx - 1, fy, fz - 1)),
+                   Lerp(u, G(perm[AB + 1], fx, fy - 1, fz - 1), G(perm[BB + 1], fx - 1, fy - 1, fz - 1))));
 }
 
 float Perlin::Fbm(float x, int octave) {

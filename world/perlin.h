@@ -3,6 +3,7 @@
 // world from the same settings.
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/core/math.h"
@@ -12,6 +13,14 @@ class Perlin {
   // The reference permutation followed by a copy of its first entry, so that every hash masked
   // with 255 can still read one entry past itself.
   static const std::array<int32_t, 257> perm;
+
+  // floor() without the library call baseline x86-64 needs (no rounding instruction there).
+  // Equal to std::floor for every input; floats of magnitude 2^23 and up are whole already.
+  static float Floor(float c) {
+    if (!(std::fabs(c) < 8388608.f)) return std::floor(c);
+    const int i = static_cast<int>(c);
+    return static_cast<float>(i - (c < static_cast<float>(i) ? 1 : 0));
+  }
 
   static float Fade(float t) { return t * t * t * (t * (t * 6.f - 15.f) + 10.f); }
   static float Lerp(float t, float a, float b) { return a + t * (b - a); }

@@ -2,6 +2,7 @@
 #include "world/terrain_gen.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/random.h"
@@ -72,7 +73,7 @@ struct AxisLattice {
 };
 
 inline AxisLattice Lattice(float c) {
-  float fl = std::floor(c);
+  float fl = Perlin::Floor(c);
   AxisLattice a;
   a.i = static_cast<int>(fl) & 255;
   a.f = c - fl;
@@ -117,23 +118,119 @@ void AccumulateOctave(const eng::Vec3i size, const std::vector<AxisLattice>& lx,
   }
 }
 
+// Four floats operated on lane by lane with plain IEEE arithmetic (no fused multiply-add: the
+// library is built with -ffp-contract=off), so each lane computes exactly what scalar code would.
+typedef float v4 __attribute__((vector_size(16)));
+
+// Gradient coefficients of the four lattice corners (X, Y), (X+1, Y), (X, Y+1), (X+1, Y+1) at
+// one lattice height Z, lane by lane in that order.
+struct alignas(16) CornerLayer {
+  v4 gx, gy, gz;
+};
+
+// The same octave as AccumulateOctave, four corners at a time. The hash of a corner depends only
+// on its own lattice coordinates (the table's 257th entry repeats the first, so "index + 1"
+// equals "(index + 1) and 255"), so the corners of one (X, Y) column are hashed once per lattice
+// height and shared by every cell that falls in that column. Returns false (doing nothing) when
+// the chunk spans too many lattice heights for the table, which only absurd scales produce.
+bool AccumulateOctaveLayers(const eng::Vec3i size, const std::vector<AxisLattice>& lx,
+                            const std::vector<AxisLattice>& ly, const std::vector<AxisLattice>& lz,
+                            const std::vector<int>& zFloor, float w, float* sum) {
+  constexpr int kMaxLayers = 128;
+  int zmin = zFloor[0], zmax = zFloor[0];
+  for (int z : zFloor) zmin = std::min(zmin, z), zmax = std::max(zmax, z);
+  const int layerCount = zmax - zmin + 2;
+  if (layerCount > kMaxLayers) return false;
+  static thread_local std::vector<CornerLayer> layers;
+  layers.resize(layerCount);
+  static thread_local std::vector<int> zIndex;
+  zIndex.resize(size.z);
+  for (int z = 0; z < size.z; ++z) zIndex[z] = zFloor[z] - zmin;
+
+  const auto& p = Perlin::perm;
+  int cachedX = -1, cachedY = -1;
+  float* out = sum;
+  for (int x = 0; x < size.x; ++x) {
+    const AxisLattice ax = lx[x];
+    const v4 DX = {ax.f, ax.f1, ax.f, ax.f1};
+    const v4 U = {ax.fade, ax.fade, ax.fade, ax.fade};
+    for (int y = 0; y < size.y; ++y) {
+      const AxisLattice ay = ly[y];
+      if (ax.i != cachedX || ay.i != cachedY) {
+        cachedX = ax.i, cachedY = ay.i;
+        const int A = (p[ax.i] + ay.i) & 255, B = (p[ax.i + 1] + ay.i) & 255;
+        const int pA = p[A], pA1 = p[A + 1], pB = p[B], pB1 = p[B + 1];
+        for (int l = 0; l < layerCount; ++l) {
+          const int Z = (zmin + l) & 255;
+          const int h[4] = {p[(pA + Z) & 255], p[(pB + Z) & 255], p[(pA1 + Z) & 255],
+                            p[(pB1 + Z) & 255]};
+          CornerLayer& L = layers[l];
+          for (int c = 0; c < 4; ++c) {
+            const float* g = kGrad.g[h[c]];
+            L.gx[c] = g[0], L.gy[c] = g[1], L.gz[c] = g[2];
+          }
+        }
+      }
+      const v4 DY = {ay.f, ay.f, ay.f1, ay.f1};
+      const v4 V = {ay.fade, ay.fade, ay.fade, ay.fade};
+      for (int z = 0; z < size.z; ++z) {
+        const AxisLattice az = lz[z];
+        const CornerLayer& L0 = layers[zIndex[z]];
+        const CornerLayer& L1 = layers[zIndex[z] + 1];
+        const v4 FZ = {az.f, az.f, az.f, az.f}, FZ1 = {az.f1, az.f1, az.f1, az.f1};
+        // (g000, g100, g010, g110) and (g001, g101, g011, g111), each (gx*dx + gy*dy) + gz*dz.
+        const v4 G0 = (L0.gx * DX + L0.gy * DY) + L0.gz * FZ;
+        const v4 G1 = (L1.gx * DX + L1.gy * DY) + L1.gz * FZ1;
+        const v4 Ax = __builtin_shufflevector(G0, G1, 0, 2, 4, 6);
+        const v4 Bx = __builtin_shufflevector(G0, G1, 1, 3, 5, 7);
+        const v4 X = Ax + U * (Bx - Ax);  // lerp along x: (y0z0, y1z0, y0z1, y1z1)
+        const v4 Cy = __builtin_shufflevector(X, X, 0, 2, 0, 2);
+        const v4 Dy = __builtin_shufflevector(X, X, 1, 3, 1, 3);
+        const v4 Y = Cy + V * (Dy - Cy);  // lerp along y: (z0, z1, -, -)
+        const float n = Y[0] + az.fade * (Y[1] - Y[0]);
+        *out++ += w * n;
+      }
+    }
+  }
+  return true;
+}
+
 // Fractal noise of every cell into sum[], in storage order.
-void ChunkFbm(const WorldSettings& s, eng::Vec3 origin, std::vector<float>& sum) {
+// Axis coordinates of one chunk, doubled once per octave already summed.
+struct AxisCoords {
+  std::vector<float> x, y, z;
+};
+
+// The first `octaves` layers of fractal noise of every cell into sum[], in storage order; leaves
+// `c` at the coordinates of the next octave.
+void ChunkFbm(const WorldSettings& s, eng::Vec3 origin, int octaves, std::vector<float>& sum,
+              AxisCoords& c) {
   const eng::Vec3i size = s.chunkSize;
   const eng::Vec3 po = NoiseOrigin(s, origin);
   const float sc = s.noiseScale;
-  std::vector<float> cx(size.x), cy(size.y), cz(size.z);
+  std::vector<float>&cx = c.x, &cy = c.y, &cz = c.z;
+  cx.resize(size.x), cy.resize(size.y), cz.resize(size.z);
   for (int i = 0; i < size.x; ++i) cx[i] = AxisCoord(po.x, sc, s.noiseOffset.x, i);
   for (int i = 0; i < size.y; ++i) cy[i] = AxisCoord(po.y, sc, s.noiseOffset.y, i);
   for (int i = 0; i < size.z; ++i) cz[i] = AxisCoord(po.z, sc, s.noiseOffset.z, i);
   sum.assign(static_cast<size_t>(size.x) * size.y * size.z, 0.f);
   std::vector<AxisLattice> lx(size.x), ly(size.y), lz(size.z);
+  std::vector<int> zFloor(size.z);
   float w = 0.5f;
-  for (int k = 0; k < s.fractalLevel; ++k) {
+  for (int k = 0; k < octaves; ++k) {
+    bool layered = true;
     for (int i = 0; i < size.x; ++i) lx[i] = Lattice(cx[i]), cx[i] *= 2.f;
     for (int i = 0; i < size.y; ++i) ly[i] = Lattice(cy[i]), cy[i] *= 2.f;
-    for (int i = 0; i < size.z; ++i) lz[i] = Lattice(cz[i]), cz[i] *= 2.f;
-    AccumulateOctave(size, lx, ly, lz, w, sum.data());
+    for (int i = 0; i < size.z; ++i) {
+      lz[i] = Lattice(cz[i]);
+      // Whole lattice heights, kept unmasked so neighbours stay neighbours across 255 -> 0.
+      float fl = Perlin::Floor(cz[i]);
+      layered = layered && std::fabs(fl) < 1e9f;
+      zFloor[i] = layered ? static_cast<int>(fl) : 0;
+      cz[i] *= 2.f;
+    }
+    if (!layered || !AccumulateOctaveLayers(size, lx, ly, lz, zFloor, w, sum.data()))
+      AccumulateOctave(size, lx, ly, lz, w, sum.data());
     w *= 0.5f;
   }
 }
@@ -167,20 +264,90 @@ void GenerateMapScalar(ChunkCells& cells, const TerrainInputs& in) {
       }
 }
 
+// Whether a cell's block is already certain from a partial fractal sum: every octave still to
+// come adds at most 1.5 x its weight (each corner gradient is at most |dx| + |dy| + |dz| and the
+// fade-weighted sum of those is at most 0.5 per axis), plus a margin far above float rounding.
+// Air needs no more noise; a cell deep under the surface takes the stone path whatever its soil
+// depth draw, and that path reads no noise value either.
+enum class Certain : uint8_t { No, Air, Deep };
+
+inline Certain Decide(float partial, float remainingWeight, int y, int sizeY, float heightMultiplier) {
+  const float bound = 1.5f * remainingWeight + 1e-4f;
+  const float nLo = (partial - bound) / kNoiseDivisor + kNoiseCentre;
+  const float nHi = (partial + bound) / kNoiseDivisor + kNoiseCentre;
+  if (nHi < kCaveThreshold) return Certain::Air;
+  auto height = [&](float n) {
+    return eng::RoundToInt(((n - kNoiseCentre) * heightMultiplier + kNoiseCentre) * sizeY);
+  };
+  const int hA = height(nLo), hB = height(nHi);  // the height rule is monotonic in n
+  const int hMin = std::min(hA, hB), hMax = std::max(hA, hB);
+  if (y > hMax) return Certain::Air;
+  if (nLo >= kCaveThreshold && y + 5 <= hMin) return Certain::Deep;  // soil depth is at most 4
+  return Certain::No;
+}
+
+// The stone path of the terrain rule for a cell known to lie more than 4 below its surface, with
+// the same draws in the same order.
+inline int32_t DeepCell(int y, const WellKnownBlocks& ids) {
+  int32_t cell = -1;
+  if (y == 0) cell = ids.bedrockDef;
+  else if (eng::Random::Range(0, 2) >= y) cell = ids.bedrockDef;
+  eng::Random::Range(1, 5);  // soil depth: drawn, and always shallower than this cell's depth
+  if (cell == -1) cell = ids.stoneDef;
+  if (eng::Random::Range(0, 100) == 21) cell = ids.diamondDef;
+  return cell;
+}
+
 void GenerateMapInternal(ChunkCells& cells, const TerrainInputs& in) {
   const WorldSettings& s = *in.settings;
   cells.Allocate(s.chunkSize);
   if (cells.map.empty()) return;
-  // One buffer per thread of generation (the main thread): no allocation once warm.
-  static thread_local std::vector<float> sum;
-  ChunkFbm(s, in.origin, sum);
   const eng::Vec3i size = cells.size;
+  const int octaves = std::max(0, s.fractalLevel);
+  // The low octaves go over the whole chunk at once; the last two only over the cells whose
+  // block the partial sum leaves open. Buffers are per thread of generation (the main thread),
+  // so no allocation once warm.
+  const int bulk = std::max(0, octaves - 2);
+  static thread_local std::vector<float> sum;
+  static thread_local AxisCoords c;
+  ChunkFbm(s, in.origin, bulk, sum, c);
+  static thread_local std::vector<Certain> certain;
+  certain.assign(sum.size(), Certain::No);
+  // Weight of octave k is 0.5^(k+1); the weight still to come after k octaves is 0.5^k - 0.5^octaves.
+  float wBulk = 1.f;
+  for (int k = 0; k < bulk; ++k) wBulk *= 0.5f;
+  const float wEnd = std::ldexp(1.f, -std::min(octaves, 126));
   size_t i = 0;
   for (int x = 0; x < size.x; ++x)
     for (int y = 0; y < size.y; ++y)
-      for (int z = 0; z < size.z; ++z, ++i)
-        cells.map[i] =
-            Classify(sum[i] / kNoiseDivisor + kNoiseCentre, y, size.y, s.heightMultiplier, *in.ids);
+      for (int z = 0; z < size.z; ++z, ++i) {
+        float partial = sum[i];
+        float px = c.x[x], py = c.y[y], pz = c.z[z];
+        float wNext = wBulk * 0.5f;  // weight of the next octave
+        for (int k = bulk; k < octaves; ++k) {
+          Certain d = Decide(partial, wNext * 2.f - wEnd, y, size.y, s.heightMultiplier);
+          if (d != Certain::No) {
+            certain[i] = d;
+            break;
+          }
+          partial += wNext * Perlin::Noise(px, py, pz);
+          px *= 2.f, py *= 2.f, pz *= 2.f;
+          wNext *= 0.5f;
+        }
+        sum[i] = partial;
+      }
+  i = 0;
+  for (int x = 0; x < size.x; ++x)
+    for (int y = 0; y < size.y; ++y)
+      for (int z = 0; z < size.z; ++z, ++i) {
+        switch (certain[i]) {
+          case Certain::Air: cells.map[i] = in.ids->airDef; break;
+          case Certain::Deep: cells.map[i] = DeepCell(y, *in.ids); break;
+          default:
+            cells.map[i] = Classify(sum[i] / kNoiseDivisor + kNoiseCentre, y, size.y,
+                                    s.heightMultiplier, *in.ids);
+        }
+      }
 }
 
 void GenerateMapSlice(ChunkCells& cells, const TerrainInputs& in, int x) {

@@ -199,8 +199,11 @@ TEST(Trees, ShapeOfEachHeight) {
       EXPECT_EQ(Level(cells, 8, 2 + k.l, 8, leaves), Square(k.e, k.full)) << "c " << c << " l " << k.l;
       crownLevels.insert(k.l);
     }
-    for (int l = 1; l <= c + 1; ++l)
-      if (!crownLevels.count(l)) EXPECT_TRUE(Level(cells, 8, 2 + l, 8, leaves).empty()) << c << " " << l;
+    for (int l = 1; l <= c + 1; ++l) {
+      if (!crownLevels.count(l)) {
+        EXPECT_TRUE(Level(cells, 8, 2 + l, 8, leaves).empty()) << c << " " << l;
+      }
+    }
   }
   // A tree rooted at x = 0 loses the leaves with dx < 0.
   ChunkCells edge = worldtest::EmptyChunk();
@@ -241,4 +244,35 @@ TEST(Trees, DefaultWaterLevelGrowsNothingInASixteenHighChunk) {
   EXPECT_EQ(f.map, field.map);
 }
 
+}  // namespace
+
+namespace {
+// The branch-free gradients give what the selecting reference form gives, on a dense sample.
+TEST(Perlin, MatchesTheSelectingGradientForm) {
+  auto reference = [](float x, float y, float z) {
+    auto cell = [](float c, float& f) {
+      float fl = std::floor(c);
+      f = c - fl;
+      return int(fl) & 255;
+    };
+    float fx, fy, fz;
+    int X = cell(x, fx), Y = cell(y, fy), Z = cell(z, fz);
+    const auto& p = Perlin::perm;
+    float u = Perlin::Fade(fx), v = Perlin::Fade(fy), w = Perlin::Fade(fz);
+    int A = (p[X] + Y) & 255, AA = (p[A] + Z) & 255, AB = (p[A + 1] + Z) & 255;
+    int B = (p[X + 1] + Y) & 255, BA = (p[B] + Z) & 255, BB = (p[B + 1] + Z) & 255;
+    using P = Perlin;
+    return P::Lerp(w,
+                   P::Lerp(v, P::Lerp(u, P::Grad(p[AA], fx, fy, fz), P::Grad(p[BA], fx - 1, fy, fz)),
+                           P::Lerp(u, P::Grad(p[AB], fx, fy - 1, fz), P::Grad(p[BB], fx - 1, fy - 1, fz))),
+                   P::Lerp(v,
+                           P::Lerp(u, P::Grad(p[AA + 1], fx, fy, fz - 1), P::Grad(p[BA + 1], fx - 1, fy, fz - 1)),
+                           P::Lerp(u, P::Grad(p[AB + 1], fx, fy - 1, fz - 1),
+                                   P::Grad(p[BB + 1], fx - 1, fy - 1, fz - 1))));
+  };
+  for (int i = 0; i < 20000; ++i) {
+    float x = -300.f + 0.0371f * i, y = 0.113f * (i % 977) - 40.f, z = 500.f - 0.0537f * i;
+    ASSERT_EQ(Perlin::Noise(x, y, z), reference(x, y, z)) << x << " " << y << " " << z;
+  }
+}
 }  // namespace
