@@ -11,8 +11,8 @@ class Canvas : public Component {
   Vec2 referenceResolution{1920.f, 1080.f};
   // 0 follows the width, 1 the height (see CanvasScaleFactor).
   float matchWidthOrHeight = 0.5f;
-  // Canvases draw in ascending order; higher ones take the pointer first. Equal orders keep
-  // creation order.
+  // Canvases draw in ascending order; higher ones take the pointer first. Equal orders draw in
+  // the order the canvases became active (the latest on top).
   int sortingOrder = 0;
   // Lay the root out inside the safe area (notches); off covers the whole window.
   bool useSafeArea = true;
@@ -20,6 +20,10 @@ class Canvas : public Component {
   // Computed by the UI system: canvas units -> pixels.
   float scaleFactor() const { return scaleFactor_; }
   void SetScaleFactor(float s) { scaleFactor_ = s; }
+
+  // Active canvases are known to the UI system, so it need not search the scene every frame.
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   float scaleFactor_ = 1.f;

@@ -46,6 +46,10 @@ void UISystem::AttachToRenderer() {
   overlayId_ = r->AddOverlay([this, token](UIDrawList& list, Vec2i viewport) {
     if (token.expired()) return;
     Input::SetScreenSize(Vec2(viewport));
+    if (list.vertices.empty() && list.indices.empty()) {
+      Build(list);
+      return;
+    }
     UIDrawList ui;
     Build(ui);
     AppendDrawList(list, ui);
@@ -80,24 +84,51 @@ void UISystem::OnSceneUnloading(const std::string&) {
   }
 }
 
+void UISystem::AddCanvas(Canvas* c) {
+  for (auto& e : canvases_)
+    if (e.first.get() == c) return;
+  canvases_.emplace_back(c, canvasSeq_++);
+}
+
+void UISystem::RemoveCanvas(Canvas* c) {
+  std::erase_if(canvases_, [c](const auto& e) { return e.first.get() == c; });
+}
+
+void Canvas::OnEnable() {
+  if (UISystem* ui = UISystem::Get()) ui->AddCanvas(this);
+}
+
+void Canvas::OnDisable() {
+  if (UISystem* ui = UISystem::Get()) ui->RemoveCanvas(this);
+}
+
 // --- Layout ---
 
 void UISystem::Layout() {
   nodes_.clear();
   Vec2 screen = Input::screenSize();
   if (screen.x <= 0 || screen.y <= 0) screen = {1280.f, 720.f};
-  std::vector<Canvas*> canvases;
-  for (Canvas* c : FindObjectsOfType<Canvas>()) {
-    if (!c->enabled()) continue;
-    // A canvas inside another one is laid out as a plain element of the outer one.
-    Transform* p = c->transform().parent();
-    bool nested = false;
-    for (; p && !nested; p = p->parent()) nested = p->gameObject()->GetComponent<Canvas>() != nullptr;
-    if (!nested) canvases.push_back(c);
+  if (!canvasesScanned_) {
+    // Canvases enabled before this system existed announce themselves to nobody: find them once.
+    canvasesScanned_ = true;
+    for (Canvas* c : FindObjectsOfType<Canvas>())
+      if (c->isActiveAndEnabled()) AddCanvas(c);
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* c : canvases) {
+  std::erase_if(canvases_, [](const auto& e) { return !e.first || !e.first->isActiveAndEnabled(); });
+  std::vector<std::pair<Canvas*, uint64_t>> canvases;
+  for (auto& [ref, seq] : canvases_) {
+    Canvas* c = ref.get();
+    // A canvas inside another one is laid out as a plain element of the outer one.
+    bool nested = false;
+    for (Transform* p = c->transform().parent(); p && !nested; p = p->parent())
+      nested = p->gameObject()->GetComponent<Canvas>() != nullptr;
+    if (!nested) canvases.emplace_back(c, seq);
+  }
+  std::sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
+    return a.first->sortingOrder != b.first->sortingOrder ? a.first->sortingOrder < b.first->sortingOrder
+                                                          : a.second < b.second;
+  });
+  for (auto& [c, seq] : canvases) {
     CanvasFrame f = ComputeCanvasFrame(screen, c->useSafeArea ? safeArea_ : UIRect{}, c->referenceResolution,
                                        c->matchWidthOrHeight);
     c->SetScaleFactor(f.scale);

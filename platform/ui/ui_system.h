@@ -70,7 +70,9 @@ class UISystem : public EngineSystem {
   // Presses an active UI object by name as scripted input does: down, up and click.
   bool ScriptedPress(const std::string& name, ScriptedUIEvent::Kind kind = ScriptedUIEvent::Click);
 
-  // Used by InputField.
+  // Used by Canvas (while active and enabled) and InputField.
+  void AddCanvas(Canvas* c);
+  void RemoveCanvas(Canvas* c);
   void Focus(InputField* f);
   void Unfocus(InputField* f);
 
@@ -103,6 +105,9 @@ class UISystem : public EngineSystem {
 
   void AttachToRenderer();
 
+  std::vector<std::pair<Ref<Canvas>, uint64_t>> canvases_;  // with their order of arrival
+  uint64_t canvasSeq_ = 0;
+  bool canvasesScanned_ = false;
   std::shared_ptr<bool> token_ = std::make_shared<bool>(true);
   int overlayId_ = 0;
   std::unique_ptr<FontLibrary> fonts_;
