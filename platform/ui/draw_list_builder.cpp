@@ -111,10 +111,9 @@ void UIDrawListBuilder::AddRect(const UIRect& r, Color32 color, const TexturePtr
 }
 
 void UIDrawListBuilder::AddPolygon(const std::vector<Vec2>& pts, const UIRect& frame, Color32 color,
-                                   const TexturePtr& tex, UVRect uv, bool fan) {
+                                   const TexturePtr& tex, UVRect uv) {
   if (pts.size() < 3 || color.a == 0) return;
-  const size_t tris = fan ? pts.size() - 2 : pts.size() - 2;
-  Reserve(tex, kUIDrawImage, pts.size(), tris * 3);
+  Reserve(tex, kUIDrawImage, pts.size(), (pts.size() - 2) * 3);
   const auto base = uint32_t(out_.vertices.size());
   for (const Vec2& p : pts) {
     float fx = frame.w != 0 ? (p.x - frame.x) / frame.w : 0.f;
@@ -135,18 +134,19 @@ void UIDrawListBuilder::AddImage(const UIRect& r, Color32 color, const TexturePt
     return;
   }
   std::vector<Vec2> pts = FillPolygon(r, *fill);
-  AddPolygon(pts, r, color, tex, uv, fill->method == FillMethod::Radial360);
+  AddPolygon(pts, r, color, tex, uv);
 }
 
-void UIDrawListBuilder::AddText(const TextLayout& layout, const TexturePtr& atlas, float alpha) {
+void UIDrawListBuilder::AddText(const TextLayout& layout, const TexturePtr& atlas, float alpha, Vec2 offset,
+                                const Color32* colorOverride) {
   if (layout.glyphs.empty()) return;
   Reserve(atlas, kUIDrawText, layout.glyphs.size() * 4, layout.glyphs.size() * 6);
   size_t written = 0;
   for (const LaidGlyph& g : layout.glyphs) {
-    Color32 c = WithAlpha(g.color, alpha);
+    Color32 c = WithAlpha(colorOverride ? *colorOverride : g.color, alpha);
     if (c.a == 0) continue;
     const auto base = uint32_t(out_.vertices.size());
-    const UIRect& q = g.quad;
+    const UIRect q{g.quad.x + offset.x, g.quad.y + offset.y, g.quad.w, g.quad.h};
     out_.vertices.push_back({{q.x, q.y}, {g.uv0.x, g.uv0.y}, c});
     out_.vertices.push_back({{q.x + q.w, q.y}, {g.uv1.x, g.uv0.y}, c});
     out_.vertices.push_back({{q.x + q.w, q.y + q.h}, {g.uv1.x, g.uv1.y}, c});

@@ -40,12 +40,15 @@ class UIDrawListBuilder {
 
   // Axis-aligned quad; uv maps its top-left corner to (uv.u, uv.v + uv.h).
   void AddRect(const UIRect& px, Color32 color, const TexturePtr& texture = nullptr, UVRect uv = {});
-  // Convex polygon in pixels; each point's uv is interpolated from where it sits in `frame`.
+  // Convex polygon in pixels (a fan around points[0]); each point's uv is interpolated from
+  // where it sits in `frame`.
   void AddPolygon(const std::vector<Vec2>& pts, const UIRect& frame, Color32 color, const TexturePtr& texture,
-                  UVRect uv, bool fan = false);
+                  UVRect uv);
   void AddImage(const UIRect& px, Color32 color, const TexturePtr& texture, UVRect uv, const FillSpec* fill);
   // Glyph quads already placed in pixels; `alpha` multiplies every glyph's colour alpha.
-  void AddText(const TextLayout& layout, const TexturePtr& atlas, float alpha = 1.f);
+  // `offset` shifts them (pixels) and `colorOverride` replaces their colours (drop shadows).
+  void AddText(const TextLayout& layout, const TexturePtr& atlas, float alpha = 1.f, Vec2 offset = {0, 0},
+               const Color32* colorOverride = nullptr);
 
  private:
   void Reserve(const TexturePtr& tex, int kind, size_t vertices, size_t indices);

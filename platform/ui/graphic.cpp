@@ -95,7 +95,13 @@ void Text::Populate(UIDrawContext& ctx) {
     }
     g.quad = q;
   }
-  ctx.builder->AddText(layout_, atlas_->texture(), color.a * tint.a * ctx.alpha);
+  const float alpha = color.a * tint.a * ctx.alpha;
+  if (shadow) {
+    const Color32 sc = ToColor32(shadowColor);
+    const Vec2 off = glm::round(shadowOffset * ctx.toPx.scale);
+    ctx.builder->AddText(layout_, atlas_->texture(), alpha, off, &sc);
+  }
+  ctx.builder->AddText(layout_, atlas_->texture(), alpha);
 }
 
 Vec2 Text::PreferredSize(FontLibrary& fonts, float width) const {

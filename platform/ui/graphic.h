@@ -81,6 +81,10 @@ class Text : public Graphic {
   bool wrap = true;
   bool richText = true;
   float lineSpacing = 1.f;
+  // A drop shadow keeps light text readable over a bright 3D view.
+  bool shadow = false;
+  Color shadowColor{0.f, 0.f, 0.f, 0.6f};
+  Vec2 shadowOffset{2.f, 2.f};  // canvas units, y down
 
   Text() { raycastTarget = false; }
   void SetText(std::string t) { text = std::move(t); }

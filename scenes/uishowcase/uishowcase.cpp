@@ -168,8 +168,11 @@ void BuildUIShowcaseScene() {
   Transform* c = &canvasObj->transform();
   auto* driver = canvasObj->AddComponent<ShowcaseDriver>();
   ui::CreateImage(c, "Background", ui::Stretch(), {0.06f, 0.07f, 0.1f, 1.f})->raycastTarget = false;
-  ui::CreateText(c, "Title", ui::Fixed({0.5f, 0}, {0, 20}, {1600, 90}),
-                 "<b>Brikora</b> <color=#8FB8FF>UI Showcase</color>", 64.f, Color::White(), TextAnchor::MiddleCenter);
+  Text* title = ui::CreateText(c, "Title", ui::Fixed({0.5f, 0}, {0, 20}, {1600, 90}),
+                               "<b>Brikora</b> <color=#8FB8FF>UI Showcase</color>", 64.f, Color::White(),
+                               TextAnchor::MiddleCenter);
+  title->shadow = true;
+  title->shadowOffset = {4, 4};
   BuildTexts(c);
   BuildControls(c, driver);
   BuildImages(c, driver);
