@@ -108,7 +108,7 @@ TEST_F(UIEvents, CanvasGroupSwitchesInputAndMultipliesOpacity) {
   auto* group = panel->AddComponent<CanvasGroup>();
   GameObject* inner = ui::CreateUIObject("Inner", &panel->transform(), ui::Stretch());
   auto* innerGroup = inner->AddComponent<CanvasGroup>();
-  Image* img = ui::CreateImage(&inner->transform(), "Img", ui::Fixed({0, 0}, {0, 0}, {100, 100}), {1, 0, 0, 0.8f});
+  ui::CreateImage(&inner->transform(), "Img", ui::Fixed({0, 0}, {0, 0}, {100, 100}), {1, 0, 0, 0.8f});
   Button* b = ui::CreateButton(&inner->transform(), "B", ui::Fixed({0, 0}, {200, 0}, {100, 100}), "");
   int clicks = 0;
   b->onClick.AddListener([&] { ++clicks; });
