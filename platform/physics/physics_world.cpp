@@ -279,9 +279,18 @@ struct PhysicsWorld::Impl {
     return p;
   }
 
+  // Bodies asleep on a collider that changes or goes would otherwise hang in the air.
+  void WakeTouching(const Proxy* p) {
+    for (auto& [key, st] : touching) {
+      Proxy* other = key.a == p ? key.b : (key.b == p ? key.a : nullptr);
+      if (other && other->kind == ProxyKind::Body) other->object->activate(true);
+    }
+  }
+
   // Removes a proxy from the world and forgets its overlaps (no exit moments).
   void DestroyProxy(Proxy* p) {
     if (!p) return;
+    WakeTouching(p);
     RemoveFromWorld(p);
     for (auto it = touching.begin(); it != touching.end();)
       it = (it->first.a == p || it->first.b == p) ? touching.erase(it) : std::next(it);
@@ -383,9 +392,10 @@ struct PhysicsWorld::Impl {
 
   // --- Colliders and bodies ---
   Rigidbody* ResolveBody(const Collider* c) const {
+    // Runs for every collider at every step: no allocation.
     for (Transform* t = &c->transform(); t; t = t->parent())
-      for (Rigidbody* rb : t->gameObject()->GetComponents<Rigidbody>())
-        if (bodies.count(rb)) return rb;
+      for (auto& comp : t->gameObject()->components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && bodies.count(rb)) return rb;
     return nullptr;
   }
 
@@ -414,6 +424,7 @@ struct PhysicsWorld::Impl {
       // Same place in the world: swap the shape in place, so overlaps carry over a rebuild.
       if (rec.own && rec.body == sig.body && rec.own->trigger == c->isTrigger &&
           (rec.own->kind == ProxyKind::Static || rec.own->kind == ProxyKind::Character)) {
+        WakeTouching(rec.own);
         RemoveFromWorld(rec.own);
         btCollisionShape* raw = nullptr;
         rec.own->shape = MakeShape(c, rec.own->offset, rec.mesh, raw);

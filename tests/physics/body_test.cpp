@@ -59,9 +59,9 @@ TEST_F(BodyTest, FallingBoxLandsOnMeshWithOneContactBegin) {
   EXPECT_TRUE(box.rb->IsSleeping());
   EXPECT_EQ(box.rb->speed(), 0.f);
 
-  // Removing the ground lets it fall again; no exit is reported for a removed collider.
+  // Removing the ground wakes it and lets it fall again; no exit is reported for a removed
+  // collider.
   ground->SetActive(false);
-  box.rb->WakeUp();
   Frames(10);
   EXPECT_LT(box.obj->transform().position().y, 0.4f);
   EXPECT_EQ(box.rec->Count("exit:Ground"), 0);
