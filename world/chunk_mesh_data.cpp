@@ -1,6 +1,7 @@
 // Face emission rules and the mesh hand-over.
 #include "world/chunk_mesh_data.h"
 
+#include <bit>
 #include <cmath>
 
 const FaceSpec kFaces[6] = {
@@ -89,6 +90,14 @@ inline eng::Vec2 TileOrigin(int t) {
 }
 }  // namespace
 
+namespace {
+// Makes room for n more elements, growing geometrically so a rebuild's appends stay amortised.
+template <typename T>
+void Reserve(std::vector<T>& v, size_t n) {
+  if (v.capacity() < v.size() + n) v.reserve(std::max(v.size() + n, 2 * v.capacity()));
+}
+}  // namespace
+
 void ChunkMesher::BuildLooks() {
   const auto& defs = *in_.blockDefs;
   looks_.assign(defs.size(), {});
@@ -130,11 +139,29 @@ void ChunkMesher::GenerateMeshDataInternal() {
     const eng::Vec3 e1(kFaces[f].e1), e2(kFaces[f].e2);
     corner[f][0] = p0, corner[f][1] = p0 + e1, corner[f][2] = p0 + e2, corner[f][3] = p0 + e1 + e2;
   }
-  auto transparent = [&](int32_t b) { return b >= 0 && b < nBlocks && looks_[b].transparent; };
+  // Neighbour classes in a grid padded by one cell: 0 empty (air, or outside the chunk), 1 hides
+  // the face of any block (opaque, or a value the catalogue cannot draw), 2 transparent.
+  const int px = size.x + 2, py = size.y + 2, pz = size.z + 2;
+  static thread_local std::vector<uint8_t> cls;
+  cls.assign(static_cast<size_t>(px) * py * pz, 0);
+  {
+    int j = 0;
+    for (int x = 0; x < size.x; ++x)
+      for (int y = 0; y < size.y; ++y) {
+        uint8_t* row = &cls[((x + 1) * py + (y + 1)) * pz + 1];
+        for (int z = 0; z < size.z; ++z, ++j) {
+          const int32_t v = map[j];
+          row[z] = v == 0 ? 0 : (v > 0 && v < nBlocks && looks_[v].transparent ? 2 : 1);
+        }
+      }
+  }
+  const int pzs = pz, pys = py * pz;
+  const int poff[6] = {-pzs, pzs, pys, -pys, 1, -1};
   int32_t lastMat = -1, lastSub = -1;
   int i = 0;
   for (int x = 0; x < size.x; ++x)
-    for (int y = 0; y < size.y; ++y)
+    for (int y = 0; y < size.y; ++y) {
+      const uint8_t* prow = &cls[((x + 1) * py + (y + 1)) * pz + 1];
       for (int z = 0; z < size.z; ++z, ++i) {
         const int32_t block = map[i];
         if (block == in_.airDef) continue;
@@ -153,53 +180,37 @@ void ChunkMesher::GenerateMeshDataInternal() {
           continue;
         }
         if (mat != lastMat) lastMat = mat, lastSub = SubMeshFor(mat);
-        const bool interior = x > 0 && y > 0 && z > 0 && x < size.x - 1 && y < size.y - 1 &&
-                              z < size.z - 1;
+        const uint8_t* pc = prow + z;
         unsigned visible = 0;
         for (int f = 0; f < 6; ++f) {
-          int32_t nb;
-          bool empty;
-          if (interior) {
-            nb = map[i + offset[f]];
-            empty = nb == 0;
-          } else {
-            const int nx = x + kFaces[f].neighbour.x, ny = y + kFaces[f].neighbour.y,
-                      nz = z + kFaces[f].neighbour.z;
-            const bool inside = cells_.IndexExists(nx, ny, nz);
-            nb = inside ? map[i + offset[f]] : -1;
-            empty = !inside || nb == 0;  // IsAirBlock: outside, or the stored 0
-          }
-          if (empty || (nb != block && transparent(nb))) visible |= 1u << f;
+          const uint8_t c = pc[poff[f]];
+          // A transparent neighbour shows this face unless it is the same block (it is inside
+          // the chunk, since outside cells are class 0).
+          if (c == 0 || (c == 2 && map[i + offset[f]] != block)) visible |= 1u << f;
         }
         if (!visible) continue;
         EnsureList(lastSub);
-        // Grow every list once for all of this block's faces, then write in place.
-        const int nf = __builtin_popcount(visible);
-        const size_t v0 = out_.verts.size();
+        // Room for all of this block's faces first, so the appends below never reallocate.
+        const int nf = std::popcount(visible);
         std::vector<int32_t>& list = out_.tris[lastSub];
-        const size_t t0 = list.size();
-        out_.verts.resize(v0 + 4 * nf);
-        out_.uv.resize(v0 + 4 * nf);
-        out_.colors.resize(v0 + 4 * nf, color_);
-        list.resize(t0 + 6 * nf);
-        eng::Vec3* pv = out_.verts.data() + v0;
-        eng::Vec2* pu = out_.uv.data() + v0;
-        int32_t* pt = list.data() + t0;
-        int32_t base = static_cast<int32_t>(v0);
+        Reserve(out_.verts, 4 * nf), Reserve(out_.uv, 4 * nf), Reserve(out_.colors, 4 * nf);
+        Reserve(list, 6 * nf);
+        int32_t base = static_cast<int32_t>(out_.verts.size());
         const eng::Vec3 cell(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
         for (int f = 0; f < 6; ++f) {
           if (!(visible & (1u << f))) continue;
-          for (int k = 0; k < 4; ++k) *pv++ = cell + corner[f][k];
-          pt[0] = base, pt[1] = base + 1, pt[2] = base + 2;
-          pt[3] = base + 3, pt[4] = base + 2, pt[5] = base + 1;
-          pt += 6;
+          for (int k = 0; k < 4; ++k) out_.verts.push_back(cell + corner[f][k]);
+          for (int k : {0, 1, 2, 3, 2, 1}) list.push_back(base + k);
           base += 4;
+          for (int k = 0; k < 4; ++k) out_.colors.push_back(color_);
           const eng::Vec2 o = look.uv0[f];
-          pu[0] = o, pu[1] = {o.x + 0.25f, o.y}, pu[2] = {o.x, o.y + 0.25f};
-          pu[3] = {o.x + 0.25f, o.y + 0.25f};
-          pu += 4;
+          out_.uv.push_back(o);
+          out_.uv.push_back({o.x + 0.25f, o.y});
+          out_.uv.push_back({o.x, o.y + 0.25f});
+          out_.uv.push_back({o.x + 0.25f, o.y + 0.25f});
         }
       }
+    }
 }
 
 void ChunkMesher::DrawBlock(int x, int y, int z, int32_t block) {
@@ -260,6 +271,16 @@ void ApplyToMesh(const ChunkMeshData& data, eng::Mesh& mesh) {
     if (len2 != 1.f) n = len2 > 0.f ? n / std::sqrt(len2) : eng::Vec3(0, 1, 0);
     for (int k = 0; k < 4; ++k) mesh.normals[v + k] = n;
   }
-  mesh.RecalculateBounds();
+  // Bounds in one plain pass (the chunk's box, or empty).
+  if (data.verts.empty()) {
+    mesh.bounds = {};
+  } else {
+    eng::Vec3 lo = data.verts[0], hi = data.verts[0];
+    for (const eng::Vec3& v : data.verts) {
+      lo.x = v.x < lo.x ? v.x : lo.x, lo.y = v.y < lo.y ? v.y : lo.y, lo.z = v.z < lo.z ? v.z : lo.z;
+      hi.x = v.x > hi.x ? v.x : hi.x, hi.y = v.y > hi.y ? v.y : hi.y, hi.z = v.z > hi.z ? v.z : hi.z;
+    }
+    mesh.bounds.min = lo, mesh.bounds.max = hi;
+  }
   mesh.MarkChanged();
 }

@@ -123,14 +123,18 @@ TEST(ChunkColumnIndex, AgreesWithTheRegistryScan) {
       if (i % 23 == 7) o += eng::Vec3(0.f, 0.f, 0.5f);
       idx.Add(int(origins.size()), o);
       origins.push_back(o);
-      if (i % 10 == 0)
-        for (int x = -60; x <= 60; x += 3)
-          for (int z = -60; z <= 60; z += 7) ASSERT_EQ(idx.Find(x, z, size), Scan(origins, x, z, size));
+      if (i % 10 != 0) continue;
+      for (int x = -60; x <= 60; x += 3)
+        for (int z = -60; z <= 60; z += 7) {
+          ASSERT_EQ(idx.Find(x, z, size), Scan(origins, x, z, size));
+        }
     }
     // A later change of chunk size re-indexes.
     eng::Vec3i other{size.x * 2, size.y, size.z};
     for (int x = -70; x <= 70; x += 5)
-      for (int z = -70; z <= 70; z += 5) ASSERT_EQ(idx.Find(x, z, other), Scan(origins, x, z, other));
+      for (int z = -70; z <= 70; z += 5) {
+        ASSERT_EQ(idx.Find(x, z, other), Scan(origins, x, z, other));
+      }
   }
 }
 
