@@ -529,6 +529,7 @@ struct PhysicsWorld::Impl {
     BodyRec& rec = bodies[rb];
     Proxy* p = NewProxy(ProxyKind::Body);
     p->body = rb;
+    p->solid = false;  // until RebuildBody gives it colliders
     p->shape = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, p->shape.get());
     p->object = std::make_unique<btRigidBody>(info);
