@@ -1,0 +1,100 @@
+// Shared set-up for the game-scene tests: an engine with scene loading and tweens, helpers to
+// build objects with their fields set before they wake, a counting ad controller, and clocks.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ads/ad_controller.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/tween_system.h"
+#include "telemetry/halvex_remote_config.h"
+
+namespace game_test {
+
+class SceneTickSystem : public eng::EngineSystem {
+ public:
+  void PreUpdate() override { eng::SceneManager::Tick(); }
+};
+
+// Counts what the facade forwards; a rewarded video is "ready" when told so and pays at once.
+class CountingAdController : public AdController {
+ public:
+  int interstitials = 0;
+  int rewardedShown = 0;
+  int mrecHides = 0;
+  bool rewardedReady = false;
+  bool payReward = true;
+  void ShowAd(AdType type, const std::string&, std::function<void()>) override {
+    if (type == INTERSTITIAL) ++interstitials;
+  }
+  void HideBannerAd(BannerAdTypes type) override {
+    if (type == NATIVE) ++mrecHides;
+  }
+  void ShowRewardedAd(std::function<void()> action, const std::string&) override {
+    ++rewardedShown;
+    if (payReward && action) action();
+  }
+  bool IsRewardedAdAvailable() override { return rewardedReady; }
+};
+
+class GameTest : public ::testing::Test {
+ protected:
+  eng::Engine engine;
+
+  void SetUp() override {
+    eng::SceneManager::Reset();
+    eng::Input::Reset();
+    HalvexRemoteConfig::ResetToDefaults();
+    engine.AddSystem(std::make_unique<SceneTickSystem>());
+    engine.AddSystem(std::make_unique<eng::TweenSystem>());
+  }
+  void TearDown() override {
+    engine.Shutdown();
+    eng::SceneManager::Reset();
+  }
+
+  static constexpr float kDt = 1.f / 60.f;
+  void Frame(float dt = kDt) { engine.RunFrame(dt); }
+  // Runs frames for `seconds` of real time.
+  void RunFor(float seconds, float dt = kDt) {
+    int n = int(seconds / dt + 0.5f);
+    for (int i = 0; i < n; ++i) Frame(dt);
+  }
+  // Runs frames until pred holds (checked after each frame) or `limit` real seconds pass;
+  // returns the real time it took, or a negative value when it never held.
+  float RunUntil(const std::function<bool()>& pred, float limit, float dt = kDt) {
+    double start = engine.unscaledTime();
+    while (engine.unscaledTime() - start < limit) {
+      Frame(dt);
+      if (pred()) return float(engine.unscaledTime() - start);
+    }
+    return -1.f;
+  }
+  // Builds objects with their components' fields set before Awake/OnEnable, as a scene does.
+  void Build(const std::function<void()>& fn) {
+    engine.BeginBuild();
+    fn();
+    engine.EndBuild();
+  }
+  static eng::GameObject* Obj(const std::string& name, eng::GameObject* parent = nullptr, bool active = true) {
+    eng::GameObject* g = eng::CreateGameObject(name, parent ? &parent->transform() : nullptr);
+    g->SetActive(active);
+    return g;
+  }
+  // A hidden panel whose first child carries a text.
+  static eng::GameObject* TextPanel(const std::string& name, eng::Text** text = nullptr) {
+    eng::GameObject* p = Obj(name, nullptr, false);
+    eng::Text* t = Obj(name + " Text", p)->AddComponent<eng::Text>();
+    if (text) *text = t;
+    return p;
+  }
+};
+
+}  // namespace game_test
