@@ -12,6 +12,9 @@ namespace {
 struct State {
   std::array<bool, size_t(Key::Count)> keys{}, keysPrev{};
   std::array<bool, 3> mouse{}, mousePrev{};
+  // Edges seen inside one frame, so a press and release between two frames is not lost.
+  std::array<bool, size_t(Key::Count)> keyDownEdge{}, keyUpEdge{};
+  std::array<bool, 3> mouseDownEdge{}, mouseUpEdge{};
   Vec2 mousePos{0.f}, mouseDelta{0.f};
   float scroll = 0;
   std::string text;
@@ -83,11 +86,15 @@ bool GetButton(std::string_view name) { return ButtonNow(name); }
 bool GetButtonDown(std::string_view name) { return ButtonNow(name) && !ButtonPrev(name); }
 bool GetButtonUp(std::string_view name) { return !ButtonNow(name) && ButtonPrev(name); }
 bool GetKey(Key k) { return Held(k); }
-bool GetKeyDown(Key k) { return Held(k) && !Was(k); }
-bool GetKeyUp(Key k) { return !Held(k) && Was(k); }
+bool GetKeyDown(Key k) { return (Held(k) && !Was(k)) || S().keyDownEdge[size_t(k)]; }
+bool GetKeyUp(Key k) { return (!Held(k) && Was(k)) || S().keyUpEdge[size_t(k)]; }
 bool GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouse[b]; }
-bool GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouse[b] && !S().mousePrev[b]; }
-bool GetMouseButtonUp(int b) { return b >= 0 && b < 3 && !S().mouse[b] && S().mousePrev[b]; }
+bool GetMouseButtonDown(int b) {
+  return b >= 0 && b < 3 && ((S().mouse[b] && !S().mousePrev[b]) || S().mouseDownEdge[b]);
+}
+bool GetMouseButtonUp(int b) {
+  return b >= 0 && b < 3 && ((!S().mouse[b] && S().mousePrev[b]) || S().mouseUpEdge[b]);
+}
 Vec2 mousePosition() { return S().mousePos; }
 float mouseScrollDelta() { return S().scroll; }
 int touchCount() { return int(S().touches.size()); }
@@ -114,6 +121,10 @@ void NewFrame() {
   s.keysPrev = s.keys;
   s.mousePrev = s.mouse;
   s.virtualButtonsPrev = s.virtualButtons;
+  s.keyDownEdge = {};
+  s.keyUpEdge = {};
+  s.mouseDownEdge = {};
+  s.mouseUpEdge = {};
   s.mouseDelta = Vec2(0.f);
   s.scroll = 0;
   s.text.clear();
@@ -127,10 +138,19 @@ void NewFrame() {
   }
 }
 void SetKey(Key k, bool down) {
-  if (k != Key::None && k != Key::Count) S().keys[size_t(k)] = down;
+  if (k == Key::None || k == Key::Count) return;
+  auto& s = S();
+  size_t i = size_t(k);
+  if (down && !s.keys[i]) s.keyDownEdge[i] = true;
+  if (!down && s.keys[i]) s.keyUpEdge[i] = true;
+  s.keys[i] = down;
 }
 void SetMouseButton(int b, bool down) {
-  if (b >= 0 && b < 3) S().mouse[b] = down;
+  if (b < 0 || b >= 3) return;
+  auto& s = S();
+  if (down && !s.mouse[b]) s.mouseDownEdge[b] = true;
+  if (!down && s.mouse[b]) s.mouseUpEdge[b] = true;
+  s.mouse[b] = down;
 }
 void SetMousePosition(Vec2 p) { S().mousePos = p; }
 void AddMouseDelta(Vec2 d) { S().mouseDelta += d; }

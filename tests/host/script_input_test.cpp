@@ -72,3 +72,19 @@ TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
                                                          {"--nope"}, {"--headless", "--offscreen"}, {"--dt", "0"}})
     EXPECT_FALSE(app::ParseOptions(bad, &err)) << bad[0];
 }
+
+TEST(InputEdges, APressAndReleaseBetweenTwoFramesStillCounts) {
+  Input::Reset();
+  Input::NewFrame();
+  Input::SetMouseButton(0, true);
+  Input::SetMouseButton(0, false);
+  Input::SetKey(Key::E, true);
+  Input::SetKey(Key::E, false);
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_TRUE(Input::GetKeyDown(Key::E));
+  Input::NewFrame();
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(Input::GetKeyDown(Key::E));
+}
