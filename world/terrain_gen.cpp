@@ -87,7 +87,7 @@ inline AxisLattice Lattice(float c) {
 // Perlin::Noise operation for operation.
 void AccumulateOctave(const eng::Vec3i size, const std::vector<AxisLattice>& lx,
                       const std::vector<AxisLattice>& ly, const std::vector<AxisLattice>& lz,
-                      float w, float* sum) {
+                      float w, float* sum, const uint8_t* skip) {
   const auto& p = Perlin::perm;
   float* out = sum;
   for (int x = 0; x < size.x; ++x) {
@@ -100,6 +100,10 @@ void AccumulateOctave(const eng::Vec3i size, const std::vector<AxisLattice>& lx,
       const float u = ax.fade, v = ay.fade;
       const float fx = ax.f, fx1 = ax.f1, fy = ay.f, fy1 = ay.f1;
       for (int z = 0; z < size.z; ++z) {
+        if (skip && skip[out - sum]) {
+          ++out;
+          continue;
+        }
         const AxisLattice az = lz[z];
         const int AA = (pA + az.i) & 255, AB = (pA1 + az.i) & 255;
         const int BA = (pB + az.i) & 255, BB = (pB1 + az.i) & 255;
@@ -135,7 +139,7 @@ struct alignas(16) CornerLayer {
 // the chunk spans too many lattice heights for the table, which only absurd scales produce.
 bool AccumulateOctaveLayers(const eng::Vec3i size, const std::vector<AxisLattice>& lx,
                             const std::vector<AxisLattice>& ly, const std::vector<AxisLattice>& lz,
-                            const std::vector<int>& zFloor, float w, float* sum) {
+                            const std::vector<int>& zFloor, float w, float* sum, const uint8_t* skip) {
   constexpr int kMaxLayers = 128;
   int zmin = zFloor[0], zmax = zFloor[0];
   for (int z : zFloor) zmin = std::min(zmin, z), zmax = std::max(zmax, z);
@@ -143,12 +147,29 @@ bool AccumulateOctaveLayers(const eng::Vec3i size, const std::vector<AxisLattice
   if (layerCount > kMaxLayers) return false;
   static thread_local std::vector<CornerLayer> layers;
   layers.resize(layerCount);
+  // Layers are hashed when a cell first needs them in the current (X, Y) column.
+  static thread_local std::vector<int> builtFor;
+  builtFor.assign(layerCount, -1);
   static thread_local std::vector<int> zIndex;
   zIndex.resize(size.z);
   for (int z = 0; z < size.z; ++z) zIndex[z] = zFloor[z] - zmin;
 
   const auto& p = Perlin::perm;
-  int cachedX = -1, cachedY = -1;
+  int cachedX = -1, cachedY = -1, column = -1;
+  int pA = 0, pA1 = 0, pB = 0, pB1 = 0;
+  auto layer = [&](int l) -> const CornerLayer& {
+    CornerLayer& L = layers[l];
+    if (builtFor[l] != column) {
+      builtFor[l] = column;
+      const int Z = (zmin + l) & 255;
+      const int h[4] = {p[(pA + Z) & 255], p[(pB + Z) & 255], p[(pA1 + Z) & 255], p[(pB1 + Z) & 255]};
+      for (int c = 0; c < 4; ++c) {
+        const float* g = kGrad.g[h[c]];
+        L.gx[c] = g[0], L.gy[c] = g[1], L.gz[c] = g[2];
+      }
+    }
+    return L;
+  };
   float* out = sum;
   for (int x = 0; x < size.x; ++x) {
     const AxisLattice ax = lx[x];
@@ -157,26 +178,17 @@ bool AccumulateOctaveLayers(const eng::Vec3i size, const std::vector<AxisLattice
     for (int y = 0; y < size.y; ++y) {
       const AxisLattice ay = ly[y];
       if (ax.i != cachedX || ay.i != cachedY) {
-        cachedX = ax.i, cachedY = ay.i;
+        cachedX = ax.i, cachedY = ay.i, ++column;
         const int A = (p[ax.i] + ay.i) & 255, B = (p[ax.i + 1] + ay.i) & 255;
-        const int pA = p[A], pA1 = p[A + 1], pB = p[B], pB1 = p[B + 1];
-        for (int l = 0; l < layerCount; ++l) {
-          const int Z = (zmin + l) & 255;
-          const int h[4] = {p[(pA + Z) & 255], p[(pB + Z) & 255], p[(pA1 + Z) & 255],
-                            p[(pB1 + Z) & 255]};
-          CornerLayer& L = layers[l];
-          for (int c = 0; c < 4; ++c) {
-            const float* g = kGrad.g[h[c]];
-            L.gx[c] = g[0], L.gy[c] = g[1], L.gz[c] = g[2];
-          }
-        }
+        pA = p[A], pA1 = p[A + 1], pB = p[B], pB1 = p[B + 1];
       }
       const v4 DY = {ay.f, ay.f, ay.f1, ay.f1};
       const v4 V = {ay.fade, ay.fade, ay.fade, ay.fade};
-      for (int z = 0; z < size.z; ++z) {
+      for (int z = 0; z < size.z; ++z, ++out) {
+        if (skip && skip[out - sum]) continue;
         const AxisLattice az = lz[z];
-        const CornerLayer& L0 = layers[zIndex[z]];
-        const CornerLayer& L1 = layers[zIndex[z] + 1];
+        const CornerLayer& L0 = layer(zIndex[z]);
+        const CornerLayer& L1 = layer(zIndex[z] + 1);
         const v4 FZ = {az.f, az.f, az.f, az.f}, FZ1 = {az.f1, az.f1, az.f1, az.f1};
         // (g000, g100, g010, g110) and (g001, g101, g011, g111), each (gx*dx + gy*dy) + gz*dz.
         const v4 G0 = (L0.gx * DX + L0.gy * DY) + L0.gz * FZ;
@@ -188,111 +200,11 @@ bool AccumulateOctaveLayers(const eng::Vec3i size, const std::vector<AxisLattice
         const v4 Dy = __builtin_shufflevector(X, X, 1, 3, 1, 3);
         const v4 Y = Cy + V * (Dy - Cy);  // lerp along y: (z0, z1, -, -)
         const float n = Y[0] + az.fade * (Y[1] - Y[0]);
-        *out++ += w * n;
+        *out += w * n;
       }
     }
   }
   return true;
-}
-
-// Fractal noise of every cell into sum[], in storage order.
-// Noise(x, y, z) for one sample with the corner-lane arithmetic of AccumulateOctaveLayers, so
-// it gives the same value as Perlin::Noise at about half the instructions.
-inline float NoiseLanes(float x, float y, float z) {
-  const auto& p = Perlin::perm;
-  const AxisLattice ax = Lattice(x), ay = Lattice(y), az = Lattice(z);
-  const int A = (p[ax.i] + ay.i) & 255, B = (p[ax.i + 1] + ay.i) & 255;
-  const int pA = p[A], pA1 = p[A + 1], pB = p[B], pB1 = p[B + 1];
-  const int Z0 = az.i, Z1 = (az.i + 1) & 255;
-  CornerLayer L0, L1;
-  const int h0[4] = {p[(pA + Z0) & 255], p[(pB + Z0) & 255], p[(pA1 + Z0) & 255], p[(pB1 + Z0) & 255]};
-  const int h1[4] = {p[(pA + Z1) & 255], p[(pB + Z1) & 255], p[(pA1 + Z1) & 255], p[(pB1 + Z1) & 255]};
-  for (int c = 0; c < 4; ++c) {
-    const float* g0 = kGrad.g[h0[c]];
-    const float* g1 = kGrad.g[h1[c]];
-    L0.gx[c] = g0[0], L0.gy[c] = g0[1], L0.gz[c] = g0[2];
-    L1.gx[c] = g1[0], L1.gy[c] = g1[1], L1.gz[c] = g1[2];
-  }
-  const v4 DX = {ax.f, ax.f1, ax.f, ax.f1}, DY = {ay.f, ay.f, ay.f1, ay.f1};
-  const v4 U = {ax.fade, ax.fade, ax.fade, ax.fade}, V = {ay.fade, ay.fade, ay.fade, ay.fade};
-  const v4 FZ = {az.f, az.f, az.f, az.f}, FZ1 = {az.f1, az.f1, az.f1, az.f1};
-  const v4 G0 = (L0.gx * DX + L0.gy * DY) + L0.gz * FZ;
-  const v4 G1 = (L1.gx * DX + L1.gy * DY) + L1.gz * FZ1;
-  const v4 Ax = __builtin_shufflevector(G0, G1, 0, 2, 4, 6);
-  const v4 Bx = __builtin_shufflevector(G0, G1, 1, 3, 5, 7);
-  const v4 X = Ax + U * (Bx - Ax);
-  const v4 Cy = __builtin_shufflevector(X, X, 0, 2, 0, 2);
-  const v4 Dy = __builtin_shufflevector(X, X, 1, 3, 1, 3);
-  const v4 Y = Cy + V * (Dy - Cy);
-  return Y[0] + az.fade * (Y[1] - Y[0]);
-}
-
-// Axis coordinates of one chunk, doubled once per octave already summed.
-struct AxisCoords {
-  std::vector<float> x, y, z;
-};
-
-// The first `octaves` layers of fractal noise of every cell into sum[], in storage order; leaves
-// `c` at the coordinates of the next octave.
-void ChunkFbm(const WorldSettings& s, eng::Vec3 origin, int octaves, std::vector<float>& sum,
-              AxisCoords& c) {
-  const eng::Vec3i size = s.chunkSize;
-  const eng::Vec3 po = NoiseOrigin(s, origin);
-  const float sc = s.noiseScale;
-  std::vector<float>&cx = c.x, &cy = c.y, &cz = c.z;
-  cx.resize(size.x), cy.resize(size.y), cz.resize(size.z);
-  for (int i = 0; i < size.x; ++i) cx[i] = AxisCoord(po.x, sc, s.noiseOffset.x, i);
-  for (int i = 0; i < size.y; ++i) cy[i] = AxisCoord(po.y, sc, s.noiseOffset.y, i);
-  for (int i = 0; i < size.z; ++i) cz[i] = AxisCoord(po.z, sc, s.noiseOffset.z, i);
-  sum.assign(static_cast<size_t>(size.x) * size.y * size.z, 0.f);
-  std::vector<AxisLattice> lx(size.x), ly(size.y), lz(size.z);
-  std::vector<int> zFloor(size.z);
-  float w = 0.5f;
-  for (int k = 0; k < octaves; ++k) {
-    bool layered = true;
-    for (int i = 0; i < size.x; ++i) lx[i] = Lattice(cx[i]), cx[i] *= 2.f;
-    for (int i = 0; i < size.y; ++i) ly[i] = Lattice(cy[i]), cy[i] *= 2.f;
-    for (int i = 0; i < size.z; ++i) {
-      lz[i] = Lattice(cz[i]);
-      // Whole lattice heights, kept unmasked so neighbours stay neighbours across 255 -> 0.
-      float fl = Perlin::Floor(cz[i]);
-      layered = layered && std::fabs(fl) < 1e9f;
-      zFloor[i] = layered ? static_cast<int>(fl) : 0;
-      cz[i] *= 2.f;
-    }
-    if (!layered || !AccumulateOctaveLayers(size, lx, ly, lz, zFloor, w, sum.data()))
-      AccumulateOctave(size, lx, ly, lz, w, sum.data());
-    w *= 0.5f;
-  }
-}
-
-}  // namespace
-
-int32_t TerrainCellFor(float n, int y, int sizeY, float heightMultiplier, const WellKnownBlocks& ids) {
-  return Classify(n, y, sizeY, heightMultiplier, ids);
-}
-
-float TerrainNoiseAt(const WorldSettings& s, eng::Vec3 origin, int x, int y, int z) {
-  const eng::Vec3 p = NoiseOrigin(s, origin);
-  const float sc = s.noiseScale;
-  const eng::Vec3 o = s.noiseOffset;
-  return Perlin::Fbm(AxisCoord(p.x, sc, o.x, x), AxisCoord(p.y, sc, o.y, y),
-                     AxisCoord(p.z, sc, o.z, z), s.fractalLevel) /
-             kNoiseDivisor +
-         kNoiseCentre;
-}
-
-void GenerateMapScalar(ChunkCells& cells, const TerrainInputs& in) {
-  const WorldSettings& s = *in.settings;
-  cells.Allocate(s.chunkSize);
-  const eng::Vec3i size = cells.size;
-  for (int x = 0; x < size.x; ++x)
-    for (int y = 0; y < size.y; ++y)
-      for (int z = 0; z < size.z; ++z) {
-        float n = TerrainNoiseAt(s, in.origin, x, y, z);
-        cells.map[cells.GetFlattenedIndex(x, y, z)] =
-            Classify(n, y, size.y, s.heightMultiplier, *in.ids);
-      }
 }
 
 // Whether a cell's block is already certain from a partial fractal sum: every octave still to
@@ -329,45 +241,94 @@ inline int32_t DeepCell(int y, const WellKnownBlocks& ids) {
   return cell;
 }
 
+// Fractal noise of every cell into sum[], in storage order. From octave `decideFrom` on, cells
+// whose block the partial sum already fixes are marked in `certain` and get no more octaves.
+void ChunkFbm(const WorldSettings& s, eng::Vec3 origin, int decideFrom, std::vector<float>& sum,
+              std::vector<Certain>& certain) {
+  const eng::Vec3i size = s.chunkSize;
+  const eng::Vec3 po = NoiseOrigin(s, origin);
+  const float sc = s.noiseScale;
+  std::vector<float> cx(size.x), cy(size.y), cz(size.z);
+  for (int i = 0; i < size.x; ++i) cx[i] = AxisCoord(po.x, sc, s.noiseOffset.x, i);
+  for (int i = 0; i < size.y; ++i) cy[i] = AxisCoord(po.y, sc, s.noiseOffset.y, i);
+  for (int i = 0; i < size.z; ++i) cz[i] = AxisCoord(po.z, sc, s.noiseOffset.z, i);
+  const size_t cellCount = static_cast<size_t>(size.x) * size.y * size.z;
+  sum.assign(cellCount, 0.f);
+  certain.assign(cellCount, Certain::No);
+  std::vector<AxisLattice> lx(size.x), ly(size.y), lz(size.z);
+  std::vector<int> zFloor(size.z);
+  const int octaves = s.fractalLevel;
+  const float wEnd = std::ldexp(1.f, -std::min(std::max(octaves, 0), 126));
+  float w = 0.5f;
+  for (int k = 0; k < octaves; ++k) {
+    const uint8_t* skip = nullptr;
+    if (k >= decideFrom) {
+      // Weight still to come: 0.5^k - 0.5^octaves = 2w - wEnd.
+      size_t i = 0;
+      for (int x = 0; x < size.x; ++x)
+        for (int y = 0; y < size.y; ++y)
+          for (int z = 0; z < size.z; ++z, ++i)
+            if (certain[i] == Certain::No)
+              certain[i] = Decide(sum[i], 2.f * w - wEnd, y, size.y, s.heightMultiplier);
+      skip = reinterpret_cast<const uint8_t*>(certain.data());
+    }
+    bool layered = true;
+    for (int i = 0; i < size.x; ++i) lx[i] = Lattice(cx[i]), cx[i] *= 2.f;
+    for (int i = 0; i < size.y; ++i) ly[i] = Lattice(cy[i]), cy[i] *= 2.f;
+    for (int i = 0; i < size.z; ++i) {
+      lz[i] = Lattice(cz[i]);
+      // Whole lattice heights, kept unmasked so neighbours stay neighbours across 255 -> 0.
+      float fl = Perlin::Floor(cz[i]);
+      layered = layered && std::fabs(fl) < 1e9f;
+      zFloor[i] = layered ? static_cast<int>(fl) : 0;
+      cz[i] *= 2.f;
+    }
+    if (!layered || !AccumulateOctaveLayers(size, lx, ly, lz, zFloor, w, sum.data(), skip))
+      AccumulateOctave(size, lx, ly, lz, w, sum.data(), skip);
+    w *= 0.5f;
+  }
+}
+
+}  // namespace
+
+int32_t TerrainCellFor(float n, int y, int sizeY, float heightMultiplier, const WellKnownBlocks& ids) {
+  return Classify(n, y, sizeY, heightMultiplier, ids);
+}
+
+float TerrainNoiseAt(const WorldSettings& s, eng::Vec3 origin, int x, int y, int z) {
+  const eng::Vec3 p = NoiseOrigin(s, origin);
+  const float sc = s.noiseScale;
+  const eng::Vec3 o = s.noiseOffset;
+  return Perlin::Fbm(AxisCoord(p.x, sc, o.x, x), AxisCoord(p.y, sc, o.y, y),
+                     AxisCoord(p.z, sc, o.z, z), s.fractalLevel) /
+             kNoiseDivisor +
+         kNoiseCentre;
+}
+
+void GenerateMapScalar(ChunkCells& cells, const TerrainInputs& in) {
+  const WorldSettings& s = *in.settings;
+  cells.Allocate(s.chunkSize);
+  const eng::Vec3i size = cells.size;
+  for (int x = 0; x < size.x; ++x)
+    for (int y = 0; y < size.y; ++y)
+      for (int z = 0; z < size.z; ++z) {
+        float n = TerrainNoiseAt(s, in.origin, x, y, z);
+        cells.map[cells.GetFlattenedIndex(x, y, z)] =
+            Classify(n, y, size.y, s.heightMultiplier, *in.ids);
+      }
+}
+
 void GenerateMapInternal(ChunkCells& cells, const TerrainInputs& in) {
   const WorldSettings& s = *in.settings;
   cells.Allocate(s.chunkSize);
   if (cells.map.empty()) return;
   const eng::Vec3i size = cells.size;
-  const int octaves = std::max(0, s.fractalLevel);
-  // The low octaves go over the whole chunk at once; the last two only over the cells whose
-  // block the partial sum leaves open. Buffers are per thread of generation (the main thread),
-  // so no allocation once warm.
-  const int bulk = std::max(0, octaves - 2);
+  // The last two octaves only go to cells whose block the partial sum leaves open. Buffers are
+  // per thread of generation (the main thread), so no allocation once warm.
   static thread_local std::vector<float> sum;
-  static thread_local AxisCoords c;
-  ChunkFbm(s, in.origin, bulk, sum, c);
   static thread_local std::vector<Certain> certain;
-  certain.assign(sum.size(), Certain::No);
-  // Weight of octave k is 0.5^(k+1); the weight still to come after k octaves is 0.5^k - 0.5^octaves.
-  float wBulk = 1.f;
-  for (int k = 0; k < bulk; ++k) wBulk *= 0.5f;
-  const float wEnd = std::ldexp(1.f, -std::min(octaves, 126));
+  ChunkFbm(s, in.origin, std::max(1, s.fractalLevel - 2), sum, certain);
   size_t i = 0;
-  for (int x = 0; x < size.x; ++x)
-    for (int y = 0; y < size.y; ++y)
-      for (int z = 0; z < size.z; ++z, ++i) {
-        float partial = sum[i];
-        float px = c.x[x], py = c.y[y], pz = c.z[z];
-        float wNext = wBulk * 0.5f;  // weight of the next octave
-        for (int k = bulk; k < octaves; ++k) {
-          Certain d = Decide(partial, wNext * 2.f - wEnd, y, size.y, s.heightMultiplier);
-          if (d != Certain::No) {
-            certain[i] = d;
-            break;
-          }
-          partial += wNext * NoiseLanes(px, py, pz);
-          px *= 2.f, py *= 2.f, pz *= 2.f;
-          wNext *= 0.5f;
-        }
-        sum[i] = partial;
-      }
-  i = 0;
   for (int x = 0; x < size.x; ++x)
     for (int y = 0; y < size.y; ++y)
       for (int z = 0; z < size.z; ++z, ++i) {
