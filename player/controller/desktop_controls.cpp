@@ -1,0 +1,107 @@
+// Keyboard and mouse mapping onto the HUD's buttons and the material choice. The HUD's buttons
+// are driven through their pointer and click interfaces, exactly as a touch would drive them.
+#include "player/controller/desktop_controls.h"
+
+#include "meta/save/gdata.h"
+#include "platform/core/input.h"
+#include "platform/core/time.h"
+#include "platform/ui/selectable.h"
+#include "player/managers/game_manager.h"
+#include "player/managers/ui_manager.h"
+#include "world/interaction/inetract_button.h"
+#include "world/interaction/world_interactor.h"
+
+using namespace eng;
+
+namespace {
+// Panels hold the game at time scale 0 (0.001 behind the skip panel); the cursor is free then.
+constexpr float kRunningTimeScale = 0.01f;
+
+bool Unlocked(int index) {
+  GData* d = GData::Instance;
+  if (!d) return true;
+  const auto& levels = d->LevelsArray.Value();
+  return index >= 0 && index < int(levels.size()) && levels[index] == 1;
+}
+
+void Press(IPointerHandler* h) {
+  const PointerEvent e{};
+  h->OnPointerDown(e);
+}
+void Release(IPointerHandler* h) {
+  const PointerEvent e{};
+  h->OnPointerUp(e);
+}
+}  // namespace
+
+void DesktopControls::Start() {
+  if (GameManager* gm = GameManager::instance) {
+    if (!actionButton) actionButton = gm->ActionButton.get();
+    if (!worldInteractor) worldInteractor = gm->worldInteractor.get();
+  }
+}
+
+void DesktopControls::OnDisable() { ReleaseDig(); }
+
+void DesktopControls::ReleaseDig() {
+  if (digHeld_)
+    if (InetractButton* b = digButton.get()) Release(b);
+  digHeld_ = false;
+}
+
+void DesktopControls::Update() {
+  if (Input::touchScreen()) return;
+
+  if (Input::GetKeyDown(Key::Escape))
+    if (GameManager* gm = GameManager::instance) gm->OnPauseButtonClick();
+
+  const bool running = Time::timeScale() > kRunningTimeScale;
+  if (Input::cursorLocked() != running) Input::SetCursorLocked(running);
+  if (!running) {
+    ReleaseDig();
+    return;
+  }
+
+  if (InetractButton* dig = digButton.get()) {
+    if (Input::GetMouseButtonDown(0) && !digHeld_) {
+      Press(dig);
+      digHeld_ = true;
+    } else if (digHeld_ && !Input::GetMouseButton(0)) {
+      ReleaseDig();
+    }
+  }
+  if (InetractButton* place = placeButton.get(); place && Input::GetMouseButtonDown(1)) {
+    // A click is a tap whatever its length: press and release at once.
+    Press(place);
+    Release(place);
+  }
+  if (Button* action = actionButton.get(); action && Input::GetKeyDown(Key::E)) action->Press();
+
+  static constexpr Key kDigits[10] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4, Key::Num5,
+                                      Key::Num6, Key::Num7, Key::Num8, Key::Num9, Key::Num0};
+  for (int i = 0; i < 10 && i < selectableCount; ++i)
+    if (Input::GetKeyDown(kDigits[i])) SelectMaterial(i);
+  const float wheel = Input::mouseScrollDelta();
+  if (wheel > 0.f) StepMaterial(-1);
+  if (wheel < 0.f) StepMaterial(1);
+}
+
+void DesktopControls::SelectMaterial(int index) {
+  UIManager* ui = UIManager::Instance;
+  if (!ui || index < 0 || index >= int(ui->blockAdGameobjects.size())) return;
+  GameObject* slot = ui->blockAdGameobjects[index].get();
+  if (!slot || !slot->activeInHierarchy()) return;
+  if (Button* b = slot->GetComponent<Button>()) b->Press();
+}
+
+void DesktopControls::StepMaterial(int step) {
+  if (!worldInteractor || selectableCount <= 0) return;
+  int index = worldInteractor->newBlockMatIndex;
+  for (int tries = 0; tries < selectableCount; ++tries) {
+    index = ((index + step) % selectableCount + selectableCount) % selectableCount;
+    if (Unlocked(index)) {
+      SelectMaterial(index);
+      return;
+    }
+  }
+}

@@ -1,0 +1,45 @@
+// DesktopControls: keyboard and mouse reach the same game components as the on-screen controls.
+// Walking, looking, Space and left Shift are read by the controller itself through the input
+// layer; this component maps the rest while the cursor is locked to the game view:
+//   hold left mouse  = hold the dig button        right click = tap the place button
+//   E                = press the action button    1-9, 0      = press selection button 0-9
+//   wheel            = step to the previous/next unlocked material (locked ones are skipped,
+//                      so scrolling never opens an advertisement)
+//   Escape           = the pause control (pauses, or resumes when paused)
+// It also keeps the cursor locked while the game runs and frees it while a panel holds time
+// (pause, objective, fail and skip panels), so their buttons can be clicked.
+//
+// Usage (scene): add once, anywhere in the game scene. Set `digButton` and `placeButton` to the
+// HUD's two InetractButtons; `actionButton` and `worldInteractor` are taken from GameManager at
+// start when left unset. Each selection button needs an eng::Button bound to
+// WorldInteractor::SelectBlockMaterial(i), as for touch.
+#pragma once
+#include "platform/core/object.h"
+
+class InetractButton;
+class WorldInteractor;
+namespace eng {
+class Button;
+}
+
+class DesktopControls : public eng::Component {
+ public:
+  eng::Ref<InetractButton> digButton;
+  eng::Ref<InetractButton> placeButton;
+  eng::Ref<eng::Button> actionButton;         // GameManager.ActionButton when unset
+  eng::Ref<WorldInteractor> worldInteractor; // GameManager.worldInteractor when unset
+  int selectableCount = 20;
+
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+
+  // Presses the HUD's selection button `index` (UIManager.blockAdGameobjects), as a tap would.
+  void SelectMaterial(int index);
+  // Moves the material choice by `step` among unlocked materials, wrapping around.
+  void StepMaterial(int step);
+
+ private:
+  void ReleaseDig();
+  bool digHeld_ = false;
+};

@@ -1,0 +1,86 @@
+// Animal reactions bound to the action button: the forward ray that binds it, the hop and the
+// shrink-and-respawn.
+#include "player/controller/raycast_jump_controller.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/object.h"
+#include "platform/core/time.h"
+#include "platform/physics/physics.h"
+#include "platform/render/particle_system.h"
+#include "platform/ui/selectable.h"
+
+using namespace eng;
+
+void RaycastJumpController::DetectObject() {
+  if (!jumpButton) return;
+  jumpButton->onClick.RemoveAllListeners();
+  RaycastHit hit;
+  const Vec3 dir = glm::normalize(transform().forward());
+  if (!Physics::Raycast(transform().position(), dir, rayDistance, hit, animalLayer)) return;
+  GameObject* animal = hit.gameObject();
+  if (!animal) return;
+  if (auto* hop = animal->GetComponent<ButtonJumpRaycast>()) {
+    Ref<ButtonJumpRaycast> r(hop);
+    jumpButton->onClick.AddListener([r] {
+      if (auto* h = r.get()) h->Jump();
+    });
+  } else if (auto* shrink = animal->GetComponent<ScaleDownOnClick>()) {
+    Ref<ScaleDownOnClick> r(shrink);
+    jumpButton->onClick.AddListener([r] {
+      if (auto* s = r.get()) s->ScaleDown();
+    });
+  }
+}
+
+void ButtonJumpRaycast::Jump() {
+  if (!isGrounded) return;
+  if (rb) rb->AddForce(kUp * jumpForce + transform().forward() * forwardForce, ForceMode::Impulse);
+  if (jumpParticle) jumpParticle->Play();
+  if (audioSource && jumpSound) audioSource->PlayOneShot(jumpSound);
+  isGrounded = false;
+}
+
+void ButtonJumpRaycast::OnCollisionEnter(const Collision& collision) {
+  if (collision.gameObject && collision.gameObject->CompareTag("Chunk")) isGrounded = true;
+}
+
+void ScaleDownOnClick::Start() {
+  if (targetObject) originalScale = targetObject->transform().localScale();
+}
+
+void ScaleDownOnClick::ScaleDown() {
+  if (clickParticle) clickParticle->Play();
+  if (audioSource && clickSound) audioSource->PlayOneShot(clickSound);
+  StopAllRoutines();
+  StartRoutine(ShrinkRoutine());
+}
+
+Routine ScaleDownOnClick::ShrinkRoutine() {
+  if (!targetObject) co_return;
+  Transform* target = &targetObject->transform();
+  const Vec3 start = target->localScale();
+  const Vec3 goal = start * scaleAmount;
+  float t = 0.f;
+  while (t < duration) {
+    target->SetLocalScale(start + (goal - start) * Clamp01(t / duration));
+    t += Time::deltaTime();
+    co_await NextFrame();
+    if (!targetObject) co_return;
+  }
+  target->SetLocalScale(goal);
+  if (goal.x <= minScaleToDisable) MoveToNextSpawnPoint();
+}
+
+void ScaleDownOnClick::MoveToNextSpawnPoint() {
+  GameObject* body = targetObject.get();
+  Transform* target = &body->transform();
+  body->SetActive(false);
+  // Without spawn points the animal comes back at full size where it stood.
+  if (!spawnPoints.empty()) {
+    currentSpawnIndex += 1;
+    if (currentSpawnIndex >= int(spawnPoints.size())) currentSpawnIndex = 0;
+    if (GameObject* p = spawnPoints[currentSpawnIndex]) target->SetPosition(p->transform().position());
+  }
+  target->SetLocalScale(originalScale);
+  body->SetActive(true);
+}
