@@ -6,11 +6,15 @@
 #include <functional>
 #include <memory>
 
+#include "meta/save/gdata.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
+#include "platform/storage/data_dir.h"
+#include "platform/storage/settings.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "player/controller/sc_fps_controller.h"
+#include "tests/storage/temp_dir.h"
 
 namespace player_test {
 
@@ -32,8 +36,23 @@ class PlayerTest : public ::testing::Test {
   FeedSystem* input = engine.AddSystem(std::make_unique<FeedSystem>());
   PhysicsSystem* physics = engine.AddSystem(std::make_unique<PhysicsSystem>());
 
-  void SetUp() override { Input::Reset(); }
-  void TearDown() override { Input::Reset(); }
+  TempDir dataDir;
+
+  void SetUp() override {
+    Input::Reset();
+    SetDataDir(dataDir.path());
+    Settings::ResetForTests();
+    GData::Instance = nullptr;
+  }
+  void TearDown() override {
+    engine.Shutdown();
+    Input::Reset();
+    Settings::ResetForTests();
+    SetDataDir("");
+  }
+
+  // The game data, saving into this test's own folder.
+  GData* GameData() { return CreateGameObject("GameData")->AddComponent<GData>(); }
 
   // A static box with its lower corner at lo and upper corner at hi (world units).
   GameObject* StaticBox(const std::string& name, Vec3 lo, Vec3 hi) {
