@@ -88,6 +88,17 @@ void BM_MeshColliderRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshColliderRebuild)->Unit(benchmark::kMillisecond);
 
+// A chunk hidden and shown again as the player walks: its triangle data is kept meanwhile.
+void BM_MeshColliderHideShow(benchmark::State& state) {
+  World w;
+  MeshCollider* mc = w.Chunk({0, 0, 0}, ChunkMesh());
+  for (auto _ : state) {
+    mc->gameObject()->SetActive(false);
+    mc->gameObject()->SetActive(true);
+  }
+}
+BENCHMARK(BM_MeshColliderHideShow)->Unit(benchmark::kMicrosecond);
+
 // Rays of up to 8 m in all directions from player height over a 5 x 5 field of chunks.
 void BM_Raycast(benchmark::State& state) {
   World w;

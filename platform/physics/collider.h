@@ -63,7 +63,8 @@ class CapsuleCollider : public Collider {
 
 // Triangle-mesh collider over a render mesh (all sub-meshes). The collision data is copied from
 // the mesh when it is assigned: after changing the mesh's contents, assign it again (the same
-// pointer is fine) to rebuild. Meant for static or kinematic objects (terrain chunks).
+// pointer is fine) to rebuild. While disabled or inactive (a hidden chunk) it keeps that data,
+// so enabling it again costs no rebuild. Meant for static or kinematic objects (terrain chunks).
 class MeshCollider : public Collider {
  public:
   MeshCollider() : Collider(ColliderKind::Mesh) {}

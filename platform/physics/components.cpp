@@ -22,12 +22,18 @@ void Collider::OnEnable() {
 void Collider::OnDisable() {
   if (PhysicsWorld* w = PhysicsSystem::CurrentWorld()) w->RemoveCollider(this);
 }
-void Collider::OnDestroy() { OnDisable(); }
+void Collider::OnDestroy() {
+  if (PhysicsWorld* w = PhysicsSystem::CurrentWorld()) w->ForgetCollider(this);
+}
 
 void MeshCollider::SetSharedMesh(MeshPtr mesh) {
   mesh_ = std::move(mesh);
-  if (!isActiveAndEnabled()) return;
-  if (PhysicsWorld* w = PhysicsSystem::CurrentWorld()) w->AddCollider(this);
+  PhysicsWorld* w = PhysicsSystem::CurrentWorld();
+  if (!w) return;
+  if (isActiveAndEnabled())
+    w->AddCollider(this, /*rebuildMesh=*/true);
+  else
+    w->ForgetCollider(this);  // built when it is enabled
 }
 
 // --- Rigidbody ---

@@ -35,6 +35,9 @@ bool SamePose(Vec3 pa, Quat qa, Vec3 pb, Quat qb) {
 
 // Triangle data copied out of a render mesh (scale baked in) and the BVH shape over it.
 struct TriangleMesh {
+  std::weak_ptr<Mesh> source;  // what it was built from, to tell whether it is still current
+  uint64_t version = 0;
+  Vec3 scale{1.f};
   std::vector<btScalar> vertices;  // x, y, z per vertex
   std::vector<int> indices;        // three per triangle
   std::unique_ptr<btTriangleIndexVertexArray> array;
@@ -43,8 +46,12 @@ struct TriangleMesh {
 
 // Builds straight from the mesh's arrays: no duplicate-vertex search, which costs several
 // times the BVH build on a chunk. Triangles with an index out of range are dropped.
-std::shared_ptr<TriangleMesh> BuildTriangleMesh(const Mesh& mesh, Vec3 scale) {
+std::shared_ptr<TriangleMesh> BuildTriangleMesh(const MeshPtr& source, Vec3 scale) {
+  const Mesh& mesh = *source;
   auto tm = std::make_shared<TriangleMesh>();
+  tm->source = source;
+  tm->version = mesh.version;
+  tm->scale = scale;
   const size_t nv = mesh.vertices.size();
   tm->vertices.resize(nv * 3);
   for (size_t i = 0; i < nv; ++i) {
@@ -236,6 +243,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<Proxy>> proxies;  // creation order: keeps events deterministic
   std::unordered_map<const Collider*, ColliderRec> colliders;
   std::unordered_map<const Rigidbody*, BodyRec> bodies;
+  // Triangle data of disabled mesh colliders (hidden chunks), so showing one again is cheap.
+  std::unordered_map<const Collider*, std::shared_ptr<TriangleMesh>> parked;
   std::unordered_map<PairKey, PairState, PairKeyHash> touching;
   std::vector<PendingEvent> events;
 
@@ -375,8 +384,9 @@ struct PhysicsWorld::Impl {
         break;
       }
       case ColliderKind::Mesh: {
-        auto* m = static_cast<const MeshCollider*>(c);
-        mesh = m->sharedMesh() ? BuildTriangleMesh(*m->sharedMesh(), s) : nullptr;
+        const MeshPtr& src = static_cast<const MeshCollider*>(c)->sharedMesh();
+        bool current = mesh && src && mesh->source.lock() == src && mesh->version == src->version && mesh->scale == s;
+        if (!current) mesh = src ? BuildTriangleMesh(src, s) : nullptr;
         raw = mesh ? mesh->shape.get() : nullptr;
         return nullptr;
       }
@@ -416,9 +426,16 @@ struct PhysicsWorld::Impl {
     return ObjectPose(p->collider) * p->offset;
   }
 
-  void AddCollider(Collider* c) {
+  // rebuildMesh: the mesh's contents may have changed, so its triangle data is built anew.
+  void AddCollider(Collider* c, bool rebuildMesh = false) {
     ColliderSig sig = SigOf(c);
+    std::shared_ptr<TriangleMesh> kept;
+    if (auto pk = parked.find(c); pk != parked.end()) {
+      if (!rebuildMesh) kept = std::move(pk->second);
+      parked.erase(pk);
+    }
     auto it = colliders.find(c);
+    if (it != colliders.end() && rebuildMesh) it->second.mesh.reset();
     if (it != colliders.end()) {
       ColliderRec& rec = it->second;
       // Same place in the world: swap the shape in place, so overlaps carry over a rebuild.
@@ -443,6 +460,7 @@ struct PhysicsWorld::Impl {
       Detach(c);
     }
     ColliderRec& rec = colliders[c];
+    if (kept) rec.mesh = std::move(kept);
     rec.sig = sig;
     rec.body = sig.body;
     if (rec.body && !c->isTrigger) {
@@ -505,9 +523,11 @@ struct PhysicsWorld::Impl {
     rec.body = nullptr;
   }
 
-  void RemoveCollider(Collider* c) {
+  // park: keep a mesh collider's triangle data for when it is enabled again.
+  void RemoveCollider(Collider* c, bool park) {
     auto it = colliders.find(c);
     if (it == colliders.end()) return;
+    if (park && it->second.mesh) parked[c] = it->second.mesh;
     Detach(c);
     // Erased only now: the body's old compound referred to this record's triangle mesh.
     colliders.erase(c);
@@ -520,7 +540,7 @@ struct PhysicsWorld::Impl {
       if (c->isActiveAndEnabled())
         AddCollider(c);
       else
-        RemoveCollider(c);
+        RemoveCollider(c, true);
     }
   }
 
@@ -568,7 +588,7 @@ struct PhysicsWorld::Impl {
       if (c->isActiveAndEnabled())
         AddCollider(c);
       else
-        colliders.erase(c);
+        RemoveCollider(c, true);
     }
   }
 
@@ -867,8 +887,12 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-void PhysicsWorld::AddCollider(Collider* c) { impl_->AddCollider(c); }
-void PhysicsWorld::RemoveCollider(Collider* c) { impl_->RemoveCollider(c); }
+void PhysicsWorld::AddCollider(Collider* c, bool rebuildMesh) { impl_->AddCollider(c, rebuildMesh); }
+void PhysicsWorld::RemoveCollider(Collider* c) { impl_->RemoveCollider(c, true); }
+void PhysicsWorld::ForgetCollider(Collider* c) {
+  impl_->RemoveCollider(c, false);
+  impl_->parked.erase(c);
+}
 bool PhysicsWorld::HasCollider(const Collider* c) const { return impl_->colliders.count(c) != 0; }
 Rigidbody* PhysicsWorld::AttachedBody(const Collider* c) const {
   auto it = impl_->colliders.find(c);

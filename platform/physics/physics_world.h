@@ -28,8 +28,13 @@ class PhysicsWorld {
 
   // --- Registration (from the components' moments) ---
   // Adds or re-adds a collider (re-resolving the body it belongs to and rebuilding its shape).
-  void AddCollider(Collider* c);
+  // A mesh collider's triangle data is reused while its mesh, mesh version and scale are the
+  // same, unless rebuildMesh (the mesh was assigned again).
+  void AddCollider(Collider* c, bool rebuildMesh = false);
+  // Takes a disabled collider out; a mesh collider keeps its triangle data for its return.
   void RemoveCollider(Collider* c);
+  // Takes a destroyed collider out and drops everything kept for it.
+  void ForgetCollider(Collider* c);
   bool HasCollider(const Collider* c) const;
   Rigidbody* AttachedBody(const Collider* c) const;
   void AddBody(Rigidbody* rb);

@@ -118,6 +118,17 @@ TEST_F(PhysicsTest, MeshColliderRebuildIsSeenAtOnce) {
   EXPECT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
   chunk->SetActive(false);
   EXPECT_FALSE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
+  chunk->SetActive(true);  // shown again from the kept triangle data
+  ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f, hit));
+  EXPECT_NEAR(hit.point.y, 1.f, 1e-4f);
+
+  // Edited and assigned while hidden (same mesh, same version): shown with the new contents.
+  chunk->SetActive(false);
+  for (Vec3& v : bad->vertices) v.y *= 2.f;  // no MarkChanged: assigning is the signal
+  mc->SetSharedMesh(bad);
+  chunk->SetActive(true);
+  ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f, hit));
+  EXPECT_NEAR(hit.point.y, 2.f, 1e-4f);
 }
 
 TEST_F(PhysicsTest, StaticColliderFollowsItsTransformAtTheStep) {
