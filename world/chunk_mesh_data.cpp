@@ -157,6 +157,14 @@ void ChunkMesher::GenerateMeshDataInternal() {
   }
   const int pzs = pz, pys = py * pz;
   const int poff[6] = {-pzs, pzs, pys, -pys, 1, -1};
+  // Pass 1: which faces each cell shows and into which sub-mesh, in walk order (so materials
+  // are met in the same order as drawing block by block). Pass 2 writes into lists grown once.
+  static thread_local std::vector<uint8_t> faces;
+  static thread_local std::vector<int16_t> subOf;
+  const size_t cellCount = cells_.map.size();
+  faces.assign(cellCount, 0);
+  subOf.resize(cellCount);
+  std::vector<size_t> perSub;
   int32_t lastMat = -1, lastSub = -1;
   int i = 0;
   for (int x = 0; x < size.x; ++x)
@@ -169,8 +177,7 @@ void ChunkMesher::GenerateMeshDataInternal() {
           ++skipped_;
           continue;
         }
-        const BlockLook& look = looks_[block];
-        int32_t mat = look.material;
+        int32_t mat = looks_[block].material;
         if (overrides) {
           auto it = cells_.materialOverrides.find(i);
           if (it != cells_.materialOverrides.end()) mat = it->second;
@@ -190,27 +197,53 @@ void ChunkMesher::GenerateMeshDataInternal() {
         }
         if (!visible) continue;
         EnsureList(lastSub);
-        // Room for all of this block's faces first, so the appends below never reallocate.
-        const int nf = std::popcount(visible);
-        std::vector<int32_t>& list = out_.tris[lastSub];
-        Reserve(out_.verts, 4 * nf), Reserve(out_.uv, 4 * nf), Reserve(out_.colors, 4 * nf);
-        Reserve(list, 6 * nf);
-        int32_t base = static_cast<int32_t>(out_.verts.size());
+        faces[i] = static_cast<uint8_t>(visible);
+        subOf[i] = static_cast<int16_t>(lastSub);
+        if (perSub.size() <= static_cast<size_t>(lastSub)) perSub.resize(lastSub + 1, 0);
+        perSub[lastSub] += std::popcount(visible);
+      }
+    }
+  size_t total = 0;
+  for (size_t n : perSub) total += n;
+  if (total == 0) return;
+  const size_t v0 = out_.verts.size();
+  out_.verts.resize(v0 + 4 * total);
+  out_.uv.resize(v0 + 4 * total);
+  out_.colors.resize(v0 + 4 * total, color_);
+  std::vector<int32_t*> listOut(perSub.size());
+  for (size_t k = 0; k < perSub.size(); ++k) {
+    std::vector<int32_t>& list = out_.tris[k];
+    const size_t t0 = list.size();
+    list.resize(t0 + 6 * perSub[k]);
+    listOut[k] = list.data() + t0;
+  }
+  eng::Vec3* pv = out_.verts.data() + v0;
+  eng::Vec2* pu = out_.uv.data() + v0;
+  int32_t base = static_cast<int32_t>(v0);
+  i = 0;
+  for (int x = 0; x < size.x; ++x)
+    for (int y = 0; y < size.y; ++y)
+      for (int z = 0; z < size.z; ++z, ++i) {
+        const unsigned visible = faces[i];
+        if (!visible) continue;
+        const BlockLook& look = looks_[map[i]];
+        int32_t*& pt = listOut[subOf[i]];
         const eng::Vec3 cell(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
         for (int f = 0; f < 6; ++f) {
           if (!(visible & (1u << f))) continue;
-          for (int k = 0; k < 4; ++k) out_.verts.push_back(cell + corner[f][k]);
-          for (int k : {0, 1, 2, 3, 2, 1}) list.push_back(base + k);
+          pv[0] = cell + corner[f][0], pv[1] = cell + corner[f][1];
+          pv[2] = cell + corner[f][2], pv[3] = cell + corner[f][3];
+          pv += 4;
+          pt[0] = base, pt[1] = base + 1, pt[2] = base + 2;
+          pt[3] = base + 3, pt[4] = base + 2, pt[5] = base + 1;
+          pt += 6;
           base += 4;
-          for (int k = 0; k < 4; ++k) out_.colors.push_back(color_);
           const eng::Vec2 o = look.uv0[f];
-          out_.uv.push_back(o);
-          out_.uv.push_back({o.x + 0.25f, o.y});
-          out_.uv.push_back({o.x, o.y + 0.25f});
-          out_.uv.push_back({o.x + 0.25f, o.y + 0.25f});
+          pu[0] = o, pu[1] = {o.x + 0.25f, o.y}, pu[2] = {o.x, o.y + 0.25f};
+          pu[3] = {o.x + 0.25f, o.y + 0.25f};
+          pu += 4;
         }
       }
-    }
 }
 
 void ChunkMesher::DrawBlock(int x, int y, int z, int32_t block) {
