@@ -62,12 +62,16 @@ struct Mover {
       Vec3 rest = dir * (len - travel);
       if (across) {
         bool walkable = n.y >= cosSlope && hit.point.y <= maxLedge;
-        if (!walkable) {
-          n.y = 0.f;
-          float nl = glm::length(n);
-          if (nl < 1e-4f) break;
-          n /= nl;
+        if (walkable) {
+          // Up a walkable slope at the same horizontal pace: lift the rest onto the plane.
+          Vec3 flat(rest.x, 0.f, rest.z);
+          delta = flat - kUp * (glm::dot(flat, n) / n.y);
+          continue;
         }
+        n.y = 0.f;
+        float nl = glm::length(n);
+        if (nl < 1e-4f) break;
+        n /= nl;
       } else if (dir.y < 0.f && n.y > 0.1f) {
         // Landing: stand on what was met (edges included) rather than skid off it.
         break;
@@ -75,6 +79,15 @@ struct Mover {
       delta = rest - n * glm::dot(rest, n);
     }
     return pos;
+  }
+
+  // Whether the surface straight below the capsule's centre is walkable: a step may end on a
+  // ledge's edge, but not on a slope steeper than the limit.
+  bool WalkableBelow(Vec3 centre) const {
+    float reach = height * 0.5f + std::max(0.f, cc.stepOffset) + 2.f * skin;
+    for (const RaycastHit& h : world.RaycastAll(centre, {0, -1, 0}, reach, kAllLayers, false))
+      if (!h.transform()->IsChildOf(&cc.transform())) return h.normal.y >= cosSlope;
+    return false;
   }
 
   // Sweeps straight along delta and stops short of the first contact. Returns whether it hit.
@@ -131,7 +144,7 @@ uint32_t CharacterController::Move(Vec3 motion) {
       // Standing means resting on something no higher than the step offset (not on the top
       // corner of a higher ledge, which the rounded bottom can reach from above).
       bool stood = m.Cast(landed, Vec3(0, -(rise + skin), 0), &ground) && ground.normal.y > 0.1f &&
-                   ground.point.y <= m.maxLedge;
+                   ground.point.y <= m.maxLedge && m.WalkableBelow(landed);
       // Only a real step counts: ending higher and further. Lifting also lets the rounded
       // bottom pass a little further over a ledge it cannot climb; that gain is not taken.
       if (stood && landed.y > pos.y + 1e-3f && HorizontalDistance(pos, landed) > HorizontalDistance(pos, flat) + 1e-4f) {

@@ -80,6 +80,36 @@ TEST_F(CharacterTest, StepsAndWalls) {
   }
 }
 
+TEST_F(CharacterTest, SlopesUpToTheLimitAreWalkedAtFullPace) {
+  struct Case {
+    float degrees;
+    bool climbed;
+  } cases[] = {{20, true}, {40, true}, {50, false}, {70, false}};  // slopeLimit 45
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    // A plane rising along +x from x = 2.
+    auto ramp = std::make_shared<Mesh>();
+    float rise = 6.f * std::tan(c.degrees * kDeg2Rad);
+    ramp->vertices = {{2, 0, -10}, {2, 0, 10}, {8, rise, 10}, {8, rise, -10}};
+    ramp->submeshes.push_back({0, 1, 2, 0, 2, 3});
+    GameObject* r = Object("Ramp");
+    r->AddComponent<MeshCollider>()->SetSharedMesh(ramp);
+    player->transform().SetPosition({0, 0.1f, 0});
+    cc->Move({0, -1, 0});
+    Walk(30);  // 3 m of horizontal motion
+    Vec3 p = player->transform().position();
+    if (c.climbed) {
+      EXPECT_NEAR(p.x, 3.f, 0.02f);
+      EXPECT_GT(p.y, 0.9f * std::tan(c.degrees * kDeg2Rad));  // on the slope at x = 3
+    } else {
+      EXPECT_LT(p.x, 2.f);
+      EXPECT_LT(p.y, 0.35f);  // no higher than the step offset lets it perch
+    }
+    EXPECT_TRUE(cc->isGrounded());
+    r->SetActive(false);
+  }
+}
+
 TEST_F(CharacterTest, SlidesAlongAWallItMeetsAtAnAngle) {
   MeshBox("Wall", {2, 0, -10}, Vec3(0.f), Vec3(1, 3, 20));
   player->transform().SetPosition({0, 0.05f, 0});
