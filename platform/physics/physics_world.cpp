@@ -237,8 +237,8 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
+  PairFilter filter;  // outlives the world, whose pair cache holds it
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  PairFilter filter;
 
   std::vector<std::unique_ptr<Proxy>> proxies;  // creation order: keeps events deterministic
   std::unordered_map<const Collider*, ColliderRec> colliders;
