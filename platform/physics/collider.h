@@ -3,7 +3,9 @@
 // any other collider is static and follows its transform at each physics step.
 //
 // Sizes are in the object's local space and scaled by the transform's lossy scale. Shape fields
-// may be changed at any time; the change takes effect at the next physics step.
+// may be changed at any time; the change takes effect at the next physics step (or, for a
+// collider added since the last step, at the next query: fields set right after AddComponent
+// are seen by ray casts and the character mover at once).
 #pragma once
 #include <cstdint>
 

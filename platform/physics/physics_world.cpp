@@ -247,6 +247,9 @@ struct PhysicsWorld::Impl {
   std::unordered_map<const Collider*, std::shared_ptr<TriangleMesh>> parked;
   std::unordered_map<PairKey, PairState, PairKeyHash> touching;
   std::vector<PendingEvent> events;
+  // Colliders added since the last query or step: code often sets a collider's fields right
+  // after AddComponent, and queries must see those at once.
+  std::vector<Collider*> fresh;
 
   Impl() {
     world.setGravity(btVector3(0, -9.81f, 0));
@@ -428,6 +431,7 @@ struct PhysicsWorld::Impl {
 
   // rebuildMesh: the mesh's contents may have changed, so its triangle data is built anew.
   void AddCollider(Collider* c, bool rebuildMesh = false) {
+    fresh.push_back(c);
     ColliderSig sig = SigOf(c);
     std::shared_ptr<TriangleMesh> kept;
     if (auto pk = parked.find(c); pk != parked.end()) {
@@ -525,6 +529,7 @@ struct PhysicsWorld::Impl {
 
   // park: keep a mesh collider's triangle data for when it is enabled again.
   void RemoveCollider(Collider* c, bool park) {
+    fresh.erase(std::remove(fresh.begin(), fresh.end(), c), fresh.end());
     auto it = colliders.find(c);
     if (it == colliders.end()) return;
     if (park && it->second.mesh) parked[c] = it->second.mesh;
@@ -677,7 +682,19 @@ struct PhysicsWorld::Impl {
   }
 
   // --- Sync and step ---
+  void SettleFresh() {
+    if (fresh.empty()) return;
+    std::vector<Collider*> check;
+    check.swap(fresh);
+    for (Collider* c : check) {
+      auto it = colliders.find(c);
+      if (it != colliders.end() && !(SigOf(c) == it->second.sig)) AddCollider(c);
+    }
+    fresh.clear();
+  }
+
   void Sync() {
+    fresh.clear();  // the full check below covers them
     std::vector<Collider*> changed;
     for (auto& [c, rec] : colliders)
       if (!(SigOf(c) == rec.sig)) changed.push_back(const_cast<Collider*>(c));
@@ -1102,6 +1119,7 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask, bool hitTriggers,
                            RaycastHit* hit) {
+  impl_->SettleFresh();
   auto hits = CastRay(impl_->world, origin, direction, maxDistance, layerMask, hitTriggers, true);
   if (hits.empty()) return false;
   if (hit) *hit = hits.front();
@@ -1110,11 +1128,13 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                                                  bool hitTriggers) {
+  impl_->SettleFresh();
   return CastRay(impl_->world, origin, direction, maxDistance, layerMask, hitTriggers, true);
 }
 
 SweepHit PhysicsWorld::SweepCapsule(const Collider* self, float radius, float height, Vec3 from, Vec3 to,
                                     float minFraction) {
+  impl_->SettleFresh();
   btCapsuleShape shape(radius, std::max(0.f, height - 2.f * radius));
   SweepCallback cb;
   cb.self = impl_->OwnObject(self);
@@ -1129,6 +1149,7 @@ SweepHit PhysicsWorld::SweepCapsule(const Collider* self, float radius, float he
 }
 
 Vec3 PhysicsWorld::Depenetration(const Collider* self, float radius, float height, Vec3 centre) {
+  impl_->SettleFresh();
   btCapsuleShape shape(radius, std::max(0.f, height - 2.f * radius));
   btCollisionObject probe;
   probe.setCollisionShape(&shape);

@@ -75,7 +75,6 @@ TEST_F(PhysicsTest, LayerMasksAndTriggersFilterHits) {
 TEST_F(PhysicsTest, RayStartingInsideAShapeSkipsIt) {
   Object("Box", {0, 0, 0})->AddComponent<BoxCollider>()->size = Vec3(2.f);
   Object("Capsule", {0, 0, 5})->AddComponent<CapsuleCollider>();
-  Physics::SyncTransforms();  // the box's size was set after it joined the world
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.f, hit));
   EXPECT_EQ(hit.gameObject()->name, "Capsule");
