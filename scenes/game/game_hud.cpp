@@ -1,0 +1,207 @@
+// The HUD's objects and their layout (canvas units, origin top-left, y down).
+#include "scenes/game/game_hud.h"
+
+#include <string>
+
+#include "platform/ui/ui_factory.h"
+#include "scenes/mainmenu/loading_panel.h"
+
+namespace scenes {
+namespace {
+
+using namespace eng;
+
+const Color kPanel{0.08f, 0.1f, 0.14f, 0.78f};
+const Color kDim{0.f, 0.f, 0.f, 0.55f};
+const Color kGold{1.f, 0.8f, 0.2f, 1.f};
+const Color kBlue{0.22f, 0.55f, 0.95f, 1.f};
+const Color kGreen{0.3f, 0.72f, 0.32f, 1.f};
+const Color kRed{0.86f, 0.27f, 0.24f, 1.f};
+
+// Block bar: two rows of ten square slots centred above the bottom edge.
+constexpr int kBlockColumns = 10;
+constexpr float kSlot = 68.f, kSlotPitch = 76.f, kBarBottom = 18.f;
+
+// A hidden line of text on a rounded strip, its text on child 0.
+GameObject* TextLine(Transform* c, const std::string& name, float y, Color color, float width = 980.f) {
+  Image* strip = ui::CreatePanel(c, name, ui::Fixed({0.5f, 0}, {0, y}, {width, 72}), color);
+  Text* t = ui::CreateText(&strip->transform(), "Text", ui::Stretch(24, 4, 24, 4), "", 38.f);
+  t->shadow = true;
+  strip->gameObject()->SetActive(false);
+  return strip->gameObject();
+}
+
+// A full-screen dimmer that takes every press, with a centred panel on it.
+Transform* Modal(Transform* c, const std::string& name, Vec2 size, GameObject** root) {
+  Image* dim = ui::CreateImage(c, name, ui::Stretch(), kDim);
+  Image* panel = ui::CreatePanel(&dim->transform(), "Panel", ui::Fixed({0.5f, 0.5f}, {0, 0}, size), kPanel);
+  *root = dim->gameObject();
+  dim->gameObject()->SetActive(false);
+  return &panel->transform();
+}
+
+Text* Title(Transform* panel, const std::string& text, float y = 30.f) {
+  Text* t = ui::CreateText(panel, "Title", ui::Fixed({0.5f, 0}, {0, y}, {800, 80}), text, 60.f);
+  t->fontStyle = FontStyle::Bold;
+  return t;
+}
+
+// A square outline of four thin bars.
+void Frame(Transform* parent, Color color, float thickness) {
+  ui::CreateImage(parent, "Top", [&] { RectSpec r = ui::Stretch(); r.anchorMax.y = 0; r.sizeDelta.y = thickness; r.pivot = {0.5f, 0}; return r; }(), color)->raycastTarget = false;
+  ui::CreateImage(parent, "Bottom", [&] { RectSpec r = ui::Stretch(); r.anchorMin.y = 1; r.sizeDelta.y = thickness; r.pivot = {0.5f, 1}; return r; }(), color)->raycastTarget = false;
+  ui::CreateImage(parent, "Left", [&] { RectSpec r = ui::Stretch(); r.anchorMax.x = 0; r.sizeDelta.x = thickness; r.pivot = {0, 0.5f}; return r; }(), color)->raycastTarget = false;
+  ui::CreateImage(parent, "Right", [&] { RectSpec r = ui::Stretch(); r.anchorMin.x = 1; r.sizeDelta.x = thickness; r.pivot = {1, 0.5f}; return r; }(), color)->raycastTarget = false;
+}
+
+void BuildTopBar(Transform* c, GameHud& h) {
+  const ui::Sprites sp = ui::DefaultSprites();
+  Image* coins = ui::CreatePanel(c, "CoinPanel", ui::Fixed({0, 0}, {30, 30}, {290, 96}), kPanel);
+  ui::CreateImage(&coins->transform(), "CoinIcon", ui::Fixed({0, 0.5f}, {18, 0}, {60, 60}), kGold, sp.circle)
+      ->raycastTarget = false;
+  Text* coinText = ui::CreateText(&coins->transform(), "CoinText", ui::Fixed({0, 0.5f}, {94, 0}, {180, 80}), "0", 52.f,
+                                  Color::White(), TextAnchor::MiddleLeft);
+  coinText->fontStyle = FontStyle::Bold;
+  h.coinTexts.push_back(coinText);
+
+  h.pauseButton = ui::CreateButton(c, "PauseButton", ui::Fixed({1, 0}, {-30, 30}, {110, 110}), "II", 56.f, kPanel);
+  h.watchCoinsButton =
+      ui::CreateButton(c, "WatchCoinsButton", ui::Fixed({1, 0}, {-160, 30}, {260, 110}), "+50 Free", 44.f, kGold);
+  if (Transform* label = h.watchCoinsButton->transform().Find("Text"))
+    if (Text* t = label->gameObject()->GetComponent<Text>()) t->color = {0.25f, 0.15f, 0.f, 1.f};
+  // The pulse's pointing hand, shown while the button asks to be pressed.
+  GameObject* hand = ui::CreateText(&h.watchCoinsButton->transform(), "hand", ui::Fixed({0.5f, 1}, {0, 56}, {120, 60}),
+                                    "^", 56.f, Color::White())->gameObject();
+  hand->SetActive(false);
+
+  h.taskPanel = TextLine(c, "TaskPanel", 30.f, {0.12f, 0.35f, 0.6f, 0.85f});
+  h.notificationBar = TextLine(c, "NotificationBar", 112.f, {0.1f, 0.1f, 0.1f, 0.85f});
+  h.warningPanel = TextLine(c, "WarningPanel", 194.f, {0.7f, 0.16f, 0.12f, 0.9f});
+}
+
+void BuildCrosshair(Transform* c) {
+  ui::CreateImage(c, "CrosshairH", ui::Fixed({0.5f, 0.5f}, {0, 0}, {38, 5}), {1, 1, 1, 0.85f})->raycastTarget = false;
+  ui::CreateImage(c, "CrosshairV", ui::Fixed({0.5f, 0.5f}, {0, 0}, {5, 38}), {1, 1, 1, 0.85f})->raycastTarget = false;
+}
+
+void BuildActionButtons(Transform* c, GameHud& h) {
+  const ui::Sprites sp = ui::DefaultSprites();
+  // Right-hand cluster, clear of the engine's jump button in the corner (right/bottom 110..300).
+  Image* dig = ui::CreateImage(c, "DigButton", ui::Fixed({1, 1}, {-340, -130}, {210, 210}), {1, 1, 1, 0.32f}, sp.circle);
+  h.digButton = dig->gameObject();
+  Image* filler = ui::CreateImage(&dig->transform(), "DigFiller", ui::Stretch(), {0.95f, 0.75f, 0.25f, 0.8f}, sp.circle);
+  filler->type = ImageType::Filled;
+  filler->fillMethod = FillMethod::Radial360;
+  filler->fillOrigin = 2;
+  filler->fillAmount = 0.f;
+  filler->raycastTarget = false;
+  h.digFiller = filler;
+  Text* digLabel = ui::CreateText(&dig->transform(), "Text", ui::Stretch(), "Dig", 46.f);
+  digLabel->shadow = true;
+
+  Image* place = ui::CreateImage(c, "PlaceButton", ui::Fixed({1, 1}, {-110, -330}, {180, 180}), {1, 1, 1, 0.32f}, sp.circle);
+  h.placeButton = place->gameObject();
+  Text* placeLabel = ui::CreateText(&place->transform(), "Text", ui::Stretch(), "Place", 42.f);
+  placeLabel->shadow = true;
+
+  h.actionButton = ui::CreateButton(c, "ActionButton", ui::Fixed({1, 1}, {-360, -370}, {170, 110}), "Action", 38.f,
+                                    {0.55f, 0.35f, 0.85f, 0.9f});
+}
+
+void BuildBlockBar(Transform* c, GameHud& h, const std::vector<TexturePtr>& icons) {
+  const float width = kBlockColumns * kSlotPitch + 12.f, height = 2 * kSlotPitch + 12.f;
+  Image* bar = ui::CreatePanel(c, "BlockBar", ui::Fixed({0.5f, 1}, {0, -kBarBottom}, {width, height}), kPanel);
+  Transform* b = &bar->transform();
+  for (int i = 0; i < int(icons.size()); ++i) {
+    int col = i % kBlockColumns, row = i / kBlockColumns;
+    Vec2 pos{10.f + col * kSlotPitch, 10.f + row * kSlotPitch};
+    Image* icon = ui::CreateImage(b, "Block" + std::to_string(i), ui::Fixed({0, 0}, pos, {kSlot, kSlot}), Color::White(),
+                                  icons[size_t(i)]);
+    icon->uv = {0.f, 0.f, 0.25f, 0.25f};  // one tile of the material's atlas
+    auto* button = icon->gameObject()->AddComponent<Button>();
+    // Child 0: selected mark; child 1: locked mark (the block interaction switches both).
+    GameObject* selected = ui::CreateUIObject("Selected", &icon->transform(), ui::Stretch(-5, -5, -5, -5));
+    Frame(&selected->transform(), kGold, 6.f);
+    selected->SetActive(false);
+    Image* locked = ui::CreateImage(&icon->transform(), "Locked", ui::Stretch(), {0, 0, 0, 0.6f});
+    locked->raycastTarget = false;
+    Text* lockLabel = ui::CreateText(&locked->transform(), "Text", ui::Stretch(), "AD", 28.f, kGold);
+    lockLabel->fontStyle = FontStyle::Bold;
+    locked->gameObject()->SetActive(false);
+    if (i < 10) {  // the number keys 1..9, 0 choose the first ten
+      Text* key = ui::CreateText(&icon->transform(), "Key", ui::Fixed({0, 0}, {3, 0}, {30, 30}),
+                                 std::to_string((i + 1) % 10), 22.f, Color::White(), TextAnchor::UpperLeft);
+      key->shadow = true;
+    }
+    h.blockButtons.push_back(icon->gameObject());
+    h.blockButtonControls.push_back(button);
+  }
+}
+
+void BuildDialogue(Transform* c, GameHud& h) {
+  // Above the block bar, below the crosshair.
+  Image* panel = ui::CreatePanel(c, "DialoguePanel",
+                                 ui::Fixed({0.5f, 1}, {0, -(kBarBottom + 2 * kSlotPitch + 40.f)}, {1080, 110}), kPanel);
+  h.dialogueText = ui::CreateText(&panel->transform(), "DialogueText", ui::Stretch(30, 8, 30, 8), "", 36.f,
+                                  Color::White(), TextAnchor::MiddleLeft);
+  h.dialoguePanel = panel->gameObject();
+  panel->raycastTarget = false;
+  h.dialoguePanel->SetActive(false);
+}
+
+void BuildPanels(Transform* c, GameHud& h) {
+  Transform* pause = Modal(c, "PausePanel", {640, 560}, &h.pausePanel);
+  Title(pause, "Paused");
+  h.resumeButton = ui::CreateButton(pause, "ResumeButton", ui::Fixed({0.5f, 0}, {0, 140}, {480, 110}), "Resume", 48.f, kGreen);
+  h.restartButton = ui::CreateButton(pause, "RestartButton", ui::Fixed({0.5f, 0}, {0, 270}, {480, 110}), "Restart", 48.f, kBlue);
+  h.homeButton = ui::CreateButton(pause, "HomeButton", ui::Fixed({0.5f, 0}, {0, 400}, {480, 110}), "Home", 48.f, kRed);
+
+  Transform* objective = Modal(c, "ObjectivePanel", {1000, 520}, &h.objectivePanel);
+  Title(objective, "Objective");
+  h.objectiveText = ui::CreateText(objective, "ObjectiveText", ui::Fixed({0.5f, 0}, {0, 120}, {880, 230}), "", 40.f,
+                                   Color::White(), TextAnchor::MiddleCenter);
+  h.objectiveOkButton = ui::CreateButton(objective, "ObjectiveOkButton", ui::Fixed({0.5f, 1}, {0, -40}, {320, 110}),
+                                         "OK", 52.f, kGreen);
+
+  Transform* offer = Modal(c, "FreeOfferPanel", {900, 480}, &h.offerPanel);
+  Title(offer, "Free coins!");
+  ui::CreateText(offer, "OfferText", ui::Fixed({0.5f, 0}, {0, 130}, {800, 140}), "Watch a short video for 50 coins?",
+                 40.f);
+  h.offerWatchButton = ui::CreateButton(offer, "OfferWatchButton", ui::Fixed({0.5f, 1}, {-200, -40}, {340, 110}),
+                                        "Watch", 48.f, kGold);
+  h.offerNoThanksButton = ui::CreateButton(offer, "OfferNoThanksButton", ui::Fixed({0.5f, 1}, {200, -40}, {340, 110}),
+                                           "No thanks", 44.f, {0.4f, 0.42f, 0.48f, 1.f});
+
+  Transform* done = Modal(c, "OfferDonePanel", {760, 380}, &h.offerDonePanel);
+  Title(done, "Thank you!");
+  h.offerOkButton = ui::CreateButton(done, "OfferOkButton", ui::Fixed({0.5f, 1}, {0, -40}, {320, 110}), "OK", 52.f, kGreen);
+
+  // Fades over everything but the loading panel; they never take the pointer.
+  Image* fadeInOut = ui::CreateImage(c, "FadeInOut", ui::Stretch(), {0, 0, 0, 0});
+  fadeInOut->raycastTarget = false;
+  h.fadeInOut = fadeInOut->gameObject();
+  h.fadeInOut->SetActive(false);
+  Image* fade = ui::CreateImage(c, "Fade", ui::Stretch(), {0, 0, 0, 0});
+  fade->raycastTarget = false;
+  h.fade = fade->gameObject();
+  h.fade->SetActive(false);
+}
+
+}  // namespace
+
+GameHud BuildGameHud(const std::vector<TexturePtr>& materialIcons, const char* loadingScene) {
+  GameHud h;
+  GameObject* canvasObj = ui::CreateCanvas("HUD", 0);
+  h.canvas = canvasObj->GetComponent<Canvas>();
+  Transform* c = &canvasObj->transform();
+  BuildCrosshair(c);
+  BuildTopBar(c, h);
+  BuildActionButtons(c, h);
+  BuildBlockBar(c, h, materialIcons);
+  BuildDialogue(c, h);
+  BuildPanels(c, h);
+  h.loadingPanel = BuildLoadingPanel(c, loadingScene);
+  return h;
+}
+
+}  // namespace scenes

@@ -1,0 +1,54 @@
+// The game scene's heads-up display, laid out on a 1920 x 1080 reference canvas that scales to
+// the window (720p, 1080p and phone-sized landscape windows keep every control readable and
+// clear of the on-screen stick and jump button, which sit in the lower corners). The builder
+// only makes the objects; game_scene.cpp wires them to the managers.
+#pragma once
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/render/texture.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
+
+namespace scenes {
+
+struct GameHud {
+  eng::Canvas* canvas = nullptr;
+  std::vector<eng::Text*> coinTexts;
+  eng::GameObject* digButton = nullptr;    // gets the digging InetractButton
+  eng::Image* digFiller = nullptr;         // radial hold progress on the dig button
+  eng::GameObject* placeButton = nullptr;  // gets the placing InetractButton
+  eng::Button* actionButton = nullptr;
+  eng::Button* pauseButton = nullptr;
+  eng::Button* watchCoinsButton = nullptr;
+  // The 20 block buttons: child 0 the selected mark, child 1 the locked mark.
+  std::vector<eng::GameObject*> blockButtons;
+  std::vector<eng::Button*> blockButtonControls;
+
+  eng::GameObject* pausePanel = nullptr;
+  eng::Button* resumeButton = nullptr;
+  eng::Button* restartButton = nullptr;
+  eng::Button* homeButton = nullptr;
+  eng::GameObject* objectivePanel = nullptr;
+  eng::Text* objectiveText = nullptr;
+  eng::Button* objectiveOkButton = nullptr;
+  eng::GameObject* notificationBar = nullptr;  // child 0 carries the text
+  eng::GameObject* taskPanel = nullptr;        // child 0 carries the text
+  eng::GameObject* warningPanel = nullptr;     // child 0 carries the text
+  eng::GameObject* fadeInOut = nullptr;        // the HUD manager's fade image
+  eng::GameObject* fade = nullptr;             // the scene manager's animated fade
+  eng::GameObject* dialoguePanel = nullptr;
+  eng::Text* dialogueText = nullptr;
+  eng::GameObject* loadingPanel = nullptr;
+  eng::GameObject* offerPanel = nullptr;
+  eng::Button* offerWatchButton = nullptr;
+  eng::Button* offerNoThanksButton = nullptr;
+  eng::GameObject* offerDonePanel = nullptr;
+  eng::Button* offerOkButton = nullptr;
+};
+
+// `materialIcons[i]` is the texture shown on block button i (one tile of it, bottom-left).
+GameHud BuildGameHud(const std::vector<eng::TexturePtr>& materialIcons, const char* loadingScene);
+
+}  // namespace scenes

@@ -1,0 +1,260 @@
+// The "Game" scene: environment, world, player rig, managers, HUD wiring and the animals; and
+// the registration of the game's scenes.
+#include "scenes/game/game_scene.h"
+
+#include <string>
+#include <vector>
+
+#include "ads/free_mode_ad_brikora.h"
+#include "assets/models/voxel_models.h"
+#include "assets/textures/block_atlas.h"
+#include "meta/loading/loading.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/object.h"
+#include "platform/core/scene.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/touch_controls.h"
+#include "player/controller/desktop_controls.h"
+#include "player/controller/mini_player.h"
+#include "player/controller/raycast_jump_controller.h"
+#include "player/controller/sc_fps_controller.h"
+#include "player/managers/animator.h"
+#include "player/managers/game_manager.h"
+#include "player/managers/game_manager_.h"
+#include "player/managers/sorvelle_dialogue_manager.h"
+#include "player/managers/ui_manager.h"
+#include "scenes/game/game_hud.h"
+#include "scenes/game/game_textures.h"
+#include "scenes/game/game_world.h"
+#include "scenes/mainmenu/long_lived_objects.h"
+#include "scenes/mainmenu/main_menu_scene.h"
+#include "world/interaction/inetract_button.h"
+#include "world/interaction/world_interactor.h"
+
+namespace scenes {
+namespace {
+
+using namespace eng;
+
+const char* const kObjective =
+    "Explore the blocky land around you and find the animals.\n"
+    "Hold <b>Dig</b> to break the block you aim at, tap <b>Place</b> to build with the chosen block.";
+
+// Where the player starts (feet), before it is dropped onto the ground below.
+const Vec3 kPlayerStart{8.f, 0.f, 8.f};
+
+struct PlayerRig {
+  GameObject* body = nullptr;
+  Camera* camera = nullptr;
+  MiniPlayer* tool = nullptr;
+  WorldInteractor* interactor = nullptr;
+  RaycastJumpController* animalRay = nullptr;
+  SpriteRenderer* crack = nullptr;
+};
+
+void BuildEnvironment(GameObject* env) {
+  auto& rs = RenderSettings::Get();
+  rs.skyColor = Color(0.55f, 0.74f, 0.95f);
+  rs.fog = true;
+  rs.fogColor = rs.skyColor;
+  rs.fogStartDistance = 30.f;
+  rs.fogEndDistance = 56.f;  // chunks beyond the view square fade out before they are hidden
+  rs.ambientIntensity = 1.f;
+  rs.ambientLight = Color(0.48f, 0.5f, 0.56f);
+  GameObject* sunObj = CreateGameObject("Sun", &env->transform());
+  sunObj->transform().SetRotation(Euler(50.f, -30.f, 0.f));
+  Light* sun = sunObj->AddComponent<Light>(LightType::Directional);
+  sun->color = Color(1.f, 0.96f, 0.9f);
+  sun->intensity = 0.75f;
+  rs.sun = sun;
+}
+
+// The five tools at the lower right of the view, in tool-index order, under one swing pivot.
+void BuildTools(PlayerRig& rig) {
+  GameObject* pivot = CreateGameObject("ToolPivot", &rig.camera->transform());
+  pivot->transform().SetLocalPosition({0.42f, -0.42f, 0.8f});
+  pivot->transform().SetLocalEulerAngles({-15.f, -20.f, 0.f});
+  rig.tool->toolParent = pivot;
+  for (int i = 0; i < models::kToolCount; ++i) {
+    GameObject* t = CreateGameObject(models::ToolName(i), &pivot->transform());
+    t->transform().SetLocalScale(Vec3(0.6f));
+    t->transform().SetLocalEulerAngles({0.f, 0.f, 25.f});
+    t->AddComponent<MeshFilter>(models::BuildVoxelMesh(models::ToolModel(i)));
+    t->AddComponent<MeshRenderer>(std::vector<MaterialPtr>{models::VoxelMaterial()});
+    t->SetActive(i == 0);
+    rig.tool->tools.push_back(t);
+  }
+}
+
+PlayerRig BuildPlayer(const std::vector<MaterialPtr>& blockMaterials) {
+  PlayerRig rig;
+  GameObject* p = CreateGameObject("Player");
+  p->tag = "Player";
+  p->SetLayer(2);  // "Ignore Raycast": the look and action rays pass through the body
+  p->transform().SetPosition(kPlayerStart);
+  auto* cc = p->AddComponent<CharacterController>();
+  cc->height = 1.8f;
+  cc->radius = 0.4f;
+  cc->center = Vec3(0, 0.9f, 0);
+  p->AddComponent<PlaceOnGround>()->offset = 0.05f;
+  rig.body = p;
+
+  GameObject* camObj = CreateGameObject("Main Camera", &p->transform());
+  camObj->tag = "MainCamera";
+  camObj->SetLayer(2);
+  camObj->transform().SetLocalPosition({0, 1.6f, 0});
+  rig.camera = camObj->AddComponent<Camera>();
+  rig.camera->fieldOfView = 65.f;
+  rig.camera->nearClipPlane = 0.05f;  // the held tool sits close to the eye
+  rig.camera->farClipPlane = 120.f;
+  camObj->AddComponent<AudioListener>();
+
+  auto* fps = p->AddComponent<SC_FPSController>();
+  fps->playerCamera = rig.camera;
+  fps->characterController = cc;
+  rig.tool = p->AddComponent<MiniPlayer>();
+  BuildTools(rig);
+
+  rig.interactor = camObj->AddComponent<WorldInteractor>();
+  rig.interactor->newBlockMat = blockMaterials;
+  rig.animalRay = camObj->AddComponent<RaycastJumpController>();
+  rig.animalRay->animalLayer = Layers::Mask(kAnimalLayer);
+
+  GameObject* crackObj = CreateGameObject("Crack");
+  rig.crack = crackObj->AddComponent<SpriteRenderer>();
+  rig.crack->sprite = MakeCrackTexture();
+  rig.crack->size = {1.02f, 1.02f};
+  rig.crack->color = Color(1, 1, 1, 0);
+  return rig;
+}
+
+// The selectable block materials, one per block button, and their icons.
+std::vector<MaterialPtr> BlockMaterials(std::vector<TexturePtr>& icons) {
+  std::vector<MaterialPtr> mats;
+  for (int i = 0; i < WorldInteractor::kSelectableCount; ++i) {
+    TexturePtr atlas = assets::MakeMaterialAtlas(i);
+    MaterialPtr m = Material::Create(ShaderKind::Lit, atlas);
+    m->name = assets::MaterialAtlasName(i);
+    mats.push_back(m);
+    icons.push_back(atlas);
+  }
+  return mats;
+}
+
+void Bind(Button* b, std::function<void()> fn) {
+  if (b) b->onClick.AddListener(std::move(fn));
+}
+
+void WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameObject* world) {
+  GameObject* managers = CreateGameObject("GameManagers");
+
+  auto* ui = managers->AddComponent<UIManager>();
+  ui->filler = hud.digFiller;
+  ui->objectiveString = kObjective;
+  ui->canvas = hud.canvas;
+  ui->pausePanel = hud.pausePanel;
+  ui->objectivePanel = hud.objectivePanel;
+  ui->loadingPanel = hud.loadingPanel;
+  ui->fadeInOut = hud.fadeInOut;
+  ui->notificationBar = hud.notificationBar;
+  ui->taskPanel = hud.taskPanel;
+  ui->warningPanel = hud.warningPanel;
+  for (GameObject* b : hud.blockButtons) ui->blockAdGameobjects.push_back(b);
+  for (Text* t : hud.coinTexts) ui->coinText.push_back(t);
+  ui->objectiveText = hud.objectiveText;
+
+  auto* dialogue = managers->AddComponent<Sorvelle_DialogueManager>();
+  dialogue->Dialogue = hud.dialogueText;
+  dialogue->DialoguePanel = hud.dialoguePanel;
+
+  auto* gm = managers->AddComponent<GameManager>();
+  gm->world = world;
+  gm->worldInteractor = rig.interactor;
+  gm->crack = rig.crack;
+  gm->player = rig.tool;
+  gm->ActionButton = hud.actionButton;
+
+  auto* gm_ = managers->AddComponent<GameManager_>();
+  gm_->PausePanel = hud.pausePanel;
+  gm_->loading = hud.loadingPanel;
+  gm_->Fade = hud.fade;
+  gm_->ObjectivePanel = hud.objectivePanel;
+  gm_->ENV = env;
+  gm_->player = rig.body;
+  gm_->ActionButton = hud.actionButton;
+  if (Loading* l = hud.loadingPanel->GetComponent<Loading>()) gm_->Loadingimage = l->fillImage.get();
+  // The fade's animation: black in over the first second, out over the next.
+  auto* fadeAnim = hud.fade->AddComponent<Animator>();
+  Ref<Image> fadeImage(hud.fade->GetComponent<Image>());
+  fadeAnim->states.push_back({"FadeInOut", 2.f, false, [fadeImage](float t) {
+                                if (fadeImage) fadeImage->SetAlpha(t < 1.f ? t : 2.f - t);
+                              }});
+
+  auto* offer = managers->AddComponent<FreeModeAd_Brikora>();
+  offer->showAdPanel = hud.offerPanel;
+  offer->adCompletePanel = hud.offerDonePanel;
+  offer->refreshCoinTexts = [] {
+    if (UIManager::Instance) UIManager::Instance->UpdateCoinsText();
+  };
+
+  auto* dig = hud.digButton->AddComponent<InetractButton>();
+  dig->isDiggingButton = true;
+  auto* place = hud.placeButton->AddComponent<InetractButton>();
+  place->isDiggingButton = false;
+  auto* desktop = managers->AddComponent<DesktopControls>();
+  desktop->digButton = dig;
+  desktop->placeButton = place;
+  desktop->selectableCount = int(hud.blockButtons.size());
+  rig.animalRay->jumpButton = hud.actionButton;
+
+  Ref<GameManager> g(gm);
+  Ref<UIManager> u(ui);
+  Ref<FreeModeAd_Brikora> o(offer);
+  Bind(hud.pauseButton, [g] { if (g) g->OnPauseButtonClick(); });
+  Bind(hud.resumeButton, [g] { if (g && g->isPause) g->OnPauseButtonClick(); });
+  Bind(hud.restartButton, [g] { if (g) g->OnRestartButtonClick(); });
+  Bind(hud.homeButton, [g] { if (g) g->OnHomeButtonClick(); });
+  Bind(hud.watchCoinsButton, [g] { if (g) g->WatchAdtoGetCoins(); });
+  Bind(hud.objectiveOkButton, [u] { if (u) u->OnObjectiveOkBtnClick(); });
+  Bind(hud.offerWatchButton, [o] { if (o) o->OnWatchADButtonClick(); });
+  Bind(hud.offerNoThanksButton, [o] { if (o) o->OnNoThanksButtonClick(); });
+  Bind(hud.offerOkButton, [o] { if (o) o->OnOkButtonClick(); });
+  Ref<WorldInteractor> wi(rig.interactor);
+  for (size_t i = 0; i < hud.blockButtonControls.size(); ++i)
+    Bind(hud.blockButtonControls[i], [wi, i] { if (wi) wi->SelectBlockMaterial(int(i)); });
+}
+
+}  // namespace
+
+void BuildGameScene() {
+  EnsureLongLivedObjects();
+  Layers::SetLayerName(kAnimalLayer, "Animal");
+
+  GameObject* env = CreateGameObject("ENV");
+  BuildEnvironment(env);
+  GameObject* world = BuildGameWorld();
+  world->SetActive(false);  // the scene manager activates it at start
+
+  std::vector<TexturePtr> icons;
+  std::vector<MaterialPtr> blockMaterials = BlockMaterials(icons);
+  PlayerRig rig = BuildPlayer(blockMaterials);
+  GameHud hud = BuildGameHud(icons, kGameScene);
+  WireHud(hud, rig, env, world);
+  BuildAnimals(kPlayerStart, kAnimalLayer);
+  // The engine's stick, look area and jump button (shown on touch screens).
+  TouchControls::Create();
+}
+
+}  // namespace scenes
+
+void RegisterGameScenes() {
+  eng::SceneManager::Register(scenes::kMainMenuScene, scenes::BuildMainMenuScene);
+  eng::SceneManager::Register(scenes::kGameScene, scenes::BuildGameScene);
+}

@@ -1,0 +1,124 @@
+// The world root, ground placement and the animals.
+#include "scenes/game/game_world.h"
+
+#include <string>
+#include <vector>
+
+#include "assets/audio/game_sounds.h"
+#include "assets/models/voxel_models.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/primitives.h"
+#include "player/controller/raycast_jump_controller.h"
+#include "scenes/game/game_scene.h"
+
+namespace scenes {
+
+using namespace eng;
+
+void PlaceOnGround::Update() {
+  if (placed_) return;
+  Vec3 p = transform().position();
+  RaycastHit hit;
+  uint32_t mask = kDefaultRaycastLayers & ~Layers::Mask(kAnimalLayer);
+  if (Physics::Raycast({p.x, probeHeight, p.z}, -kUp, probeHeight + 64.f, hit, mask)) {
+    transform().SetPosition(hit.point + kUp * offset);
+    if (auto* rb = gameObject()->GetComponent<Rigidbody>()) rb->SetVelocity(Vec3(0.f));
+    placed_ = true;
+    return;
+  }
+  if (++frames_ >= maxFrames) {
+    Log::Warning("PlaceOnGround: no ground below '" + gameObject()->name + "'; leaving it where it is");
+    placed_ = true;
+  }
+}
+
+GameObject* BuildGameWorld() {
+  GameObject* world = CreateGameObject("World");
+  // Flat grassland until the streamed voxel world is in: top face at y = 0.
+  GameObject* ground = CreateGameObject("Ground", &world->transform());
+  ground->tag = "Chunk";
+  ground->transform().SetPosition({0.f, -0.5f, 0.f});
+  ground->transform().SetLocalScale({256.f, 1.f, 256.f});
+  ground->AddComponent<BoxCollider>();
+  ground->AddComponent<MeshFilter>(CreateCubeMesh(1.f));
+  ground->AddComponent<MeshRenderer>(
+      std::vector<MaterialPtr>{Material::Create(ShaderKind::Lit, nullptr, Color(0.36f, 0.62f, 0.27f))});
+  return world;
+}
+
+namespace {
+
+struct AnimalSpec {
+  models::Animal kind;
+  Vec3 offset;  // from the start, world units
+  float yaw;    // degrees
+  bool hops;    // ButtonJumpRaycast, else ScaleDownOnClick
+};
+
+GameObject* Animal(const AnimalSpec& s, Vec3 start, int layer) {
+  models::VoxelModel model = models::AnimalModel(s.kind);
+  MeshPtr mesh = models::BuildVoxelMesh(model);
+  GameObject* a = CreateGameObject(models::AnimalName(s.kind));
+  a->transform().SetPosition(start + s.offset);
+  a->transform().SetEulerAngles({0.f, s.yaw, 0.f});
+  GameObject* body = CreateGameObject("Body", &a->transform());
+  body->AddComponent<MeshFilter>(mesh);
+  body->AddComponent<MeshRenderer>(std::vector<MaterialPtr>{models::VoxelMaterial()});
+  // A box around the model, its floor on the animal's origin.
+  Vec3 lo = mesh->bounds.min, hi = mesh->bounds.max;
+  auto* box = a->AddComponent<BoxCollider>();
+  box->size = hi - lo;
+  box->center = (lo + hi) * 0.5f;
+  auto* rb = a->AddComponent<Rigidbody>();
+  rb->mass = 2.f;
+  rb->constraints = kFreezeRotation;
+  a->AddComponent<PlaceOnGround>()->offset = 0.02f;
+  a->SetLayerRecursively(layer);
+  return a;
+}
+
+}  // namespace
+
+void BuildAnimals(Vec3 start, int animalLayer) {
+  const AnimalSpec specs[] = {
+      {models::Animal::Chicken, {3.f, 0.f, 6.f}, 200.f, true},
+      {models::Animal::Pig, {-4.f, 0.f, 7.f}, 150.f, true},
+      {models::Animal::Sheep, {6.f, 0.f, -3.f}, 250.f, false},
+      {models::Animal::Cow, {-6.f, 0.f, -5.f}, 60.f, false},
+  };
+  // Where shrinking animals reappear, in turn.
+  std::vector<Ref<GameObject>> spawnPoints;
+  const Vec3 spots[] = {{9.f, 0.f, 9.f}, {-9.f, 0.f, 10.f}, {10.f, 0.f, -8.f}, {-8.f, 0.f, -10.f}};
+  for (int i = 0; i < 4; ++i) {
+    GameObject* sp = CreateGameObject("AnimalSpawn" + std::to_string(i));
+    sp->transform().SetPosition(start + spots[i]);
+    sp->AddComponent<PlaceOnGround>()->offset = 0.02f;
+    spawnPoints.push_back(sp);
+  }
+  AudioClipPtr hop = sounds::CreatureJump(), squeak = sounds::CreatureClick();
+  for (const AnimalSpec& s : specs) {
+    GameObject* a = Animal(s, start, animalLayer);
+    auto* voice = a->AddComponent<AudioSource>();
+    voice->playOnAwake = false;
+    if (s.hops) {
+      auto* j = a->AddComponent<ButtonJumpRaycast>();
+      j->rb = a->GetComponent<Rigidbody>();
+      j->audioSource = voice;
+      j->jumpSound = hop;
+    } else {
+      auto* d = a->AddComponent<ScaleDownOnClick>();
+      d->targetObject = a;
+      d->spawnPoints = spawnPoints;
+      d->audioSource = voice;
+      d->clickSound = squeak;
+    }
+  }
+}
+
+}  // namespace scenes

@@ -1,0 +1,32 @@
+// The game scene's world and what stands on it: the world root, the animals near the start and
+// a component that drops an object onto the ground below it once the ground exists.
+#pragma once
+#include "platform/core/object.h"
+
+namespace scenes {
+
+// Moves its object onto the first ground straight below it (searched from `probeHeight` down),
+// as soon as there is ground: the world's start-up chunks appear on its first frame, after the
+// scene is built. Animals and the "Ignore Raycast" layer are not ground.
+class PlaceOnGround : public eng::Component {
+ public:
+  float offset = 0.f;         // height above the hit point, world units
+  float probeHeight = 80.f;   // world y the downward ray starts from
+  int maxFrames = 300;        // gives up (logged) after this many frames without ground
+  bool placed() const { return placed_; }
+
+  void Update() override;
+
+ private:
+  bool placed_ = false;
+  int frames_ = 0;
+};
+
+// The world root; inactive objects under it wake when the scene manager activates it.
+eng::GameObject* BuildGameWorld();
+
+// A few animals on the ground around `start`, on `animalLayer`: two that hop and two that
+// shrink and move on between spawn points.
+void BuildAnimals(eng::Vec3 start, int animalLayer);
+
+}  // namespace scenes

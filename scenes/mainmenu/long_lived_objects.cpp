@@ -1,0 +1,33 @@
+// Creation of the long-lived objects when no earlier scene has made them.
+#include "scenes/mainmenu/long_lived_objects.h"
+
+#include "ads/ads_manager_brikora.h"
+#include "meta/audio/audio_manager_new.h"
+#include "meta/audio/background_sound_maniger.h"
+#include "meta/audio/sound_table.h"
+#include "meta/save/gdata.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/object.h"
+
+namespace scenes {
+
+void EnsureLongLivedObjects() {
+  if (!GData::Instance) eng::CreateGameObject("GameData")->AddComponent<GData>();
+  if (!AudioManagerNew::Instance) {
+    auto* audio = eng::CreateGameObject("AudioManager")->AddComponent<AudioManagerNew>();
+    audio->mixerMode = AudioManagerNew::MixerMode::DoubleSound;
+    audio->sounds = GameSoundTable();
+  }
+  if (!BackGroundSoundManiger::instance) {
+    eng::GameObject* music = eng::CreateGameObject("BackgroundMusic");
+    auto* player = music->AddComponent<eng::AudioSource>();
+    player->playOnAwake = false;
+    player->volume = kMusicPlayerVolume;
+    if (eng::AudioSystem* sys = eng::AudioSystem::Current()) player->outputAudioMixerGroup = sys->mixer().musicGroup();
+    music->AddComponent<BackGroundSoundManiger>()->musicTracks = GameMusicTracks();
+  }
+  if (!AdsManager_Brikora::instance) eng::CreateGameObject("AdsManager")->AddComponent<AdsManager_Brikora>();
+}
+
+}  // namespace scenes
