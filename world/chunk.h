@@ -1,0 +1,107 @@
+// Chunk: one column of terrain, chunkSize cells with its lowest corner at the object's position.
+// Stores the cells (ChunkCells), builds their mesh (ChunkMeshData -> t_mesh) and hands it to the
+// renderer and the collider, and runs the generate / regenerate / refresh pipelines. Reads the
+// settings and the catalogue only through World::currentWorld().
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/physics/collider.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
+#include "world/chunk_cells.h"
+#include "world/chunk_mesh_data.h"
+
+class World;
+
+class Chunk : public eng::Component {
+ public:
+  int32_t RoutinesRunning = 0;  // pipelines now working on this chunk; streaming waits for 0
+  ChunkMeshData meshData;       // verts, tris, uv, colors and the sub-mesh material indexes
+  std::vector<eng::MaterialPtr> materials;  // sub-mesh materials, in sub-mesh order
+  eng::Color c_light{1, 1, 1, 1};           // declared; nothing reads it
+  eng::Color c_dark{0.05f, 0.05f, 0.05f, 1};  // vertex colour of every face
+  ChunkCells cells;                         // map (block per cell) and materialOverrides
+  eng::MeshPtr t_mesh;
+  eng::MeshFilter* t_meshFilter = nullptr;
+  eng::MeshRenderer* t_meshRenderer = nullptr;
+  eng::MeshCollider* t_meshCollider = nullptr;
+  eng::Ref<eng::GameObject> player;  // found by InitComponents; nothing reads it afterwards
+  // A randomize re-seed that found the chunk hidden: it regenerates when shown again.
+  bool regenerateWhenShown = false;
+
+  // --- Lifecycle ---
+  void Start() override;
+  void OnEnable() override;
+  void InitComponents();
+
+  // --- Cells (chunk-local; outside the box: reads -1 / air, edits ignored) ---
+  eng::Vec3i origin() const;
+  bool IndexExists(int x, int y, int z) const { return cells.IndexExists(x, y, z); }
+  bool IndexExists(eng::Vec3 p) const { return cells.IndexExists(p); }
+  bool IndexExists(eng::Vec3i p) const { return cells.IndexExists(p); }
+  int32_t GetBlockAt(int x, int y, int z) const { return cells.GetBlockAt(x, y, z); }
+  int32_t GetBlockAt(eng::Vec3 p) const { return cells.GetBlockAt(p); }
+  int32_t GetBlockAt(eng::Vec3i p) const { return cells.GetBlockAt(p); }
+  bool IsAirBlock(int x, int y, int z) const { return cells.IsAirBlock(x, y, z); }
+  bool IsAirBlock(eng::Vec3 p) const { return cells.IsAirBlock(p); }
+  bool IsAirBlock(eng::Vec3i p) const { return cells.IsAirBlock(p); }
+  int32_t GetFlattenedIndex(int x, int y, int z) const { return cells.GetFlattenedIndex(x, y, z); }
+  int32_t GetFlattenedIndex(eng::Vec3 p) const { return cells.GetFlattenedIndex(p); }
+  int32_t GetFlattenedIndex(eng::Vec3i p) const { return cells.GetFlattenedIndex(p); }
+  void SetBlockAt(int x, int y, int z, int32_t block, bool regenerate);
+  void SetBlockAt(eng::Vec3 p, int32_t block, bool regenerate) { SetBlockAt(eng::FloorToCell(p), block, regenerate); }
+  void SetBlockAt(eng::Vec3i p, int32_t block, bool regenerate) { SetBlockAt(p.x, p.y, p.z, block, regenerate); }
+  void InsertBlockAt(int x, int y, int z, int32_t block, bool regenerate, int32_t matIndex = -1);
+  void InsertBlockAt(eng::Vec3 p, int32_t block, bool regenerate, int32_t matIndex = -1) {
+    InsertBlockAt(eng::FloorToCell(p), block, regenerate, matIndex);
+  }
+  void InsertBlockAt(eng::Vec3i p, int32_t block, bool regenerate, int32_t matIndex = -1) {
+    InsertBlockAt(p.x, p.y, p.z, block, regenerate, matIndex);
+  }
+  void RemoveBlockAt(int x, int y, int z, bool regenerate);
+  void RemoveBlockAt(eng::Vec3 p, bool regenerate) { RemoveBlockAt(eng::FloorToCell(p), regenerate); }
+  void RemoveBlockAt(eng::Vec3i p, bool regenerate) { RemoveBlockAt(p.x, p.y, p.z, regenerate); }
+
+  // --- Pipelines ---
+  // Everything at once (start-up generation): components, reset, map, trees, mesh.
+  void GenerateChunkSync();
+  // Routine forms; generation and regeneration finish within their first step.
+  virtual eng::Routine GenerateChunk();
+  eng::Routine RegenerateChunk();
+  eng::Routine RefreshMap();
+  eng::Routine ResetChunk();
+  // The one-pass steps.
+  void ResetChunkInternal();
+  void GenerateMapInternal();
+  void GenerateTreesInternal();
+  void GenerateLightMapInternal() {}
+  void GenerateMeshDataInternal();
+  void GenerateChunkMeshInternal();
+  // Frame-stepped forms (one x-slice per frame); nothing in the game starts them.
+  eng::Routine GenerateMap();
+  eng::Routine GenerateTrees();
+  eng::Routine GenerateLightMap() { co_return; }
+  eng::Routine GenerateMeshData();
+  eng::Routine GenerateChunkMesh();
+  // The refresh pass without the rebuild and the spawning: applies the grass and gravity rules
+  // and returns the blocks to drop, as (world cell, block) in recording order.
+  struct Fall {
+    eng::Vec3i cell;
+    int32_t block;
+  };
+  bool RefreshCells(std::vector<Fall>& falls);
+
+  // Hands the current mesh to the collider (the world decides when).
+  void BuildCollider();
+  bool colliderPending() const { return colliderPending_; }
+
+  // Starts the regeneration routine, or rebuilds at once when the object is inactive (an edit to
+  // a hidden chunk must not be lost).
+  void Regenerate();
+
+ private:
+  friend class World;
+  bool colliderPending_ = false;
+};

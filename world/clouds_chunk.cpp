@@ -1,0 +1,88 @@
+// Cloud chunk pipelines.
+#include "world/clouds_chunk.h"
+
+#include "world/world.h"
+
+namespace {
+struct Busy {
+  int32_t& count;
+  explicit Busy(int32_t& c) : count(c) { ++count; }
+  ~Busy() { --count; }
+};
+CloudInputs Inputs(World& w, eng::Vec3 origin) { return {&w, &World::wellKnown(), &w.blockDefs, origin}; }
+}  // namespace
+
+void CloudsChunk::Start() {
+  InitComponents();
+  StartRoutine(GenerateChunk());
+}
+
+void CloudsChunk::InitComponents() {
+  eng::GameObject* g = gameObject();
+  if (!(t_meshRenderer = g->GetComponent<eng::MeshRenderer>())) t_meshRenderer = g->AddComponent<eng::MeshRenderer>();
+  if (!(t_meshFilter = g->GetComponent<eng::MeshFilter>())) t_meshFilter = g->AddComponent<eng::MeshFilter>();
+  if (!t_mesh) {
+    t_mesh = std::make_shared<eng::Mesh>();
+    t_mesh->dynamic = true;
+    t_meshFilter->mesh = t_mesh;
+  }
+}
+
+void CloudsChunk::GenerateChunkSync() {
+  InitComponents();
+  ResetChunkInternal();
+  GenerateMapInternal();
+  GenerateMeshDataInternal();
+  GenerateChunkMeshInternal();
+}
+
+eng::Routine CloudsChunk::GenerateChunk() {
+  Busy busy(RoutinesRunning);
+  ResetChunkInternal();
+  GenerateMapInternal();
+  GenerateMeshDataInternal();
+  GenerateChunkMeshInternal();
+  co_return;
+}
+
+void CloudsChunk::GenerateMapInternal() {
+  if (World* w = World::currentWorld()) GenerateCloudMap(cells, Inputs(*w, transform().position()));
+}
+
+void CloudsChunk::GenerateMeshDataInternal() {
+  if (World* w = World::currentWorld()) GenerateCloudMeshData(cells, Inputs(*w, transform().position()), meshData);
+}
+
+void CloudsChunk::GenerateChunkMeshInternal() {
+  if (!t_mesh) InitComponents();
+  ApplyCloudMesh(meshData, *t_mesh);
+  World* w = World::currentWorld();
+  t_meshRenderer->sharedMaterials = {w ? w->cloudsMaterial : nullptr};
+}
+
+eng::Routine CloudsChunk::GenerateMap() {
+  World* w = World::currentWorld();
+  if (!w) co_return;
+  Busy busy(RoutinesRunning);
+  cells.Allocate({w->chunkSize.x, w->chunkSize.z});
+  for (int x = 0; x < cells.size.x; ++x) {
+    if (!(w = World::currentWorld())) co_return;
+    GenerateCloudMapRow(cells, Inputs(*w, transform().position()), x);
+    co_await eng::NextFrame();
+  }
+}
+
+eng::Routine CloudsChunk::ResetChunk() {
+  ResetChunkInternal();
+  co_return;
+}
+
+eng::Routine CloudsChunk::GenerateMeshData() {
+  GenerateMeshDataInternal();
+  co_return;
+}
+
+eng::Routine CloudsChunk::GenerateChunkMesh() {
+  GenerateChunkMeshInternal();
+  co_return;
+}

@@ -1,0 +1,40 @@
+// CloudsChunk: the cloud layer above one terrain chunk, a flat map of cloud columns drawn as
+// slabs one cell thick with World::cloudsMaterial; no collider, no refresh, no edits.
+#pragma once
+#include <cstdint>
+
+#include "platform/core/object.h"
+#include "platform/render/mesh_renderer.h"
+#include "world/cloud_cells.h"
+
+class CloudsChunk : public eng::Component {
+ public:
+  int32_t RoutinesRunning = 0;
+  CloudMeshData meshData;  // verts, the one triangle list, uv (stays empty)
+  CloudCells cells;        // map: 1 cloud, airDef open sky
+  eng::MeshPtr t_mesh;
+  eng::MeshFilter* t_meshFilter = nullptr;
+  eng::MeshRenderer* t_meshRenderer = nullptr;
+
+  void Start() override;
+  void InitComponents();
+
+  bool IndexExists(int x, int z) const { return cells.IndexExists(x, z); }
+  int32_t GetBlockAt(int x, int z) const { return cells.GetBlockAt(x, z); }
+  int32_t GetBlockAt(eng::Vec3 p) const { return cells.GetBlockAt(p); }
+  int32_t GetBlockAt(eng::Vec3i p) const { return cells.GetBlockAt(p); }
+  bool IsAirBlock(int x, int y, int z) const { return cells.IsAirBlock(x, y, z); }
+  bool IsAirBlock(eng::Vec3 p) const { return cells.IsAirBlock(p); }
+  bool IsAirBlock(eng::Vec3i p) const { return cells.IsAirBlock(p); }
+
+  void GenerateChunkSync();
+  virtual eng::Routine GenerateChunk();
+  void ResetChunkInternal() { meshData.Reset(); }
+  void GenerateMapInternal();
+  void GenerateMeshDataInternal();
+  void GenerateChunkMeshInternal();
+  eng::Routine GenerateMap();  // one x row per frame; nothing in the game starts it
+  eng::Routine ResetChunk();
+  eng::Routine GenerateMeshData();
+  eng::Routine GenerateChunkMesh();
+};

@@ -1,0 +1,59 @@
+// Falling block: set-up, the rest and contact tests, and placement back into a chunk.
+#include "world/gravity_block.h"
+
+#include "platform/core/engine.h"
+#include "world/chunk.h"
+#include "world/world.h"
+
+namespace {
+int PhysicsSteps() {
+  eng::Engine* e = eng::Engine::Current();
+  eng::PhysicsSystem* ps = e ? e->GetSystem<eng::PhysicsSystem>() : nullptr;
+  return ps ? ps->stepCount() : -1;
+}
+}  // namespace
+
+void GravityBlock::Setup(int32_t b) {
+  t_Rigidbody = gameObject()->GetComponent<eng::Rigidbody>();
+  t_Renderer = gameObject()->GetComponentInChildren<eng::MeshRenderer>(true);
+  block = b;
+  spawnStep_ = PhysicsSteps();
+  World* w = World::currentWorld();
+  if (!w || b < 0 || b >= int32_t(w->blockDefs.size())) return;
+  const BlockDef& def = w->blockDefs[b];
+  if (def.materialIndex < 0 || def.materialIndex >= int32_t(w->materials.size()) || !w->materials[def.materialIndex])
+    return;
+  t_material = w->materials[def.materialIndex]->Clone();
+  const int tile = def.tiles.empty() ? 0 : def.tiles[0];
+  t_material->mainTextureOffset = TileOffset(tile);
+  t_material->mainTextureScale = {0.25f, 0.25f};
+  if (t_Renderer) t_Renderer->sharedMaterials = {t_material};
+}
+
+void GravityBlock::Update() {
+  if (!t_Rigidbody) return;
+  // A body that has not been through a physics step yet has not started to fall.
+  if (spawnStep_ >= 0 && PhysicsSteps() <= spawnStep_) return;
+  if (t_Rigidbody->speed() == 0.f) PlaceBlock(transform().position());
+}
+
+void GravityBlock::OnCollisionEnter(const eng::Collision& collision) {
+  if (collision.gameObject && collision.gameObject->CompareTag("Chunk"))
+    PlaceBlock(collision.contacts.empty() ? transform().position() : collision.contacts[0].point);
+}
+
+eng::Vec3i GravityBlock::LocalCellFor(eng::Vec3 p, eng::Vec3 chunkOrigin) {
+  return eng::FloorToCell(p - chunkOrigin + eng::Vec3(0.f, 0.5f, 0.f));
+}
+
+void GravityBlock::PlaceBlock(eng::Vec3) {
+  if (gameObject()->destroyed()) return;  // already placed this frame
+  World* w = World::currentWorld();
+  if (!w) return;
+  const eng::Vec3 p = transform().position();
+  Chunk* chunk = w->TryGetChunk(eng::FloorToCell(p));
+  if (!chunk) return;  // keeps falling; tries again at its next contact or rest
+  chunk->InsertBlockAt(LocalCellFor(p, chunk->transform().position()), block, true, -1);
+  eng::Destroy(gameObject());
+  t_material.reset();
+}

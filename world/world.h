@@ -1,0 +1,128 @@
+// World: the one world manager of the game scene. Owns the settings (WorldSettings), the block
+// catalogue and its materials, the name map and the well-known block indexes, and the registries
+// of terrain and cloud chunks; generates the start-up square, streams chunks around the player
+// every frame, runs the grass-and-gravity refresh, and spawns falling blocks and block particles.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/render/material.h"
+#include "world/block_catalogue.h"
+#include "world/chunk_index.h"
+#include "world/world_settings.h"
+
+class Chunk;
+class CloudsChunk;
+
+class World : public eng::Component, public WorldSettings {
+ public:
+  // --- Scene data ---
+  eng::Template chunkTemplate;        // carries a Chunk and the tag "Chunk"
+  eng::Template cloudsChunkTemplate;  // carries a CloudsChunk
+  eng::Template particlesTemplate;    // carries a BlockParticles
+  eng::Template gravityBlockTemplate; // carries a GravityBlock, a Rigidbody and a MeshRenderer
+  eng::MaterialPtr cloudsMaterial;
+  std::vector<eng::MaterialPtr> materials;  // indexed by BlockDef::materialIndex and overrides
+  std::vector<BlockDef> blockDefs;
+  DefIndexes defIndexes;
+  float t_chunckUpdateTime = 0.f;  // seconds of game time toward the next refresh
+  eng::Ref<eng::GameObject> player;  // centre of generation and streaming
+  // Where the game scene's manager keeps the player (its held-tool component's transform), or
+  // null; consulted before the object tagged "Player". Set by the game scene.
+  std::function<eng::Transform*()> gameManagerPlayer;
+
+  // Every chunk ever created, in creation order (entries are never removed); the cloud chunk at
+  // position i lies above the terrain chunk at position i.
+  std::vector<eng::Ref<Chunk>> chunkMap;
+  std::vector<eng::Ref<CloudsChunk>> cloudsChunkMap;
+
+  // Colliders of chunks farther than this (world units, horizontal distance from the player to
+  // the chunk's box) are built a few per frame instead of at once, so a burst of meshing never
+  // piles collider builds into one frame. Nearer chunks, which physics can reach now, build at once.
+  float colliderReach = 8.f;
+  float colliderBudgetMs = 2.5f;  // per frame for deferred builds (at least one is built)
+
+  // --- Static members ---
+  static World* currentWorld() { return s_current; }
+  static int32_t airDef() { return s_ids.airDef; }
+  static int32_t dirtWithGrassDef() { return s_ids.dirtWithGrassDef; }
+  static int32_t dirtDef() { return s_ids.dirtDef; }
+  static int32_t bedrockDef() { return s_ids.bedrockDef; }
+  static int32_t diamondDef() { return s_ids.diamondDef; }
+  static int32_t stoneDef() { return s_ids.stoneDef; }
+  static int32_t waterDef() { return s_ids.waterDef; }
+  static int32_t sandDef() { return s_ids.sandDef; }
+  static const WellKnownBlocks& wellKnown() { return s_ids; }
+
+  // --- Lifecycle ---
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // --- Catalogue ---
+  // Fills blockDefs and materials from a loaded catalogue (materials drawn from the generated
+  // atlases) and runs InitWorld.
+  void LoadCatalogue(const BlockCatalogue& catalogue);
+  void InitWorld();
+  int32_t FindBlockDefByName(const std::string& name) const;
+
+  // --- Look-ups: the chunk whose x/z column holds the cell; the height plays no part ---
+  Chunk* TryGetChunk(int x, int y, int z) const;
+  Chunk* TryGetChunk(eng::Vec3 p) const { return TryGetChunk(eng::FloorToCell(p)); }
+  Chunk* TryGetChunk(eng::Vec3i p) const { return TryGetChunk(p.x, p.y, p.z); }
+  CloudsChunk* TryGetCloudsChunk(int x, int y, int z) const;
+  CloudsChunk* TryGetCloudsChunk(eng::Vec3 p) const { return TryGetCloudsChunk(eng::FloorToCell(p)); }
+  CloudsChunk* TryGetCloudsChunk(eng::Vec3i p) const { return TryGetCloudsChunk(p.x, p.y, p.z); }
+  bool ChunkExists(int x, int y, int z) const { return TryGetChunk(x, y, z) != nullptr; }
+  bool ChunkExists(eng::Vec3 p) const { return TryGetChunk(p) != nullptr; }
+  bool ChunkExists(eng::Vec3i p) const { return TryGetChunk(p) != nullptr; }
+
+  // --- Generation and streaming ---
+  void GenerateWorldAroundPlayer();
+  eng::Routine WaitForWorldLoad();
+  // New noise: a whole-number scale in [32, 127] and an offset inside a sphere of scale^2.
+  void ReseedNoise();
+  // The streaming step of one frame (Update).
+  void StreamStep();
+  // Visibility radius: the length of playerFOV.
+  float VisibilityRadius() const;
+  // The player's transform, looked up again while there is none.
+  eng::Transform* PlayerTransform();
+
+  // --- Falling blocks and particles (world cells) ---
+  eng::GameObject* InsertGravityBlockAt(int x, int y, int z, int32_t block);
+  eng::GameObject* InsertGravityBlockAt(eng::Vec3i c, int32_t block) { return InsertGravityBlockAt(c.x, c.y, c.z, block); }
+  eng::GameObject* InsertBlockParticlesAt(int x, int y, int z, int32_t block);
+  eng::GameObject* InsertBlockParticlesAt(eng::Vec3 p, int32_t block) { return InsertBlockParticlesAt(eng::FloorToCell(p), block); }
+  eng::GameObject* InsertBlockParticlesAt(eng::Vec3i c, int32_t block) { return InsertBlockParticlesAt(c.x, c.y, c.z, block); }
+
+  // --- Chunk services ---
+  // Builds the chunk's collider now when physics can reach it, else queues it for a later frame.
+  void RequestCollider(Chunk* chunk);
+  // Builds queued colliders, nearest first, within the frame budget; returns how many.
+  int BuildQueuedColliders(bool all = false);
+  size_t pendingColliders() const { return colliderQueue_.size(); }
+  // For each World.materials index, the first index holding the same material object.
+  const std::vector<int32_t>& MaterialIdentity();
+
+  // Registers chunks made outside the streaming code (tests, tools).
+  void RegisterChunk(Chunk* chunk);
+  void RegisterCloudsChunk(CloudsChunk* chunk);
+
+ private:
+  Chunk* CreateChunkAt(int cx, int cz, bool generateNow);
+  CloudsChunk* CreateCloudsChunkAt(int cx, int cz, bool generateNow);
+  float ColliderDistance(const Chunk* c) const;
+
+  static World* s_current;
+  static WellKnownBlocks s_ids;
+
+  ChunkColumnIndex chunkIndex_, cloudsIndex_;
+  std::vector<eng::Ref<Chunk>> colliderQueue_;
+  std::vector<int32_t> materialIdentity_;
+  std::vector<eng::Material*> identityOf_;
+};
