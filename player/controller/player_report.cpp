@@ -5,11 +5,8 @@
 #include "platform/core/object.h"
 #include "platform/core/time.h"
 #include "player/managers/game_manager.h"
-#if __has_include("world/world.h")
 #include "world/interaction/look_ray.h"
 #include "world/interaction/world_interactor.h"
-#define BK_HAS_WORLD 1
-#endif
 
 using namespace eng;
 
@@ -31,7 +28,6 @@ Json PlayerReportSection(const Transform& body, const Transform* camera) {
   j["rotation"] = Array3(rot);
   // The cell digging would remove now: the interactor's own ray length, terrain hits only.
   j["looked_at_cell"] = nullptr;
-#ifdef BK_HAS_WORLD
   WorldInteractor* wi = GameManager::instance ? GameManager::instance->worldInteractor.get() : nullptr;
   RaycastHit hit;
   Chunk* chunk = nullptr;
@@ -39,7 +35,6 @@ Json PlayerReportSection(const Transform& body, const Transform* camera) {
     const Vec3i cell = look_ray::LookedAtCell(hit);
     j["looked_at_cell"] = Json::array({cell.x, cell.y, cell.z});
   }
-#endif
   j["coins"] = GData::Instance ? Json(GData::Instance->Coins.Value()) : Json(nullptr);
   j["time_scale"] = Time::timeScale();
   return j;
