@@ -18,14 +18,17 @@ const Color kBlue{0.22f, 0.55f, 0.95f, 1.f};
 const Color kGreen{0.3f, 0.72f, 0.32f, 1.f};
 const Color kRed{0.86f, 0.27f, 0.24f, 1.f};
 
-// Block bar: two rows of ten square slots centred above the bottom edge.
+// Block bar: two rows of ten square slots above the bottom edge, centred in the gap between the
+// on-screen stick (left 90..410) and the dig button (right 340..550) so touch never lands on two.
 constexpr int kBlockColumns = 10;
-constexpr float kSlot = 68.f, kSlotPitch = 76.f, kBarBottom = 18.f;
+constexpr float kSlot = 84.f, kSlotPitch = 92.f, kBarBottom = 18.f;
+constexpr float kBarHeight = 2 * kSlotPitch + 12.f;
+constexpr float kBottomCentreShift = (410.f - 550.f) / 2.f;
 
 // A hidden line of text on a rounded strip, its text on child 0.
 GameObject* TextLine(Transform* c, const std::string& name, float y, Color color, float width = 980.f) {
   Image* strip = ui::CreatePanel(c, name, ui::Fixed({0.5f, 0}, {0, y}, {width, 72}), color);
-  Text* t = ui::CreateText(&strip->transform(), "Text", ui::Stretch(24, 4, 24, 4), "", 38.f);
+  Text* t = ui::CreateText(&strip->transform(), "Text", ui::Stretch(24, 4, 24, 4), "", 40.f);
   t->shadow = true;
   strip->gameObject()->SetActive(false);
   return strip->gameObject();
@@ -109,8 +112,9 @@ void BuildActionButtons(Transform* c, GameHud& h) {
 }
 
 void BuildBlockBar(Transform* c, GameHud& h, const std::vector<TexturePtr>& icons) {
-  const float width = kBlockColumns * kSlotPitch + 12.f, height = 2 * kSlotPitch + 12.f;
-  Image* bar = ui::CreatePanel(c, "BlockBar", ui::Fixed({0.5f, 1}, {0, -kBarBottom}, {width, height}), kPanel);
+  const float width = kBlockColumns * kSlotPitch + 12.f;
+  Image* bar = ui::CreatePanel(c, "BlockBar", ui::Fixed({0.5f, 1}, {kBottomCentreShift, -kBarBottom}, {width, kBarHeight}),
+                               kPanel);
   Transform* b = &bar->transform();
   for (int i = 0; i < int(icons.size()); ++i) {
     int col = i % kBlockColumns, row = i / kBlockColumns;
@@ -125,12 +129,12 @@ void BuildBlockBar(Transform* c, GameHud& h, const std::vector<TexturePtr>& icon
     selected->SetActive(false);
     Image* locked = ui::CreateImage(&icon->transform(), "Locked", ui::Stretch(), {0, 0, 0, 0.6f});
     locked->raycastTarget = false;
-    Text* lockLabel = ui::CreateText(&locked->transform(), "Text", ui::Stretch(), "AD", 28.f, kGold);
+    Text* lockLabel = ui::CreateText(&locked->transform(), "Text", ui::Stretch(), "AD", 34.f, kGold);
     lockLabel->fontStyle = FontStyle::Bold;
     locked->gameObject()->SetActive(false);
     if (i < 10) {  // the number keys 1..9, 0 choose the first ten
-      Text* key = ui::CreateText(&icon->transform(), "Key", ui::Fixed({0, 0}, {3, 0}, {30, 30}),
-                                 std::to_string((i + 1) % 10), 22.f, Color::White(), TextAnchor::UpperLeft);
+      Text* key = ui::CreateText(&icon->transform(), "Key", ui::Fixed({0, 0}, {4, 1}, {34, 34}),
+                                 std::to_string((i + 1) % 10), 26.f, Color::White(), TextAnchor::UpperLeft);
       key->shadow = true;
     }
     h.blockButtons.push_back(icon->gameObject());
@@ -140,9 +144,9 @@ void BuildBlockBar(Transform* c, GameHud& h, const std::vector<TexturePtr>& icon
 
 void BuildDialogue(Transform* c, GameHud& h) {
   // Above the block bar, below the crosshair.
-  Image* panel = ui::CreatePanel(c, "DialoguePanel",
-                                 ui::Fixed({0.5f, 1}, {0, -(kBarBottom + 2 * kSlotPitch + 40.f)}, {1080, 110}), kPanel);
-  h.dialogueText = ui::CreateText(&panel->transform(), "DialogueText", ui::Stretch(30, 8, 30, 8), "", 36.f,
+  Image* panel = ui::CreatePanel(
+      c, "DialoguePanel", ui::Fixed({0.5f, 1}, {kBottomCentreShift, -(kBarBottom + kBarHeight + 20.f)}, {860, 120}), kPanel);
+  h.dialogueText = ui::CreateText(&panel->transform(), "DialogueText", ui::Stretch(26, 8, 26, 8), "", 38.f,
                                   Color::White(), TextAnchor::MiddleLeft);
   h.dialoguePanel = panel->gameObject();
   panel->raycastTarget = false;
