@@ -1,0 +1,95 @@
+// The assembled scenes: the menu's play control reaches "Game" through its loading panel, the
+// game scene wires its managers and HUD, and pause then home goes back to the menu.
+#include "scenes/game/game_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+#include "platform/physics/physics.h"
+#include "platform/storage/data_dir.h"
+#include "platform/storage/settings.h"
+#include "player/controller/mini_player.h"
+#include "player/managers/game_manager.h"
+#include "player/managers/sorvelle_dialogue_manager.h"
+#include "player/managers/ui_manager.h"
+#include "tests/storage/temp_dir.h"
+
+namespace {
+using namespace game_test;
+
+class GameSceneTest : public GameTest {
+ protected:
+  TempDir dir;
+
+  void SetUp() override {
+    eng::SetDataDir(dir.path());
+    eng::Settings::ResetForTests();
+    GameTest::SetUp();
+    engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
+    RegisterGameScenes();
+  }
+  void TearDown() override {
+    GameTest::TearDown();
+    eng::SetDataDir("");
+  }
+  // Presses an active button by its object's name, as a tap would.
+  static bool Press(const std::string& name) {
+    eng::GameObject* g = eng::Find(name);
+    eng::Button* b = g ? g->GetComponent<eng::Button>() : nullptr;
+    if (!b) return false;
+    b->Press();
+    return true;
+  }
+  std::string Scene() const { return eng::SceneManager::ActiveSceneName(); }
+};
+
+TEST_F(GameSceneTest, PlayLeadsFromTheMenuToTheGameThroughTheLoadingPanel) {
+  ASSERT_TRUE(eng::SceneManager::LoadSceneNow("MainMenu"));
+  Frame();
+  ASSERT_TRUE(Press("PlayButton"));
+  Frame();
+  EXPECT_NE(eng::Find("LoadingPanel"), nullptr);
+  EXPECT_GT(RunUntil([&] { return Scene() == "Game"; }, 4.f), 0.f);
+}
+
+TEST_F(GameSceneTest, GameSceneOpensBehindTheObjectiveWithEveryManagerWired) {
+  ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Game"));
+  RunFor(0.2f);
+  ASSERT_NE(GameManager::instance, nullptr);
+  ASSERT_NE(UIManager::Instance, nullptr);
+  ASSERT_NE(Sorvelle_DialogueManager::Instance, nullptr);
+  EXPECT_TRUE(GameManager::instance->world->activeSelf());
+  ASSERT_TRUE(GameManager::instance->player);
+  EXPECT_TRUE(GameManager::instance->player->gameObject()->CompareTag("Player"));
+  EXPECT_TRUE(GameManager::instance->worldInteractor);
+  EXPECT_TRUE(UIManager::Instance->objectivePanel->activeSelf());
+  EXPECT_EQ(eng::Time::timeScale(), 0.f);
+  EXPECT_EQ(UIManager::Instance->blockAdGameobjects.size(), 20u);
+  for (auto& t : UIManager::Instance->coinText) EXPECT_EQ(t->text, "0");  // a fresh save has no coins
+
+  ASSERT_TRUE(Press("ObjectiveOkButton"));
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
+  RunFor(3.f);
+  EXPECT_EQ(UIManager::Instance->blockAdGameobjects.size(), 20u);
+  // The first two materials are unlocked in a fresh save; the others show their locked mark.
+  auto locked = [](int i) {
+    return UIManager::Instance->blockAdGameobjects[size_t(i)]->transform().GetChild(1)->gameObject()->activeSelf();
+  };
+  EXPECT_FALSE(locked(0));
+  EXPECT_FALSE(locked(1));
+  EXPECT_TRUE(locked(2));
+  EXPECT_EQ(Sorvelle_DialogueManager::Instance->Dialogue->text, GameManager::kStartMessage);
+}
+
+TEST_F(GameSceneTest, PauseThenHomeReturnsToTheMenuWithTimeRunning) {
+  ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Game"));
+  RunFor(0.2f);
+  ASSERT_TRUE(Press("ObjectiveOkButton"));
+  ASSERT_TRUE(Press("PauseButton"));
+  EXPECT_EQ(eng::Time::timeScale(), 0.f);
+  ASSERT_TRUE(Press("HomeButton"));
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
+  EXPECT_GT(RunUntil([&] { return Scene() == "MainMenu"; }, 4.f), 0.f);
+}
+
+}  // namespace
