@@ -79,12 +79,12 @@ void BuildEnvironment(GameObject* env) {
 // The five tools at the lower right of the view, in tool-index order, under one swing pivot.
 void BuildTools(PlayerRig& rig) {
   GameObject* pivot = CreateGameObject("ToolPivot", &rig.camera->transform());
-  pivot->transform().SetLocalPosition({0.42f, -0.42f, 0.8f});
+  pivot->transform().SetLocalPosition({0.3f, -0.34f, 0.7f});
   pivot->transform().SetLocalEulerAngles({-15.f, -20.f, 0.f});
   rig.tool->toolParent = pivot;
   for (int i = 0; i < models::kToolCount; ++i) {
     GameObject* t = CreateGameObject(models::ToolName(i), &pivot->transform());
-    t->transform().SetLocalScale(Vec3(0.6f));
+    t->transform().SetLocalScale(Vec3(0.4f));
     t->transform().SetLocalEulerAngles({0.f, 0.f, 25.f});
     t->AddComponent<MeshFilter>(models::BuildVoxelMesh(models::ToolModel(i)));
     t->AddComponent<MeshRenderer>(std::vector<MaterialPtr>{models::VoxelMaterial()});
