@@ -1,0 +1,247 @@
+// The World object's scene data, the world's templates and lighting, and the WorldViewer scene.
+#include "scenes/world/world_scene.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "assets/textures/block_atlas.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/primitives.h"
+#include "platform/render/render_settings.h"
+#include "world/block_catalogue.h"
+#include "world/block_particles.h"
+#include "world/chunk.h"
+#include "world/clouds_chunk.h"
+#include "world/gravity_block.h"
+#include "world/world.h"
+
+namespace worldscene {
+
+using nlohmann::json;
+
+std::string WorldSettingsPath() {
+  // Next to the catalogue file.
+  std::string p = DefaultCatalogueFilePath();
+  return p.substr(0, p.rfind('/') + 1) + "world_settings.json";
+}
+
+bool LoadWorldSettings(const std::string& path, WorldSettings& s, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path;
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  json j = json::parse(ss.str(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = path + ": not a JSON object";
+    return false;
+  }
+  WorldSettings out = s;
+  try {
+    auto vec3i = [&](const char* k, eng::Vec3i& v) {
+      if (!j.contains(k)) return;
+      auto a = j[k].get<std::vector<int>>();
+      if (a.size() != 3) throw std::runtime_error(std::string(k) + " needs 3 entries");
+      v = {a[0], a[1], a[2]};
+    };
+    auto vec3 = [&](const char* k, eng::Vec3& v) {
+      if (!j.contains(k)) return;
+      auto a = j[k].get<std::vector<float>>();
+      if (a.size() != 3) throw std::runtime_error(std::string(k) + " needs 3 entries");
+      v = {a[0], a[1], a[2]};
+    };
+    auto get = [&](const char* k, auto& v) {
+      if (j.contains(k)) v = j[k].get<std::decay_t<decltype(v)>>();
+    };
+    vec3i("chunkSize", out.chunkSize);
+    vec3i("playerFOV", out.playerFOV);
+    vec3("noiseOffset", out.noiseOffset);
+    get("initialFOVMultiplier", out.initialFOVMultiplier);
+    get("cloudsHeight", out.cloudsHeight);
+    get("cloudsCoverage", out.cloudsCoverage);
+    get("waterLevel", out.waterLevel);
+    get("heightMultiplier", out.heightMultiplier);
+    get("fractalLevel", out.fractalLevel);
+    get("noiseScale", out.noiseScale);
+    get("randomNoise", out.randomNoise);
+    get("usePositionAsOffset", out.usePositionAsOffset);
+    get("chunckUpdateTime", out.chunckUpdateTime);
+    get("grassGrowProb", out.grassGrowProb);
+    get("grassDeathProb", out.grassDeathProb);
+    get("dontHideFarChunks", out.dontHideFarChunks);
+  } catch (const std::exception& e) {
+    error = path + ": " + e.what();
+    return false;
+  }
+  if (out.chunkSize.x < 1 || out.chunkSize.y < 1 || out.chunkSize.z < 1 || out.chunkSize.x > 256 ||
+      out.chunkSize.y > 256 || out.chunkSize.z > 256) {
+    error = path + ": chunkSize entries must lie in 1..256";
+    return false;
+  }
+  if (out.noiseScale == 0.f) {
+    error = path + ": noiseScale must not be 0";
+    return false;
+  }
+  s = out;
+  return true;
+}
+
+eng::Template ChunkTemplate() {
+  return {"Chunk", [](eng::GameObject& root) {
+            root.tag = "Chunk";
+            root.AddComponent<eng::MeshFilter>();
+            root.AddComponent<eng::MeshRenderer>();
+            root.AddComponent<eng::MeshCollider>();
+            root.AddComponent<Chunk>();
+          }};
+}
+
+eng::Template CloudsChunkTemplate() {
+  return {"CloudsChunk", [](eng::GameObject& root) {
+            root.AddComponent<eng::MeshFilter>();
+            root.AddComponent<eng::MeshRenderer>();
+            root.AddComponent<CloudsChunk>();
+          }};
+}
+
+eng::Template GravityBlockTemplate() {
+  return {"GravityBlock", [](eng::GameObject& root) {
+            auto* rb = root.AddComponent<eng::Rigidbody>();
+            rb->mass = 1.f;
+            rb->constraints = eng::kFreezeRotation;
+            auto* box = root.AddComponent<eng::BoxCollider>();
+            box->center = {0.f, 0.f, 0.f};
+            box->size = {0.9f, 0.8f, 0.9f};
+            auto cube = eng::CreateCubeMesh(1.f);
+            for (auto& v : cube->vertices) v.y += 0.1f;
+            cube->RecalculateBounds();
+            root.AddComponent<eng::MeshFilter>(cube);
+            root.AddComponent<eng::MeshRenderer>();
+            root.AddComponent<GravityBlock>();
+          }};
+}
+
+eng::Template BlockParticlesTemplate() {
+  return {"BlockParticles", [](eng::GameObject& root) {
+            auto* ps = root.AddComponent<eng::ParticleSystem>();
+            ps->duration = 0.5f;
+            ps->burstCount = 24;
+            ps->startLifetime = 0.9f;
+            ps->startSpeed = 2.5f;
+            ps->startSize = 0.14f;
+            ps->gravityModifier = 1.f;
+            root.AddComponent<BlockParticles>();
+          }};
+}
+
+std::vector<eng::MaterialPtr> MakeSelectableMaterials() {
+  std::vector<eng::MaterialPtr> out;
+  for (const MaterialDesc& d : FallbackCatalogue().selectableMaterials) {
+    eng::ShaderKind kind = d.mode == MaterialMode::Cutout        ? eng::ShaderKind::LitCutout
+                           : d.mode == MaterialMode::Transparent ? eng::ShaderKind::LitTranslucent
+                                                                 : eng::ShaderKind::Lit;
+    auto m = eng::Material::Create(kind, assets::MakeAtlasByName(d.atlas));
+    m->name = d.name;
+    out.push_back(m);
+  }
+  return out;
+}
+
+World* CreateWorld(eng::Transform* parent, bool gameSettings) {
+  eng::GameObject* g = eng::CreateGameObject("World", parent);
+  World* w = g->AddComponent<World>();
+  if (gameSettings) {
+    std::string error;
+    WorldSettings& s = *w;
+    if (!LoadWorldSettings(WorldSettingsPath(), s, error))
+      eng::Log::Error("World settings unusable, keeping the defaults: " + error);
+  }
+  w->LoadCatalogue(LoadGameCatalogue());
+  w->chunkTemplate = ChunkTemplate();
+  w->cloudsChunkTemplate = CloudsChunkTemplate();
+  w->gravityBlockTemplate = GravityBlockTemplate();
+  w->particlesTemplate = BlockParticlesTemplate();
+  w->cloudsMaterial = eng::Material::Create(eng::ShaderKind::LitTranslucent, nullptr, eng::Color(1.f, 1.f, 1.f, 0.82f));
+  w->cloudsMaterial->name = "Clouds";
+  return w;
+}
+
+void ApplyWorldLighting(float radius) {
+  auto& rs = eng::RenderSettings::Get();
+  rs.skyColor = eng::Color(0.56f, 0.74f, 0.95f);
+  rs.fog = true;
+  rs.fogColor = rs.skyColor;
+  // Chunks appear at the visibility radius: fully fogged by then.
+  rs.fogStartDistance = radius * 0.55f;
+  rs.fogEndDistance = radius * 0.95f;
+  rs.ambientIntensity = 1.f;
+  rs.ambientLight = eng::Color(0.45f, 0.47f, 0.55f);
+  eng::GameObject* sunObj = eng::CreateGameObject("Sun");
+  sunObj->transform().SetRotation(eng::Euler(50.f, -30.f, 0.f));
+  auto* sun = sunObj->AddComponent<eng::Light>(eng::LightType::Directional);
+  sun->color = eng::Color(1.f, 0.96f, 0.9f);
+  sun->intensity = 0.75f;
+  rs.sun = sun;
+}
+
+namespace {
+
+// Free-flying camera: WASD (the "Horizontal"/"Vertical" axes) along the view, mouse to look,
+// Space / LeftShift up and down, LeftControl for speed. Units per second of real time, so it
+// flies while the game is paused too.
+class FreeFlyCamera : public eng::Component {
+ public:
+  float speed = 12.f, fastMultiplier = 4.f, lookDegreesPerUnit = 2.f;
+  float yaw = 45.f, pitch = 25.f;
+  void Start() override {
+    eng::Input::SetCursorLocked(true);
+    Apply();
+  }
+  void Update() override {
+    yaw += eng::Input::GetAxis("Mouse X") * lookDegreesPerUnit;
+    pitch = eng::Clamp(pitch - eng::Input::GetAxis("Mouse Y") * lookDegreesPerUnit, -89.f, 89.f);
+    Apply();
+    eng::Vec3 move = transform().forward() * eng::Input::GetAxis("Vertical") +
+                     transform().right() * eng::Input::GetAxis("Horizontal");
+    if (eng::Input::GetKey(eng::Key::Space)) move.y += 1.f;
+    if (eng::Input::GetKey(eng::Key::LeftShift)) move.y -= 1.f;
+    float v = speed * (eng::Input::GetKey(eng::Key::LeftControl) ? fastMultiplier : 1.f);
+    transform().SetPosition(transform().position() + move * v * eng::Time::unscaledDeltaTime());
+  }
+
+ private:
+  void Apply() { transform().SetRotation(eng::Euler(pitch, yaw, 0.f)); }
+};
+
+void BuildWorldViewer() {
+  World* w = CreateWorld(nullptr, true);
+  ApplyWorldLighting(w->VisibilityRadius());
+  eng::GameObject* cam = eng::CreateGameObject("Main Camera");
+  cam->tag = "MainCamera";
+  auto* camera = cam->AddComponent<eng::Camera>();
+  camera->fieldOfView = 65.f;
+  camera->farClipPlane = 200.f;
+  cam->transform().SetPosition({8.f, float(w->chunkSize.y) + 10.f, 8.f});
+  cam->AddComponent<FreeFlyCamera>();
+  // The world streams around the object tagged "Player": here the flying camera's own pivot.
+  eng::GameObject* pivot = eng::CreateGameObject("Viewer", &cam->transform());
+  pivot->tag = "Player";
+}
+
+}  // namespace
+
+void RegisterWorldViewerScene() { eng::SceneManager::Register(kWorldViewerScene, BuildWorldViewer); }
+
+}  // namespace worldscene
