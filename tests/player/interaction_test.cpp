@@ -3,6 +3,8 @@
 // overlay and the selection buttons.
 #include <gtest/gtest.h>
 
+#include "meta/audio/audio_manager_new.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/report.h"
 #include "player/controller/player_report.h"
 #include "tests/player/interaction_fixture.h"
@@ -35,6 +37,36 @@ TEST_F(InteractionTest, DigNeedsTheFullHoldAndRemovesExactlyTheLookedAtBlockOnce
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast(camObj->transform().position(), {0, -1, 0}, 10.f, hit));
   EXPECT_NEAR(hit.point.y, kSurface - 1.f, 1e-3f);
+}
+
+TEST_F(InteractionTest, DigSoundsAtEachFifthOfTheHoldOncePerHold) {
+  auto* audio = CreateGameObject("Audio")->AddComponent<AudioManagerNew>();
+  ASSERT_EQ(AudioManagerNew::Instance, audio);
+  audio->sounds.clear();
+  audio->sounds.push_back({"Dig", std::make_shared<AudioClip>("Dig", 1, 8000, std::vector<float>(8000, 0.f))});
+  audio->Awake();  // builds the players for the table just set
+  AudioSource* src = audio->Find("Dig")->source;
+  // Counts the frames in which "Dig" was started (and silences it again for the next one).
+  auto framesSounding = [&](int frames) {
+    int n = 0;
+    for (int i = 0; i < frames; ++i) {
+      Frames(1);
+      if (src->isPlaying()) {
+        ++n;
+        src->Stop();
+      }
+    }
+    return n;
+  };
+  LookDownAt(3, 5, 3.f);
+  for (int hold = 0; hold < 2; ++hold) {
+    SCOPED_TRACE(hold);
+    dig->PointerDown();
+    EXPECT_EQ(framesSounding(90), 3) << "0.2, 0.4 and 0.6 of the way by 1.5 s";
+    EXPECT_EQ(framesSounding(90), 1) << "0.8; nothing more once dug";
+    dig->PointerUp();
+    EXPECT_EQ(framesSounding(1), 0) << "releasing the dig button is not a tap";
+  }
 }
 
 TEST_F(InteractionTest, TheDugBlockIsTheOneAimedAtWhenTheHoldCompletes) {
