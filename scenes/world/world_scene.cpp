@@ -204,7 +204,7 @@ namespace {
 class FreeFlyCamera : public eng::Component {
  public:
   float speed = 12.f, fastMultiplier = 4.f, lookDegreesPerUnit = 2.f;
-  float yaw = 45.f, pitch = 25.f;
+  float yaw = 45.f, pitch = 35.f;
   void Start() override {
     eng::Input::SetCursorLocked(true);
     Apply();
@@ -233,7 +233,7 @@ void BuildWorldViewer() {
   auto* camera = cam->AddComponent<eng::Camera>();
   camera->fieldOfView = 65.f;
   camera->farClipPlane = 200.f;
-  cam->transform().SetPosition({8.f, float(w->chunkSize.y) + 10.f, 8.f});
+  cam->transform().SetPosition({8.f, float(w->chunkSize.y) + 6.f, 8.f});
   cam->AddComponent<FreeFlyCamera>();
   // The world streams around the object tagged "Player": here the flying camera's own pivot.
   eng::GameObject* pivot = eng::CreateGameObject("Viewer", &cam->transform());
