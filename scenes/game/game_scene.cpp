@@ -7,7 +7,6 @@
 
 #include "ads/free_mode_ad_brikora.h"
 #include "assets/models/voxel_models.h"
-#include "assets/textures/block_atlas.h"
 #include "meta/loading/loading.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
@@ -47,8 +46,8 @@ const char* const kObjective =
     "Explore the blocky land around you and find the animals.\n"
     "Hold <b>Dig</b> to break the block you aim at, tap <b>Place</b> to build with the chosen block.";
 
-// Where the player starts (feet), before it is dropped onto the ground below.
-const Vec3 kPlayerStart{8.f, 0.f, 8.f};
+// Where the player starts (feet), above the highest ground; it is then set onto the ground.
+const Vec3 kPlayerStart{8.f, 40.f, 8.f};
 
 struct PlayerRig {
   GameObject* body = nullptr;
@@ -59,21 +58,9 @@ struct PlayerRig {
   SpriteRenderer* crack = nullptr;
 };
 
-void BuildEnvironment(GameObject* env) {
-  auto& rs = RenderSettings::Get();
-  rs.skyColor = Color(0.55f, 0.74f, 0.95f);
-  rs.fog = true;
-  rs.fogColor = rs.skyColor;
-  rs.fogStartDistance = 30.f;
-  rs.fogEndDistance = 56.f;  // chunks beyond the view square fade out before they are hidden
-  rs.ambientIntensity = 1.f;
-  rs.ambientLight = Color(0.48f, 0.5f, 0.56f);
-  GameObject* sunObj = CreateGameObject("Sun", &env->transform());
-  sunObj->transform().SetRotation(Euler(50.f, -30.f, 0.f));
-  Light* sun = sunObj->AddComponent<Light>(LightType::Directional);
-  sun->color = Color(1.f, 0.96f, 0.9f);
-  sun->intensity = 0.75f;
-  rs.sun = sun;
+// The world's sun belongs to the scene's environment root.
+void AdoptSun(GameObject* env) {
+  if (Light* sun = RenderSettings::Get().sun.get()) sun->transform().SetParent(&env->transform());
 }
 
 // The five tools at the lower right of the view, in tool-index order, under one swing pivot.
@@ -124,6 +111,9 @@ PlayerRig BuildPlayer(const std::vector<MaterialPtr>& blockMaterials) {
 
   rig.interactor = camObj->AddComponent<WorldInteractor>();
   rig.interactor->newBlockMat = blockMaterials;
+  rig.interactor->breakParticleTemplate = EffectTemplate("DigDust", Color(0.55f, 0.45f, 0.35f), 18, 2.5f, 1.f, 180.f);
+  rig.interactor->placeParticleTemplate = EffectTemplate("PlacePuff", Color(1.f, 1.f, 1.f, 0.8f), 12, 1.2f, 0.f, 180.f);
+  rig.interactor->cookerParticleTemplate = EffectTemplate("CookerSparks", Color(1.f, 0.6f, 0.15f), 16, 2.f, -0.2f, 40.f);
   rig.animalRay = camObj->AddComponent<RaycastJumpController>();
   rig.animalRay->animalLayer = Layers::Mask(kAnimalLayer);
 
@@ -132,20 +122,15 @@ PlayerRig BuildPlayer(const std::vector<MaterialPtr>& blockMaterials) {
   rig.crack->sprite = MakeCrackTexture();
   rig.crack->size = {1.02f, 1.02f};
   rig.crack->color = Color(1, 1, 1, 0);
+  crackObj->SetActive(false);  // the block interaction shows it on the aimed face
   return rig;
 }
 
-// The selectable block materials, one per block button, and their icons.
-std::vector<MaterialPtr> BlockMaterials(std::vector<TexturePtr>& icons) {
-  std::vector<MaterialPtr> mats;
-  for (int i = 0; i < WorldInteractor::kSelectableCount; ++i) {
-    TexturePtr atlas = assets::MakeMaterialAtlas(i);
-    MaterialPtr m = Material::Create(ShaderKind::Lit, atlas);
-    m->name = assets::MaterialAtlasName(i);
-    mats.push_back(m);
-    icons.push_back(atlas);
-  }
-  return mats;
+// One icon per block button: the material's own atlas (its bottom-left tile is shown).
+std::vector<TexturePtr> Icons(const std::vector<MaterialPtr>& mats) {
+  std::vector<TexturePtr> icons;
+  for (const MaterialPtr& m : mats) icons.push_back(m ? m->mainTexture : nullptr);
+  return icons;
 }
 
 void Bind(Button* b, std::function<void()> fn) {
@@ -238,14 +223,13 @@ void BuildGameScene() {
   Layers::SetLayerName(kAnimalLayer, "Animal");
 
   GameObject* env = CreateGameObject("ENV");
-  BuildEnvironment(env);
   GameObject* world = BuildGameWorld();
   world->SetActive(false);  // the scene manager activates it at start
+  AdoptSun(env);
 
-  std::vector<TexturePtr> icons;
-  std::vector<MaterialPtr> blockMaterials = BlockMaterials(icons);
+  std::vector<MaterialPtr> blockMaterials = SelectableBlockMaterials();
   PlayerRig rig = BuildPlayer(blockMaterials);
-  GameHud hud = BuildGameHud(icons, kGameScene);
+  GameHud hud = BuildGameHud(Icons(blockMaterials), kGameScene);
   WireHud(hud, rig, env, world);
   BuildAnimals(kPlayerStart, kAnimalLayer);
   // The engine's stick, look area and jump button (shown on touch screens).

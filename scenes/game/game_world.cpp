@@ -13,9 +13,13 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/primitives.h"
+#include "platform/render/particle_system.h"
+#include "player/controller/mini_player.h"
 #include "player/controller/raycast_jump_controller.h"
+#include "player/managers/game_manager.h"
 #include "scenes/game/game_scene.h"
+#include "scenes/world/world_scene.h"
+#include "world/world.h"
 
 namespace scenes {
 
@@ -39,17 +43,32 @@ void PlaceOnGround::Update() {
 }
 
 GameObject* BuildGameWorld() {
-  GameObject* world = CreateGameObject("World");
-  // Flat grassland until the streamed voxel world is in: top face at y = 0.
-  GameObject* ground = CreateGameObject("Ground", &world->transform());
-  ground->tag = "Chunk";
-  ground->transform().SetPosition({0.f, -0.5f, 0.f});
-  ground->transform().SetLocalScale({256.f, 1.f, 256.f});
-  ground->AddComponent<BoxCollider>();
-  ground->AddComponent<MeshFilter>(CreateCubeMesh(1.f));
-  ground->AddComponent<MeshRenderer>(
-      std::vector<MaterialPtr>{Material::Create(ShaderKind::Lit, nullptr, Color(0.36f, 0.62f, 0.27f))});
-  return world;
+  World* w = worldscene::CreateWorld(nullptr, true);
+  // The world streams around the held tool's transform, as the scene manager holds it.
+  w->gameManagerPlayer = []() -> Transform* {
+    GameManager* gm = GameManager::instance;
+    MiniPlayer* tool = gm ? gm->player.get() : nullptr;
+    return tool ? &tool->transform() : nullptr;
+  };
+  worldscene::ApplyWorldLighting(w->VisibilityRadius());
+  return w->gameObject();
+}
+
+std::vector<MaterialPtr> SelectableBlockMaterials() { return worldscene::MakeSelectableMaterials(); }
+
+Template EffectTemplate(const std::string& name, Color color, int burst, float speed, float gravity, float spread) {
+  return {name, [=](GameObject& root) {
+            auto* ps = root.AddComponent<ParticleSystem>();
+            ps->duration = 0.4f;
+            ps->burstCount = burst;
+            ps->startLifetime = 0.7f;
+            ps->startSpeed = speed;
+            ps->startSize = 0.12f;
+            ps->startColor = color;
+            ps->gravityModifier = gravity;
+            ps->spreadAngle = spread;
+            ps->material = Material::Create(ShaderKind::Particle, nullptr, color);
+          }};
 }
 
 namespace {

@@ -1,7 +1,11 @@
 // The game scene's world and what stands on it: the world root, the animals near the start and
 // a component that drops an object onto the ground below it once the ground exists.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/core/object.h"
+#include "platform/render/material.h"
 
 namespace scenes {
 
@@ -22,8 +26,14 @@ class PlaceOnGround : public eng::Component {
   int frames_ = 0;
 };
 
-// The world root; inactive objects under it wake when the scene manager activates it.
+// The voxel world's object with the game's settings, catalogue and templates, and its lighting.
+// Activated by the scene manager at start, when it generates the ground around the player.
 eng::GameObject* BuildGameWorld();
+// The 20 materials of the block buttons, in button order.
+std::vector<eng::MaterialPtr> SelectableBlockMaterials();
+// A short burst of particles (dig, place and cooker effects of the block interaction).
+eng::Template EffectTemplate(const std::string& name, eng::Color color, int burst, float speed, float gravity,
+                             float spread);
 
 // A few animals on the ground around `start`, on `animalLayer`: two that hop and two that
 // shrink and move on between spawn points.

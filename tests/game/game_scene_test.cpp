@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
+#include "platform/physics/character_controller.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
 #include "player/controller/mini_player.h"
@@ -79,6 +81,23 @@ TEST_F(GameSceneTest, GameSceneOpensBehindTheObjectiveWithEveryManagerWired) {
   EXPECT_FALSE(locked(1));
   EXPECT_TRUE(locked(2));
   EXPECT_EQ(Sorvelle_DialogueManager::Instance->Dialogue->text, GameManager::kStartMessage);
+
+  // The player and the animals were set onto the generated ground and stay there.
+  auto* body = GameManager::instance->player->gameObject()->GetComponent<eng::CharacterController>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_TRUE(body->isGrounded());
+  float feet = body->transform().position().y;
+  EXPECT_GT(feet, 0.f);
+  EXPECT_LT(feet, 30.f);
+  int animals = 0;
+  for (eng::GameObject* g : eng::AllGameObjects(false)) {
+    if (g->layer() != scenes::kAnimalLayer || !g->GetComponent<eng::Rigidbody>()) continue;
+    ++animals;
+    eng::Vec3 p = g->transform().position();
+    EXPECT_NEAR(p.y, feet, 6.f) << g->name;
+    EXPECT_LT(glm::length(eng::Vec2(p.x, p.z) - eng::Vec2(8.f, 8.f)), 12.f) << g->name;
+  }
+  EXPECT_GE(animals, 3);
 }
 
 TEST_F(GameSceneTest, PauseThenHomeReturnsToTheMenuWithTimeRunning) {
