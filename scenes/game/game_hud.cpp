@@ -13,6 +13,7 @@ using namespace eng;
 
 const Color kPanel{0.08f, 0.1f, 0.14f, 0.78f};
 const Color kDim{0.f, 0.f, 0.f, 0.55f};
+const Color kModal{0.1f, 0.12f, 0.17f, 0.97f};  // opaque enough that the HUD below never shows through
 const Color kGold{1.f, 0.8f, 0.2f, 1.f};
 const Color kBlue{0.22f, 0.55f, 0.95f, 1.f};
 const Color kGreen{0.3f, 0.72f, 0.32f, 1.f};
@@ -37,7 +38,7 @@ GameObject* TextLine(Transform* c, const std::string& name, float y, Color color
 // A full-screen dimmer that takes every press, with a centred panel on it.
 Transform* Modal(Transform* c, const std::string& name, Vec2 size, GameObject** root) {
   Image* dim = ui::CreateImage(c, name, ui::Stretch(), kDim);
-  Image* panel = ui::CreatePanel(&dim->transform(), "Panel", ui::Fixed({0.5f, 0.5f}, {0, 0}, size), kPanel);
+  Image* panel = ui::CreatePanel(&dim->transform(), "Panel", ui::Fixed({0.5f, 0.5f}, {0, 0}, size), kModal);
   *root = dim->gameObject();
   dim->gameObject()->SetActive(false);
   return &panel->transform();
