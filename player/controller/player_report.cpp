@@ -32,7 +32,8 @@ Json PlayerReportSection(const Transform& body, const Transform* camera) {
   RaycastHit hit;
   Chunk* chunk = nullptr;
   if (wi && look_ray::Cast(wi->RayDistance, hit, &chunk) && chunk) {
-    const Vec3i cell = look_ray::LookedAtCell(hit);
+    Vec3i cell, fresh;
+    look_ray::FaceCells(hit, *chunk, cell, fresh);
     j["looked_at_cell"] = Json::array({cell.x, cell.y, cell.z});
   }
   j["coins"] = GData::Instance ? Json(GData::Instance->Coins.Value()) : Json(nullptr);

@@ -69,6 +69,26 @@ TEST_F(InteractionTest, DigSoundsAtEachFifthOfTheHoldOncePerHold) {
   }
 }
 
+TEST_F(InteractionTest, AimOnACellEdgeStillDigsTheBlocksThere) {
+  // The eye on the boundary between columns x = 2 and 3, and on the chunk's far edge x = 16.
+  struct Case {
+    float x;
+    std::vector<int> columns;  // x of the blocks that successive digs must remove
+  };
+  for (const Case& c : {Case{3.f, {2, 3}}, Case{16.f, {15}}}) {
+    SCOPED_TRACE(c.x);
+    Look({c.x, kSurface + 3.f, 5.5f}, {0, -1, 0});
+    const std::vector<int32_t> before = chunk->cells.map;
+    for (size_t n = 1; n <= c.columns.size(); ++n) {
+      Hold(dig, 121);
+      EXPECT_EQ(Changed(before).size(), n) << "dig " << n << " removed a block";
+    }
+    std::vector<Vec3i> expected;
+    for (int x : c.columns) expected.push_back({x, kSurface - 1, 5});
+    EXPECT_EQ(Changed(before), expected);
+  }
+}
+
 TEST_F(InteractionTest, TheDugBlockIsTheOneAimedAtWhenTheHoldCompletes) {
   LookDownAt(3, 5, 3.f);
   dig->PointerDown();

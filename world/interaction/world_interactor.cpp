@@ -39,8 +39,9 @@ void WorldInteractor::HandleInteraction(bool triggerRemove) {
   Chunk* chunk = nullptr;
   if (!LookUp(hit, &chunk) || !chunk) return;
   const Vec3 origin = chunk->transform().position();
-  const Vec3 newCell = Vec3(look_ray::NewCell(hit));
-  const Vec3 lookedCell = Vec3(look_ray::LookedAtCell(hit));
+  Vec3i lookedI, newI;
+  look_ray::FaceCells(hit, *chunk, lookedI, newI);
+  const Vec3 newCell = Vec3(newI), lookedCell = Vec3(lookedI);
   const Vec3 self = transform().position();
   const float dNew = glm::length(self - (newCell + Vec3(midOffset)));
   const float dOld = glm::length(self - (lookedCell + Vec3(midOffset)));
