@@ -71,10 +71,12 @@ void GameManager::OnPauseButtonClick() {
 
 void GameManager::OnRestartButtonClick() {
   eng::Time::SetTimeScale(1.f);
-  if (eng::GameObject* panel = LoadingPanel())
+  if (eng::GameObject* panel = LoadingPanel()) {
+    if (Loading* loading = panel->GetComponent<Loading>()) loading->loadObjectInstead = false;
     panel->SetActive(true);
-  else
+  } else {
     eng::Log::Warning("GameManager: no loading panel; restart ignored");
+  }
   ClickSound();
 }
 
@@ -86,7 +88,8 @@ void GameManager::OnHomeButtonClick() {
     loading->sceneName = kHomeScene;
     // A run already under way has started loading its own scene: begin again towards home.
     if (panel->activeSelf()) panel->SetActive(false);
-    // Home is a scene change: a fake-loading run left pending must not swallow it.
+    // Home is a scene change: object mode left over from a stopped fake-loading run must not
+    // turn it into an overlay that goes nowhere.
     loading->loadObjectInstead = false;
     panel->SetActive(true);
   } else {

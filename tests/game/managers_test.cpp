@@ -209,6 +209,17 @@ TEST_F(ManagersTest, HomeDuringARestartRunStillGoesHome) {
   EXPECT_GT(RunUntil([] { return eng::SceneManager::ActiveSceneName() == "MainMenu"; }, 5.f), 0.f);
 }
 
+TEST_F(ManagersTest, RestartReloadsTheGameEvenAfterAStoppedOverlayRun) {
+  StartGame();
+  int loads = 0;
+  eng::SceneManager::AddSceneLoaded([&](const std::string& s) { loads += s == "Game"; });
+  rig.loading->loadObjectInstead = true;  // left set by an overlay run that was hidden early
+  rig.gm->OnPauseButtonClick();
+  rig.gm->OnRestartButtonClick();
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
+  EXPECT_GT(RunUntil([&] { return loads == 1; }, 5.f), 0.f);
+}
+
 TEST_F(ManagersTest, CoinVideoPaysFiftyOnceAndOnlyWhenWatched) {
   TempDir dir;
   eng::SetDataDir(dir.path());
