@@ -27,9 +27,10 @@ void PlayDig() {
 }  // namespace
 
 void InetractButton::Start() {
+  // The manager's references win; a scene without one keeps what it set itself.
   if (GameManager* gm = GameManager::instance) {
-    worldInteractor = gm->worldInteractor.get();
-    miniPlayer = gm->player.get();
+    if (gm->worldInteractor) worldInteractor = gm->worldInteractor.get();
+    if (gm->player) miniPlayer = gm->player.get();
   }
 }
 
