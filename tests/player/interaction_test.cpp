@@ -133,6 +133,24 @@ TEST_F(InteractionTest, TapPlacesIntoTheNewCellWithTheChosenMaterial) {
   EXPECT_EQ(world->materials.size(), materialsBefore + 1);
 }
 
+TEST_F(InteractionTest, PlacingWithoutMaterialsOrBeyondTheHitChunk) {
+  // No selectable materials: the block goes in with the catalogue's own material.
+  wi->newBlockMat.clear();
+  LookDownAt(3, 5, 3.6f);
+  Hold(place, 6);
+  EXPECT_EQ(Cell(3, kSurface, 5), wi->placeBlock);
+  EXPECT_TRUE(chunk->cells.materialOverrides.empty());
+
+  // The +x side face at x = 16: the new cell lies in the next chunk, so nothing is inserted,
+  // but the place effect is spawned all the same.
+  const std::vector<int32_t> before = chunk->cells.map;
+  Look({19.5f, kSurface - 0.5f, 5.5f}, {-1, 0, 0});
+  Hold(place, 6);
+  EXPECT_TRUE(Changed(before).empty());
+  EXPECT_EQ(wi->d_worldHitPoint, Vec3(16, kSurface - 1, 5));
+  EXPECT_EQ(placeEffects, 2);
+}
+
 TEST_F(InteractionTest, PlacingCloserThanTheLimitsIsRefused) {
   struct Case {
     const char* name;
