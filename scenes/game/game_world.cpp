@@ -19,19 +19,55 @@
 #include "player/managers/game_manager.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/world/world_scene.h"
+#include "world/chunk.h"
 #include "world/world.h"
 
 namespace scenes {
 
 using namespace eng;
 
+namespace {
+// Column offsets tried in turn, nearest first (world units).
+const Vec2 kProbeOffsets[] = {{0, 0},  {2, 0},  {0, 2},  {-2, 0}, {0, -2}, {3, 3},  {-3, 3},
+                              {3, -3}, {-3, -3}, {5, 0}, {0, 5},  {-5, 0}, {0, -5}};
+
+// Blocks nobody should be set down on: trees (bark, leaves) and water.
+bool PlainGround(Vec3 point, Vec3 normal) {
+  World* w = World::currentWorld();
+  if (!w) return true;
+  Vec3i cell = FloorToCell(point - normal * 0.5f);
+  Chunk* chunk = w->TryGetChunk(cell);
+  if (!chunk) return true;  // not the voxel world: whatever it is, it holds
+  int32_t block = chunk->GetBlockAt(cell - chunk->origin());
+  if (block < 0 || block >= int32_t(w->blockDefs.size())) return true;
+  for (const std::string& tag : w->blockDefs[size_t(block)].tags)
+    if (tag == "wood" || tag == "plant" || tag == "liquid") return false;
+  return true;
+}
+}  // namespace
+
+bool PlaceOnGround::Probe(float x, float z, Vec3& point, bool& plain) const {
+  RaycastHit hit;
+  uint32_t mask = kDefaultRaycastLayers & ~Layers::Mask(kAnimalLayer);
+  if (!Physics::Raycast({x, probeHeight, z}, -kUp, probeHeight + 64.f, hit, mask)) return false;
+  point = hit.point;
+  plain = PlainGround(hit.point, hit.normal);
+  return true;
+}
+
 void PlaceOnGround::Update() {
   if (placed_) return;
   Vec3 p = transform().position();
-  RaycastHit hit;
-  uint32_t mask = kDefaultRaycastLayers & ~Layers::Mask(kAnimalLayer);
-  if (Physics::Raycast({p.x, probeHeight, p.z}, -kUp, probeHeight + 64.f, hit, mask)) {
-    transform().SetPosition(hit.point + kUp * offset);
+  Vec3 first{0.f}, point{0.f};
+  bool found = false, plain = false;
+  for (Vec2 o : kProbeOffsets) {
+    if (!Probe(p.x + o.x, p.z + o.y, point, plain)) continue;
+    if (!found) first = point;
+    found = true;
+    if (plain) break;
+  }
+  if (found) {
+    transform().SetPosition((plain ? point : first) + kUp * offset);
     if (auto* rb = gameObject()->GetComponent<Rigidbody>()) rb->SetVelocity(Vec3(0.f));
     placed_ = true;
     return;

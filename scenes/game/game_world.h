@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/math.h"
 #include "platform/render/material.h"
 
 namespace scenes {
 
 // Moves its object onto the first ground straight below it (searched from `probeHeight` down),
 // as soon as there is ground: the world's start-up chunks appear on its first frame, after the
-// scene is built. Animals and the "Ignore Raycast" layer are not ground.
+// scene is built. Animals and the "Ignore Raycast" layer are not ground, and neither are tree
+// tops or water: such a column is passed over for a nearby one of plain ground.
 class PlaceOnGround : public eng::Component {
  public:
   float offset = 0.f;         // height above the hit point, world units
@@ -22,6 +24,8 @@ class PlaceOnGround : public eng::Component {
   void Update() override;
 
  private:
+  // The ground hit in the column at (x, z), and whether it is plain ground.
+  bool Probe(float x, float z, eng::Vec3& point, bool& plain) const;
   bool placed_ = false;
   int frames_ = 0;
 };
