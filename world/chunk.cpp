@@ -1,6 +1,9 @@
 // Chunk pipelines: components, generation, meshing, the refresh pass and cell edits.
 #include "world/chunk.h"
 
+#include <chrono>
+#include <cstring>
+
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "world/terrain_gen.h"
@@ -65,6 +68,14 @@ void Chunk::RemoveBlockAt(int x, int y, int z, bool regenerate) {
 }
 
 void Chunk::Regenerate() {
+  if (World* w = World::currentWorld())
+    w->RequestRebuild(this);
+  else
+    RegenerateNow();
+}
+
+void Chunk::RegenerateNow() {
+  rebuildPending_ = false;
   if (gameObject()->activeInHierarchy()) {
     StartRoutine(RegenerateChunk());
     return;
@@ -85,16 +96,20 @@ void Chunk::GenerateChunkSync() {
 
 eng::Routine Chunk::GenerateChunk() {
   Busy busy(RoutinesRunning);
+  const auto t0 = std::chrono::steady_clock::now();
   ResetChunkInternal();
   GenerateMapInternal();
   GenerateTreesInternal();
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
+  if (World* w = World::currentWorld())
+    w->AddFrameWork(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
   co_return;
 }
 
 eng::Routine Chunk::RegenerateChunk() {
   Busy busy(RoutinesRunning);
+  rebuildPending_ = false;
   ResetChunkInternal();
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
@@ -154,9 +169,36 @@ void Chunk::GenerateChunkMeshInternal() {
     BuildCollider();
 }
 
+namespace {
+// FNV-1a over the mesh's positions and triangle indexes: what a triangle-mesh collider is made of.
+uint64_t ShapeHash(const eng::Mesh& m) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    // Eight bytes at a time: the hash only needs to tell shapes apart, not be a standard digest.
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      h = (h ^ w) * 1099511628211ull;
+    }
+    for (; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  const size_t nv = m.vertices.size();
+  mix(&nv, sizeof nv);
+  mix(m.vertices.data(), nv * sizeof(eng::Vec3));
+  for (const auto& sm : m.submeshes) mix(sm.data(), sm.size() * sizeof(uint32_t));
+  return h;
+}
+}  // namespace
+
+bool Chunk::ColliderOutdated() const { return !t_mesh || ShapeHash(*t_mesh) != colliderShape_; }
+
 void Chunk::BuildCollider() {
   colliderPending_ = false;
-  if (t_meshCollider && t_mesh) t_meshCollider->SetSharedMesh(t_mesh);
+  if (!t_meshCollider || !t_mesh) return;
+  t_meshCollider->SetSharedMesh(t_mesh);
+  colliderShape_ = ShapeHash(*t_mesh);
 }
 
 eng::Routine Chunk::GenerateMap() {
@@ -199,32 +241,47 @@ bool Chunk::RefreshCells(std::vector<Fall>& falls) {
   if (!w || !cells.HasMap()) return false;
   const WellKnownBlocks& ids = World::wellKnown();
   const int32_t nDefs = static_cast<int32_t>(w->blockDefs.size());
+  // Which blocks fall, by catalogue index.
+  std::vector<uint8_t> falls8(nDefs);
+  for (int32_t b = 0; b < nDefs; ++b) falls8[b] = w->blockDefs[b].useGravity;
   const eng::Vec3 o = transform().position();
   bool changed = false;
   const eng::Vec3i size = cells.size;
+  int32_t* map = cells.map.data();
+  const int sy = size.z, sx = size.y * size.z;
+  const int32_t grass = ids.dirtWithGrassDef, dirt = ids.dirtDef, air = ids.airDef;
   for (int x = size.x - 1; x >= 0; --x)
     for (int y = size.y - 1; y >= 0; --y)
       for (int z = size.z - 1; z >= 0; --z) {
-        const int32_t cur = cells.GetBlockAt(x, y, z);
-        const int32_t below = cells.GetBlockAt(x, y - 1, z), above = cells.GetBlockAt(x, y + 1, z);
-        const int32_t xm = cells.GetBlockAt(x - 1, y, z), xp = cells.GetBlockAt(x + 1, y, z);
-        const int32_t zp = cells.GetBlockAt(x, y, z + 1), zm = cells.GetBlockAt(x, y, z - 1);
+        const int i = cells.GetFlattenedIndex(x, y, z);
+        const int32_t cur = map[i];
+        // Only grass, dirt and falling blocks can change; everything else is skipped unread.
+        const bool gravity = cur >= 0 && cur < nDefs && falls8[cur];
+        if (cur != grass && cur != dirt && !gravity) continue;
+        const bool interior = x > 0 && y > 0 && z > 0 && x < size.x - 1 && y < size.y - 1 && z < size.z - 1;
+        int32_t below, above, xm, xp, zp, zm;
+        if (interior) {
+          below = map[i - sy], above = map[i + sy], xm = map[i - sx], xp = map[i + sx], zp = map[i + 1],
+          zm = map[i - 1];
+        } else {
+          below = cells.GetBlockAt(x, y - 1, z), above = cells.GetBlockAt(x, y + 1, z);
+          xm = cells.GetBlockAt(x - 1, y, z), xp = cells.GetBlockAt(x + 1, y, z);
+          zp = cells.GetBlockAt(x, y, z + 1), zm = cells.GetBlockAt(x, y, z - 1);
+        }
         if (above != -1) {
-          const int32_t g = ids.dirtWithGrassDef;
-          if (above == ids.airDef && cur == ids.dirtDef &&
-              (xm == g || xp == g || below == g || zp == g || zm == g)) {
+          if (above == air && cur == dirt && (xm == grass || xp == grass || below == grass || zp == grass || zm == grass)) {
             if (eng::Random::Range(0, w->grassGrowProb) == w->grassGrowProb / 2) {
-              cells.SetBlockAt(x, y, z, g);
+              map[i] = grass;
               changed = true;
             }
-          } else if (above != ids.airDef && cur == g) {
+          } else if (above != air && cur == grass) {
             if (eng::Random::Range(0, w->grassDeathProb) == w->grassDeathProb / 2) {
-              cells.SetBlockAt(x, y, z, ids.dirtDef);
+              map[i] = dirt;
               changed = true;
             }
           }
         }
-        if (below != -1 && below == ids.airDef && cur >= 0 && cur < nDefs && w->blockDefs[cur].useGravity) {
+        if (below != -1 && below == air && gravity) {
           cells.RemoveBlockAt(x, y, z);
           falls.push_back({eng::FloorToCell(o + eng::Vec3(x, y, z)), cur});
           changed = true;
@@ -235,10 +292,29 @@ bool Chunk::RefreshCells(std::vector<Fall>& falls) {
 
 eng::Routine Chunk::RefreshMap() {
   Busy busy(RoutinesRunning);
+  // Far chunks scan when the frame has room (see World::frameBudgetMs).
+  if (World* w = World::currentWorld(); w && !w->RebuildNow(this))
+    co_await eng::WaitUntil([this] {
+      World* cw = World::currentWorld();
+      return !cw || cw->RebuildNow(this);
+    });
   std::vector<Fall> falls;
-  if (RefreshCells(falls)) {
+  const auto s0 = std::chrono::steady_clock::now();
+  const bool changed = RefreshCells(falls);
+  if (World* w = World::currentWorld())
+    w->AddFrameWork(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - s0).count());
+  if (changed) {
+    // Far chunks take their turn within the world's per-frame rebuild budget.
+    if (World* w = World::currentWorld(); w && !w->RebuildNow(this))
+      co_await eng::WaitUntil([this] {
+        World* cw = World::currentWorld();
+        return !cw || cw->RebuildNow(this);
+      });
+    const auto t0 = std::chrono::steady_clock::now();
     eng::RoutineHandle h = StartRoutine(RegenerateChunk());
     co_await eng::WaitRoutine(h);
+    if (World* w = World::currentWorld())
+      w->AddFrameWork(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   for (const Fall& f : falls)
     if (World* w = World::currentWorld()) w->InsertGravityBlockAt(f.cell, f.block);

@@ -96,12 +96,20 @@ class Chunk : public eng::Component {
   // Hands the current mesh to the collider (the world decides when).
   void BuildCollider();
   bool colliderPending() const { return colliderPending_; }
+  // Whether the mesh's shape differs from the one the collider holds. A refresh that only turns
+  // grass into dirt (or back) rebuilds the mesh for its look, but the shape stays the same.
+  bool ColliderOutdated() const;
 
+  // Asks the world for a rebuild after an edit (see World::RequestRebuild).
+  void Regenerate();
   // Starts the regeneration routine, or rebuilds at once when the object is inactive (an edit to
   // a hidden chunk must not be lost).
-  void Regenerate();
+  void RegenerateNow();
+  bool rebuildPending() const { return rebuildPending_; }
 
  private:
   friend class World;
   bool colliderPending_ = false;
+  bool rebuildPending_ = false;
+  uint64_t colliderShape_ = 0;  // shape hash of the mesh the collider was last built from
 };

@@ -31,6 +31,10 @@ void GravityBlock::Setup(int32_t b) {
 }
 
 void GravityBlock::Update() {
+  if (transform().position().y < lostBelowY) {
+    eng::Destroy(gameObject());
+    return;
+  }
   if (!t_Rigidbody) return;
   // A body that has not been through a physics step yet has not started to fall.
   if (spawnStep_ >= 0 && PhysicsSteps() <= spawnStep_) return;

@@ -11,6 +11,9 @@
 class GravityBlock : public eng::Component {
  public:
   int32_t block = -1;
+  // Below this world height a block that missed every chunk is given up (destroyed) instead of
+  // falling under physics for ever.
+  float lostBelowY = -64.f;
   eng::MaterialPtr t_material;  // private copy mapped to the block's bottom tile
   eng::Rigidbody* t_Rigidbody = nullptr;
   eng::MeshRenderer* t_Renderer = nullptr;

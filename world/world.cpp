@@ -27,8 +27,41 @@ void World::Start() {
 }
 
 void World::Update() {
+  stats_ = {};
   StreamStep();
+  ProcessRebuildQueue();
   BuildQueuedColliders();
+}
+
+void World::LateUpdate() {
+  if (nearColliders_.empty()) return;
+  // Nearest first (the chunk under the player); further reachable ones may wait a frame or two
+  // when the frame is already full.
+  // Ties (the player on a corner touches four chunks) go to the chunk that holds the player.
+  Chunk* under = nullptr;
+  if (eng::GameObject* pg = player.get()) under = TryGetChunk(eng::FloorToCell(pg->transform().position()));
+  std::sort(nearColliders_.begin(), nearColliders_.end(), [&](const eng::Ref<Chunk>& a, const eng::Ref<Chunk>& b) {
+    const Chunk* ca = a.get();
+    const Chunk* cb = b.get();
+    if (!ca || !cb) return ca != nullptr && cb == nullptr;
+    if ((ca == under) != (cb == under)) return ca == under;
+    return ColliderDistance(ca) < ColliderDistance(cb);
+  });
+  size_t i = 0;
+  int built = 0;
+  for (; i < nearColliders_.size(); ++i) {
+    Chunk* c = nearColliders_[i].get();
+    if (!c || !c->colliderPending_) continue;
+    if (built > 0 && frameWorkMs() + lastColliderMs_ > frameBudgetMs) break;
+    const auto t0 = std::chrono::steady_clock::now();
+    c->BuildCollider();
+    const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    lastColliderMs_ = ms;
+    AddFrameWork(ms);
+    ++built;
+    ++stats_.collidersNow;
+  }
+  nearColliders_.erase(nearColliders_.begin(), nearColliders_.begin() + i);
 }
 
 void World::OnDestroy() {
@@ -213,12 +246,15 @@ void World::StreamStep() {
       if (c->gameObject()->activeSelf()) c->gameObject()->SetActive(false);
       if (partner && partner->gameObject()->activeSelf()) partner->gameObject()->SetActive(false);
     }
+    // A chunk whose collider is not built yet waits for a later period: blocks it released
+    // would fall through it.
     if (near && t >= chunckUpdateTime && c->RoutinesRunning == 0 && c->gameObject()->activeInHierarchy() &&
-        c->started())
+        c->started() && !c->colliderPending())
       c->StartRoutine(c->RefreshMap());
   }
   if (t >= chunckUpdateTime) {
-    if (Chunk* c = TryGetChunk(eng::FloorToCell(p)); c && c->gameObject()->activeInHierarchy() && c->started())
+    if (Chunk* c = TryGetChunk(eng::FloorToCell(p));
+        c && c->gameObject()->activeInHierarchy() && c->started() && !c->colliderPending())
       c->StartRoutine(c->RefreshMap());
     t_chunckUpdateTime = 0.f;
   }
@@ -243,15 +279,64 @@ float World::ColliderDistance(const Chunk* c) const {
   return std::sqrt(dx * dx + dz * dz);
 }
 
-void World::RequestCollider(Chunk* chunk) {
-  if (ColliderDistance(chunk) <= colliderReach) {
-    chunk->BuildCollider();
+void World::RequestRebuild(Chunk* chunk) {
+  if (chunk->rebuildPending_) return;  // already queued: that rebuild will see this edit too
+  if (RebuildNow(chunk)) {
+    const auto t0 = std::chrono::steady_clock::now();
+    chunk->RegenerateNow();
+    AddFrameWork(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
     return;
   }
-  if (!chunk->colliderPending_) {
-    chunk->colliderPending_ = true;
-    colliderQueue_.push_back(chunk);
+  chunk->rebuildPending_ = true;
+  rebuildQueue_.push_back(chunk);
+}
+
+int World::ProcessRebuildQueue(bool all) {
+  if (rebuildQueue_.empty()) return 0;
+  std::sort(rebuildQueue_.begin(), rebuildQueue_.end(), [&](const eng::Ref<Chunk>& a, const eng::Ref<Chunk>& b) {
+    const Chunk* ca = a.get();
+    const Chunk* cb = b.get();
+    if (!ca || !cb) return ca != nullptr && cb == nullptr;
+    return ColliderDistance(ca) < ColliderDistance(cb);
+  });
+  int done = 0;
+  size_t i = 0;
+  for (; i < rebuildQueue_.size(); ++i) {
+    Chunk* c = rebuildQueue_[i].get();
+    if (!c) continue;
+    if (!all && frameWorkMs() >= frameBudgetMs) break;
+    if (!c->rebuildPending_) continue;
+    const auto t0 = std::chrono::steady_clock::now();
+    c->RegenerateNow();
+    AddFrameWork(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ++done;
   }
+  rebuildQueue_.erase(rebuildQueue_.begin(), rebuildQueue_.begin() + i);
+  return done;
+}
+
+float World::frameWorkMs() {
+  if (workFrame_ != eng::Time::frameCount()) workFrame_ = eng::Time::frameCount(), frameWorkMs_ = 0.f;
+  return frameWorkMs_;
+}
+
+void World::AddFrameWork(float ms) {
+  frameWorkMs();
+  frameWorkMs_ += ms;
+}
+
+bool World::RebuildNow(const Chunk* chunk) {
+  return ColliderDistance(chunk) <= colliderReach || frameWorkMs() < frameBudgetMs;
+}
+
+void World::RequestCollider(Chunk* chunk) {
+  if (!chunk->colliderPending_ && !chunk->ColliderOutdated()) return;  // same shape: nothing to build
+  if (chunk->colliderPending_) return;  // already waiting, near or far
+  chunk->colliderPending_ = true;
+  if (ColliderDistance(chunk) <= colliderReach)
+    nearColliders_.push_back(chunk);
+  else
+    colliderQueue_.push_back(chunk);
 }
 
 int World::BuildQueuedColliders(bool all) {
@@ -264,19 +349,25 @@ int World::BuildQueuedColliders(bool all) {
     return ColliderDistance(ca) < ColliderDistance(cb);
   });
   using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
   int built = 0;
   size_t i = 0;
+  ++framesSinceCollider_;
   for (; i < colliderQueue_.size(); ++i) {
     Chunk* c = colliderQueue_[i].get();
     if (!c) continue;
-    if (!all && built > 0 &&
-        std::chrono::duration<float, std::milli>(Clock::now() - start).count() >= colliderBudgetMs)
-      break;
-    if (c->colliderPending_) {
-      c->BuildCollider();
-      ++built;
-    }
+    if (!c->colliderPending_) continue;
+    // A build costs about a chunk's worth of triangles (~2 ms): start one only when it fits the
+    // frame's budget, or when the queue has waited a few frames.
+    const bool starving = built == 0 && framesSinceCollider_ >= 4;
+    if (!all && !starving && frameWorkMs() + lastColliderMs_ > frameBudgetMs) break;
+    const auto t0 = Clock::now();
+    c->BuildCollider();
+    const float ms = std::chrono::duration<float, std::milli>(Clock::now() - t0).count();
+    lastColliderMs_ = ms;
+    AddFrameWork(ms);
+    framesSinceCollider_ = 0;
+    ++built;
+    ++stats_.collidersQueued;
   }
   colliderQueue_.erase(colliderQueue_.begin(), colliderQueue_.begin() + i);
   return built;

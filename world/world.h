@@ -43,7 +43,11 @@ class World : public eng::Component, public WorldSettings {
   // the chunk's box) are built a few per frame instead of at once, so a burst of meshing never
   // piles collider builds into one frame. Nearer chunks, which physics can reach now, build at once.
   float colliderReach = 8.f;
-  float colliderBudgetMs = 2.5f;  // per frame for deferred builds (at least one is built)
+  // World work that can wait (refresh scans and rebuilds of chunks beyond that reach, queued
+  // colliders) shares this much CPU time per frame with the frame's chunk generation; the rest
+  // waits for later frames (a waiting refresh keeps its chunk busy). A queued collider is built
+  // at least every few frames so the queue always drains.
+  float frameBudgetMs = 3.5f;
 
   // --- Static members ---
   static World* currentWorld() { return s_current; }
@@ -61,6 +65,9 @@ class World : public eng::Component, public WorldSettings {
   void Awake() override;
   void Start() override;
   void Update() override;
+  // Builds the colliders of reachable chunks whose shape changed this frame, once each however
+  // many edits (falling blocks landing together) changed them.
+  void LateUpdate() override;
   void OnDestroy() override;
 
   // --- Catalogue ---
@@ -101,11 +108,28 @@ class World : public eng::Component, public WorldSettings {
   eng::GameObject* InsertBlockParticlesAt(eng::Vec3i c, int32_t block) { return InsertBlockParticlesAt(c.x, c.y, c.z, block); }
 
   // --- Chunk services ---
-  // Builds the chunk's collider now when physics can reach it, else queues it for a later frame.
+  // Builds the chunk's collider at the end of this frame when physics can reach it, else queues
+  // it for a later frame.
   void RequestCollider(Chunk* chunk);
   // Builds queued colliders, nearest first, within the frame budget; returns how many.
   int BuildQueuedColliders(bool all = false);
   size_t pendingColliders() const { return colliderQueue_.size(); }
+  // Collider builds of the current frame: at once (reachable chunks) and from the queue.
+  struct FrameStats {
+    int collidersNow = 0, collidersQueued = 0;
+  };
+  const FrameStats& frameStats() const { return stats_; }
+  // A cell edit asks for a mesh rebuild: at once when the chunk is within reach or this frame's
+  // budget allows, else queued (several edits of one chunk then share one rebuild).
+  void RequestRebuild(Chunk* chunk);
+  size_t pendingRebuilds() const { return rebuildQueue_.size(); }
+  // Rebuilds queued chunks, nearest first, within the frame budget (all of them when `all`).
+  int ProcessRebuildQueue(bool all = false);
+  // Whether deferrable work on this chunk may run in the current frame.
+  bool RebuildNow(const Chunk* chunk);
+  // Records world work done in the current frame (milliseconds of CPU time).
+  void AddFrameWork(float ms);
+  float frameWorkMs();
   // For each World.materials index, the first index holding the same material object.
   const std::vector<int32_t>& MaterialIdentity();
 
@@ -123,6 +147,13 @@ class World : public eng::Component, public WorldSettings {
 
   ChunkColumnIndex chunkIndex_, cloudsIndex_;
   std::vector<eng::Ref<Chunk>> colliderQueue_;
+  std::vector<eng::Ref<Chunk>> nearColliders_;
+  std::vector<eng::Ref<Chunk>> rebuildQueue_;
   std::vector<int32_t> materialIdentity_;
+  float frameWorkMs_ = 0.f;  // world work of frame workFrame_
+  int workFrame_ = -1;
+  int framesSinceCollider_ = 0;
+  float lastColliderMs_ = 2.f;
+  FrameStats stats_;
   std::vector<eng::Material*> identityOf_;
 };
