@@ -157,7 +157,7 @@ void Chunk::GenerateMeshDataInternal() {
 void Chunk::GenerateChunkMeshInternal() {
   World* w = World::currentWorld();
   if (!t_mesh) InitComponents();
-  ApplyToMesh(meshData, *t_mesh);
+  MoveToMesh(meshData, *t_mesh);
   materials.clear();
   if (w)
     for (int32_t m : meshData.materials)

@@ -288,6 +288,22 @@ void ChunkMesher::DrawFace(eng::Vec3 point, eng::Vec3 offset1, eng::Vec3 offset2
   out_.uv.push_back({o.x + 0.25f, o.y + 0.25f});
 }
 
+namespace {
+void FinishMesh(const std::vector<eng::Vec3>& verts, eng::Mesh& mesh);
+}  // namespace
+
+void MoveToMesh(ChunkMeshData& data, eng::Mesh& mesh) {
+  mesh.Clear();
+  mesh.vertices.swap(data.verts);
+  mesh.uv.swap(data.uv);
+  mesh.colors.swap(data.colors);
+  mesh.submeshes.resize(std::max(data.materials.size(), data.tris.size()));
+  for (size_t i = 0; i < data.tris.size(); ++i)
+    mesh.submeshes[i].assign(data.tris[i].begin(), data.tris[i].end());
+  FinishMesh(mesh.vertices, mesh);
+  data.verts.clear(), data.uv.clear(), data.colors.clear();
+}
+
 void ApplyToMesh(const ChunkMeshData& data, eng::Mesh& mesh) {
   mesh.Clear();
   mesh.vertices = data.verts;
@@ -296,20 +312,26 @@ void ApplyToMesh(const ChunkMeshData& data, eng::Mesh& mesh) {
     mesh.submeshes[i].assign(data.tris[i].begin(), data.tris[i].end());
   mesh.uv = data.uv;
   mesh.colors = data.colors;
+  FinishMesh(data.verts, mesh);
+}
+
+namespace {
+// Flat normals, bounds and the change mark, from the vertex positions.
+void FinishMesh(const std::vector<eng::Vec3>& verts, eng::Mesh& mesh) {
   // Every face owns its four vertices, so each vertex normal is its quad's normal.
-  mesh.normals.resize(data.verts.size());
-  for (size_t v = 0; v + 3 < data.verts.size(); v += 4) {
-    eng::Vec3 n = glm::cross(data.verts[v + 1] - data.verts[v], data.verts[v + 2] - data.verts[v]);
+  mesh.normals.resize(verts.size());
+  for (size_t v = 0; v + 3 < verts.size(); v += 4) {
+    eng::Vec3 n = glm::cross(verts[v + 1] - verts[v], verts[v + 2] - verts[v]);
     const float len2 = glm::dot(n, n);  // 1 for every face of the unit cell
     if (len2 != 1.f) n = len2 > 0.f ? n / std::sqrt(len2) : eng::Vec3(0, 1, 0);
     for (int k = 0; k < 4; ++k) mesh.normals[v + k] = n;
   }
   // Bounds in one plain pass (the chunk's box, or empty).
-  if (data.verts.empty()) {
+  if (verts.empty()) {
     mesh.bounds = {};
   } else {
-    eng::Vec3 lo = data.verts[0], hi = data.verts[0];
-    for (const eng::Vec3& v : data.verts) {
+    eng::Vec3 lo = verts[0], hi = verts[0];
+    for (const eng::Vec3& v : verts) {
       lo.x = v.x < lo.x ? v.x : lo.x, lo.y = v.y < lo.y ? v.y : lo.y, lo.z = v.z < lo.z ? v.z : lo.z;
       hi.x = v.x > hi.x ? v.x : hi.x, hi.y = v.y > hi.y ? v.y : hi.y, hi.z = v.z > hi.z ? v.z : hi.z;
     }
@@ -317,3 +339,4 @@ void ApplyToMesh(const ChunkMeshData& data, eng::Mesh& mesh) {
   }
   mesh.MarkChanged();
 }
+}  // namespace

@@ -104,3 +104,6 @@ void AppendQuadCorners(std::vector<eng::Vec3>& verts, eng::Vec3 s, eng::Vec3 e1,
 // blocks drew no face gets an empty sub-mesh, so sub-mesh i always matches material i), texture
 // coordinates, colours, flat normals and bounds. Marks the mesh changed.
 void ApplyToMesh(const ChunkMeshData& data, eng::Mesh& mesh);
+// The same, handing the vertex streams over instead of copying them: `data` keeps the mesh's old
+// storage (emptied), so the next rebuild still fills lists that need no reallocation.
+void MoveToMesh(ChunkMeshData& data, eng::Mesh& mesh);

@@ -24,12 +24,20 @@ eng::Vec3 NoiseOrigin(const WorldSettings& s, eng::Vec3 origin) {
   return s.usePositionAsOffset ? origin : eng::Vec3(0.f);
 }
 
+// Round half to even, as the height rule needs, without the library call baseline x86-64 makes
+// for nearbyint: adding and removing 1.5 x 2^23 leaves the nearest whole number (ties to even)
+// for every |v| < 2^22.
+inline int RoundHalfEven(float v) {
+  if (std::fabs(v) < 4194304.f) return static_cast<int>((v + 12582912.f) - 12582912.f);
+  return eng::RoundToInt(v);
+}
+
 // Turns a cell's noise value into its block, drawing from the global generator exactly where the
 // rule draws.
 int32_t Classify(float n, int y, int sizeY, float heightMultiplier,
                         const WellKnownBlocks& ids) {
   if (n < kCaveThreshold) return ids.airDef;
-  int h = eng::RoundToInt(((n - kNoiseCentre) * heightMultiplier + kNoiseCentre) * sizeY);
+  int h = RoundHalfEven(((n - kNoiseCentre) * heightMultiplier + kNoiseCentre) * sizeY);
   if (y > h) return ids.airDef;
   if (y == h) return n <= kSurfaceSand ? ids.sandDef : ids.dirtWithGrassDef;
   int32_t cell = -1;
@@ -181,14 +189,17 @@ bool AccumulateOctaveLayers(const eng::Vec3i size, const std::vector<AxisLattice
         cachedX = ax.i, cachedY = ay.i, ++column;
         const int A = (p[ax.i] + ay.i) & 255, B = (p[ax.i + 1] + ay.i) & 255;
         pA = p[A], pA1 = p[A + 1], pB = p[B], pB1 = p[B + 1];
+        // Every cell of the column samples: hash all its layers up front.
+        if (!skip)
+          for (int l = 0; l < layerCount; ++l) layer(l);
       }
       const v4 DY = {ay.f, ay.f, ay.f1, ay.f1};
       const v4 V = {ay.fade, ay.fade, ay.fade, ay.fade};
       for (int z = 0; z < size.z; ++z, ++out) {
         if (skip && skip[out - sum]) continue;
         const AxisLattice az = lz[z];
-        const CornerLayer& L0 = layer(zIndex[z]);
-        const CornerLayer& L1 = layer(zIndex[z] + 1);
+        const CornerLayer& L0 = skip ? layer(zIndex[z]) : layers[zIndex[z]];
+        const CornerLayer& L1 = skip ? layer(zIndex[z] + 1) : layers[zIndex[z] + 1];
         const v4 FZ = {az.f, az.f, az.f, az.f}, FZ1 = {az.f1, az.f1, az.f1, az.f1};
         // (g000, g100, g010, g110) and (g001, g101, g011, g111), each (gx*dx + gy*dy) + gz*dz.
         const v4 G0 = (L0.gx * DX + L0.gy * DY) + L0.gz * FZ;
@@ -220,7 +231,7 @@ inline Certain Decide(float partial, float remainingWeight, int y, int sizeY, fl
   const float nHi = (partial + bound) / kNoiseDivisor + kNoiseCentre;
   if (nHi < kCaveThreshold) return Certain::Air;
   auto height = [&](float n) {
-    return eng::RoundToInt(((n - kNoiseCentre) * heightMultiplier + kNoiseCentre) * sizeY);
+    return RoundHalfEven(((n - kNoiseCentre) * heightMultiplier + kNoiseCentre) * sizeY);
   };
   const int hA = height(nLo), hB = height(nHi);  // the height rule is monotonic in n
   const int hMin = std::min(hA, hB), hMax = std::max(hA, hB);

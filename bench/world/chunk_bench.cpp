@@ -63,14 +63,16 @@ void BM_MeshChunk(benchmark::State& st) {
   ChunkMeshData data;
   eng::Mesh mesh;
   MeshInputs mi = f.Mesh();
+  size_t faces = 0;
   for (auto _ : st) {
     data.Reset();
     ChunkMesher m(cells, mi, data);
     m.GenerateMeshDataInternal();
-    ApplyToMesh(data, mesh);
+    faces = data.FaceCount();
+    MoveToMesh(data, mesh);  // as a chunk hands its lists over
     benchmark::DoNotOptimize(mesh.vertices.data());
   }
-  st.counters["faces"] = double(data.FaceCount());
+  st.counters["faces"] = double(faces);
 }
 BENCHMARK(BM_MeshChunk);
 
@@ -89,7 +91,7 @@ void BM_GenerateAndMeshChunk(benchmark::State& st) {
     data.Reset();
     ChunkMesher m(cells, mi, data);
     m.GenerateMeshDataInternal();
-    ApplyToMesh(data, mesh);
+    MoveToMesh(data, mesh);
     benchmark::DoNotOptimize(mesh.vertices.data());
   }
 }

@@ -276,3 +276,21 @@ TEST(Perlin, MatchesTheSelectingGradientForm) {
   }
 }
 }  // namespace
+
+namespace {
+// The height rule rounds halves to even on both signs (a height multiplier can push n below 0.5
+// far enough to give negative heights).
+TEST(Terrain, HeightRoundingTiesToEven) {
+  WellKnownBlocks ids;
+  ids.airDef = 0, ids.dirtWithGrassDef = 1, ids.sandDef = 6;
+  // With multiplier 1 and height 16: h = round(n * 16); a surface cell at y = h is grass.
+  struct {
+    float n;
+    int h;
+  } cases[] = {{0.53125f, 8}, {0.59375f, 10}, {0.5f + 1.f / 64, 8}, {0.65625f, 10}, {0.71875f, 12}};
+  for (auto& c : cases) EXPECT_EQ(TerrainCellFor(c.n, c.h, 16, 1.f, ids), 1) << c.n;
+  // Multiplier 4 with n = 0.34375: ((n - 0.5) * 4 + 0.5) * 16 = -2 exactly; n = 0.3515625 gives -1.5
+  // which rounds to -2: layer 0 lies above both surfaces.
+  EXPECT_EQ(TerrainCellFor(0.3515625f, 0, 16, 4.f, ids), 0);
+}
+}  // namespace
