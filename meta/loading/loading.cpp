@@ -26,7 +26,7 @@ void Loading::ShowDummyLoading(eng::GameObject* objtoHide, eng::GameObject* objt
 }
 
 eng::Routine Loading::LoadingRun() {
-  co_await eng::WaitRealtime(kStartPause);
+  co_await eng::WaitRealtime(startPause);
 
   float elapsed = 0.f;
   // A load left over from a run that was stopped early belongs to no one now.

@@ -1,5 +1,6 @@
-// Loading: the loading panel. Showing its object starts a run: a 1-second pause, then a fill bar
-// and percentage over `fillTime` seconds, all in real time (a paused game still loads).
+// Loading: the loading panel. Showing its object starts a run: a pause (1 second unless the scene
+// sets another), then a fill bar and percentage over `fillTime` seconds, all in real time (a
+// paused game still loads).
 // Scene mode loads `sceneName` in the background during the fill, held at 0.9 until the fill
 // ends, and then lets it replace the current scene. Object mode (the fake loading overlay)
 // loads nothing and at the end shows one object, hides another and hides the panel.
@@ -16,6 +17,7 @@ class Loading : public eng::Component {
  public:
   eng::Ref<eng::Image> fillImage;     // fill amount 0..1 follows the progress
   eng::Ref<eng::Text> percentageText; // optional: "0%".."100%"
+  float startPause = 1.f;             // seconds of real time between showing and the fill
   float fillTime = 10.f;              // seconds of real time for the fill
   std::string sceneName;              // scene mode: the scene to load; others may change it
   bool loadObjectInstead = false;     // object mode
@@ -25,8 +27,6 @@ class Loading : public eng::Component {
   std::shared_ptr<eng::AsyncOperation> _asyncOperation;  // the running background load
   eng::RoutineHandle _loadingRoutine;                    // the running run
 
-  // Real seconds between showing the panel and the start of the fill.
-  static constexpr float kStartPause = 1.f;
 
   void OnEnable() override;
   void OnDisable() override;

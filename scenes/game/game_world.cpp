@@ -1,6 +1,7 @@
 // The world root, ground placement and the animals.
 #include "scenes/game/game_world.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,23 @@ bool PlaceOnGround::Probe(float x, float z, Vec3& point, bool& plain) const {
   return true;
 }
 
+// Start-up chunks are generated twice (the second pass, on each chunk's first frame, redraws
+// trees and other random parts), so ground is only trusted once every shown chunk has run it.
+bool WorldSettled() {
+  World* w = World::currentWorld();
+  if (!w) return true;
+  for (const Ref<Chunk>& c : w->chunkMap)
+    if (c && c->gameObject()->activeInHierarchy() && (!c->started() || c->RoutinesRunning > 0)) return false;
+  return true;
+}
+
 void PlaceOnGround::Update() {
   if (placed_) return;
+  if (!WorldSettled() && ++frames_ < maxFrames) return;
+  // Column centres: a ray along a cell edge would report the lower of two neighbours.
   Vec3 p = transform().position();
+  p.x = std::floor(p.x) + 0.5f;
+  p.z = std::floor(p.z) + 0.5f;
   Vec3 first{0.f}, point{0.f};
   bool found = false, plain = false;
   for (Vec2 o : kProbeOffsets) {
@@ -68,7 +83,10 @@ void PlaceOnGround::Update() {
   }
   if (found) {
     transform().SetPosition((plain ? point : first) + kUp * offset);
-    if (auto* rb = gameObject()->GetComponent<Rigidbody>()) rb->SetVelocity(Vec3(0.f));
+    if (auto* rb = gameObject()->GetComponent<Rigidbody>()) {
+      rb->SetVelocity(Vec3(0.f));
+      rb->WakeUp();
+    }
     placed_ = true;
     return;
   }

@@ -23,6 +23,7 @@ GameObject* BuildLoadingPanel(Transform* canvas, const std::string& sceneName) {
   auto* loading = panel->AddComponent<Loading>();
   loading->fillImage = fill;
   loading->percentageText = percent;
+  loading->startPause = kLoadingPauseSeconds;
   loading->fillTime = kLoadingFillSeconds;
   loading->sceneName = sceneName;
   panel->SetActive(false);

@@ -7,8 +7,9 @@
 
 namespace scenes {
 
-// Real seconds of fill after the panel's 1-second pause: quick, the scenes build in a moment.
-inline constexpr float kLoadingFillSeconds = 1.f;
+// Real seconds of the panel's pause and fill: quick, the scenes build in a moment.
+inline constexpr float kLoadingPauseSeconds = 0.3f;
+inline constexpr float kLoadingFillSeconds = 0.8f;
 
 eng::GameObject* BuildLoadingPanel(eng::Transform* canvas, const std::string& sceneName);
 

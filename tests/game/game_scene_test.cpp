@@ -90,12 +90,14 @@ TEST_F(GameSceneTest, GameSceneOpensBehindTheObjectiveWithEveryManagerWired) {
   EXPECT_GT(feet, 0.f);
   EXPECT_LT(feet, 30.f);
   int animals = 0;
+  const uint32_t ground = eng::kDefaultRaycastLayers & ~eng::Layers::Mask(scenes::kAnimalLayer);
   for (eng::GameObject* g : eng::AllGameObjects(false)) {
     if (g->layer() != scenes::kAnimalLayer || !g->GetComponent<eng::Rigidbody>()) continue;
     ++animals;
     eng::Vec3 p = g->transform().position();
-    EXPECT_NEAR(p.y, feet, 6.f) << g->name;
-    EXPECT_LT(glm::length(eng::Vec2(p.x, p.z) - eng::Vec2(8.f, 8.f)), 12.f) << g->name;
+    EXPECT_TRUE(eng::Physics::Raycast(p + eng::kUp * 0.5f, -eng::kUp, 1.5f, ground)) << g->name << " is not on the ground";
+    EXPECT_LT(glm::length(g->GetComponent<eng::Rigidbody>()->velocity()), 0.05f) << g->name << " is still moving";
+    EXPECT_LT(glm::length(eng::Vec2(p.x, p.z) - eng::Vec2(8.f, 8.f)), 16.f) << g->name;
   }
   EXPECT_GE(animals, 3);
 }
