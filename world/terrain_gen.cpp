@@ -4,6 +4,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/core/random.h"
 #include "world/perlin.h"
@@ -195,11 +196,66 @@ bool AccumulateOctaveLayers(const eng::Vec3i size, const std::vector<AxisLattice
       }
       const v4 DY = {ay.f, ay.f, ay.f1, ay.f1};
       const v4 V = {ay.fade, ay.fade, ay.fade, ay.fade};
-      for (int z = 0; z < size.z; ++z, ++out) {
+      int z = 0;
+      if (!skip) {
+        // Runs of cells in one lattice height share all eight corner gradients: four cells at
+        // a time, one per lane, with the same operations as the corner-lane path below.
+        while (z < size.z) {
+          const int li = zIndex[z];
+          int runEnd = z + 1;
+          while (runEnd < size.z && zIndex[runEnd] == li) ++runEnd;
+          if (runEnd - z >= 4) {
+            const CornerLayer& L0 = layers[li];
+            const CornerLayer& L1 = layers[li + 1];
+            const v4 A0 = L0.gx * DX + L0.gy * DY, A1 = L1.gx * DX + L1.gy * DY;
+            auto bc = [](float f) { return v4{f, f, f, f}; };
+            const v4 a000 = bc(A0[0]), a100 = bc(A0[1]), a010 = bc(A0[2]), a110 = bc(A0[3]);
+            const v4 a001 = bc(A1[0]), a101 = bc(A1[1]), a011 = bc(A1[2]), a111 = bc(A1[3]);
+            const v4 z000 = bc(L0.gz[0]), z100 = bc(L0.gz[1]), z010 = bc(L0.gz[2]), z110 = bc(L0.gz[3]);
+            const v4 z001 = bc(L1.gz[0]), z101 = bc(L1.gz[1]), z011 = bc(L1.gz[2]), z111 = bc(L1.gz[3]);
+            const v4 W4 = bc(w);
+            for (; z + 4 <= runEnd; z += 4, out += 4) {
+              const v4 FZ = {lz[z].f, lz[z + 1].f, lz[z + 2].f, lz[z + 3].f};
+              const v4 FZ1 = {lz[z].f1, lz[z + 1].f1, lz[z + 2].f1, lz[z + 3].f1};
+              const v4 FW = {lz[z].fade, lz[z + 1].fade, lz[z + 2].fade, lz[z + 3].fade};
+              const v4 g000 = a000 + z000 * FZ, g100 = a100 + z100 * FZ;
+              const v4 g010 = a010 + z010 * FZ, g110 = a110 + z110 * FZ;
+              const v4 g001 = a001 + z001 * FZ1, g101 = a101 + z101 * FZ1;
+              const v4 g011 = a011 + z011 * FZ1, g111 = a111 + z111 * FZ1;
+              const v4 x00 = g000 + U * (g100 - g000), x10 = g010 + U * (g110 - g010);
+              const v4 x01 = g001 + U * (g101 - g001), x11 = g011 + U * (g111 - g011);
+              const v4 y0 = x00 + V * (x10 - x00), y1 = x01 + V * (x11 - x01);
+              const v4 n = y0 + FW * (y1 - y0);
+              v4 acc;
+              std::memcpy(&acc, out, sizeof acc);
+              acc += W4 * n;
+              std::memcpy(out, &acc, sizeof acc);
+            }
+          }
+          // The rest of the run goes through the corner-lane path.
+          for (; z < runEnd; ++z, ++out) {
+            const AxisLattice az = lz[z];
+            const CornerLayer& L0 = layers[zIndex[z]];
+            const CornerLayer& L1 = layers[zIndex[z] + 1];
+            const v4 FZ = {az.f, az.f, az.f, az.f}, FZ1 = {az.f1, az.f1, az.f1, az.f1};
+            const v4 G0 = (L0.gx * DX + L0.gy * DY) + L0.gz * FZ;
+            const v4 G1 = (L1.gx * DX + L1.gy * DY) + L1.gz * FZ1;
+            const v4 Ax = __builtin_shufflevector(G0, G1, 0, 2, 4, 6);
+            const v4 Bx = __builtin_shufflevector(G0, G1, 1, 3, 5, 7);
+            const v4 X = Ax + U * (Bx - Ax);
+            const v4 Cy = __builtin_shufflevector(X, X, 0, 2, 0, 2);
+            const v4 Dy = __builtin_shufflevector(X, X, 1, 3, 1, 3);
+            const v4 Y = Cy + V * (Dy - Cy);
+            *out += w * (Y[0] + az.fade * (Y[1] - Y[0]));
+          }
+        }
+        continue;
+      }
+      for (; z < size.z; ++z, ++out) {
         if (skip && skip[out - sum]) continue;
         const AxisLattice az = lz[z];
-        const CornerLayer& L0 = skip ? layer(zIndex[z]) : layers[zIndex[z]];
-        const CornerLayer& L1 = skip ? layer(zIndex[z] + 1) : layers[zIndex[z] + 1];
+        const CornerLayer& L0 = layer(zIndex[z]);
+        const CornerLayer& L1 = layer(zIndex[z] + 1);
         const v4 FZ = {az.f, az.f, az.f, az.f}, FZ1 = {az.f1, az.f1, az.f1, az.f1};
         // (g000, g100, g010, g110) and (g001, g101, g011, g111), each (gx*dx + gy*dy) + gz*dz.
         const v4 G0 = (L0.gx * DX + L0.gy * DY) + L0.gz * FZ;
