@@ -6,6 +6,7 @@
 
 #include "game_fixture.h"
 #include "meta/loading/load_scene_manager.h"
+#include "meta/loading/pixel_transition.h"
 #include "tests/save/log_capture.h"
 
 namespace {
@@ -140,6 +141,35 @@ TEST_F(LoadingTest, TimedLoaderMovesOnAfterItsDelayOfGameTime) {
   RunFor(2.9f);
   EXPECT_EQ(Scene(), "A");
   EXPECT_GT(RunUntil([&] { return Scene() == "B"; }, 0.3f), 0.f);
+}
+
+TEST_F(LoadingTest, PixelTransitionClearsAfterItsDelayInRealTime) {
+  struct Case {
+    int seconds;
+    float midway;  // strength half a second into the fade
+  };
+  for (Case c : {Case{1, 0.5f}, Case{0, 0.f}}) {
+    SCOPED_TRACE(c.seconds);
+    eng::PixelationEffect* effect = nullptr;
+    eng::GameObject* obj = nullptr;
+    Build([&] {
+      obj = Obj("Transition", nullptr, false);
+      effect = obj->AddComponent<eng::PixelationEffect>();
+      auto* t = obj->AddComponent<PixelTransition>();
+      t->startDelay = 0.5f;
+      t->transitionAMount = c.seconds;
+    });
+    eng::Time::SetTimeScale(0.f);  // real time: a paused game still clears
+    obj->SetActive(true);
+    EXPECT_EQ(effect->strength, 1.f);
+    RunFor(0.45f);
+    EXPECT_EQ(effect->strength, 1.f);
+    RunFor(0.55f);
+    EXPECT_NEAR(effect->strength, c.midway, 0.05f);
+    RunFor(0.6f);
+    EXPECT_EQ(effect->strength, 0.f);
+    eng::Time::SetTimeScale(1.f);
+  }
 }
 
 }  // namespace
