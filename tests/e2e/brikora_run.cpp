@@ -1,0 +1,48 @@
+// Process plumbing for the end-to-end runs.
+#include "tests/e2e/brikora_run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace e2e {
+
+std::string ScriptPath(const std::string& name) {
+  return std::string(BK_SOURCE_DIR) + "/tests/e2e/scripts/" + name + ".json";
+}
+
+fs::path TempDir(const std::string& name) {
+  fs::path d = fs::temp_directory_path() / ("brikora-e2e-" + name + "-" + std::to_string(::getpid()));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+RunResult Brikora(const std::string& name, const std::string& args, const std::string& env) {
+  fs::path dir = TempDir(name);
+  fs::path report = dir / "report.json", out = dir / "out.txt";
+  std::string cmd = env + " SDL_AUDIODRIVER=dummy '" + std::string(BK_BRIKORA_EXE) + "' --data-dir '" +
+                    (dir / "data").string() + "' --report '" + report.string() + "' " + args + " > '" + out.string() +
+                    "' 2>&1";
+  int status = std::system(cmd.c_str());
+  RunResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::string err;
+  if (auto j = eng::LoadJsonFile(report.string(), &err)) r.report = *j;
+  std::ifstream in(out);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  r.output = ss.str();
+  return r;
+}
+
+RunResult PlayHeadless(const std::string& script) {
+  return Brikora(script, "--headless --seed 1 --script '" + ScriptPath(script) + "'");
+}
+
+}  // namespace e2e

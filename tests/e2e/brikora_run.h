@@ -1,0 +1,26 @@
+// Runs the real `brikora` executable with a committed input script and an isolated data folder,
+// and hands back its exit status and run report.
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "platform/core/json.h"
+
+namespace e2e {
+
+struct RunResult {
+  int exitCode = -1;
+  eng::Json report;    // null when no report was written
+  std::string output;  // stdout and stderr together, for failure messages
+};
+
+// The committed script tests/e2e/scripts/NAME.json.
+std::string ScriptPath(const std::string& name);
+// A fresh, empty folder under the system temp folder, unique to this process and `name`.
+std::filesystem::path TempDir(const std::string& name);
+// Runs brikora with `args` (shell-quoted by the caller), its own data folder and a report.
+RunResult Brikora(const std::string& name, const std::string& args, const std::string& env = "");
+// A headless run of the script NAME with a fixed seed.
+RunResult PlayHeadless(const std::string& script);
+
+}  // namespace e2e

@@ -1,0 +1,100 @@
+// A new player's first minutes, played headless from the main menu through scripted input and
+// checked from outside through the run report.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "tests/e2e/brikora_run.h"
+
+using e2e::PlayHeadless;
+using e2e::RunResult;
+
+namespace {
+
+// Every script starts in the main menu, presses Play and closes the objective. A scripted press
+// on a missing or hidden object logs a warning, so a clean log also proves each press landed.
+void ExpectCleanRun(const RunResult& r, const char* scene = "Game") {
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_TRUE(r.report.is_object()) << r.output;
+  EXPECT_EQ(r.report["active_scene"], scene);
+  EXPECT_EQ(r.report["log"]["warning"], 0) << r.output;
+  EXPECT_EQ(r.report["log"]["error"], 0) << r.output;
+}
+
+float Horizontal(const eng::Json& a, const eng::Json& b) {
+  return std::hypot(b[0].get<float>() - a[0].get<float>(), b[2].get<float>() - a[2].get<float>());
+}
+
+int CellDistance(const eng::Json& a, const eng::Json& b) {
+  int d = 0;
+  for (int i = 0; i < 3; ++i) d += std::abs(a[i].get<int>() - b[i].get<int>());
+  return d;
+}
+
+}  // namespace
+
+TEST(Play, PlayFromTheMenuThenOkStartsTheGameRunning) {
+  RunResult r = PlayHeadless("enter_game");
+  ExpectCleanRun(r);
+  EXPECT_FLOAT_EQ(r.report["time_scale"].get<float>(), 1.f) << "the objective's OK gives time back";
+  const eng::Json& p = r.report["player"];
+  ASSERT_TRUE(p.is_object());
+  EXPECT_EQ(p["coins"], 0) << "a first run starts with no coins";
+  EXPECT_GT(p["position"][1].get<float>(), 0.f) << "standing on the ground, not fallen through";
+  EXPECT_EQ(p["rotation"], eng::Json::array({0.f, 0.f, 0.f}));
+}
+
+TEST(Play, WalkingMovesForwardAndRunningFarther) {
+  RunResult still = PlayHeadless("enter_game"), walk = PlayHeadless("walk"), run = PlayHeadless("run");
+  for (const RunResult* r : {&still, &walk, &run}) ExpectCleanRun(*r);
+  const eng::Json& start = still.report["player"]["position"];
+  const eng::Json& walked = walk.report["player"]["position"];
+  // Half a second facing +z, clear of trees: 7.5 units/s walking, 11.5 running.
+  EXPECT_NEAR(walked[2].get<float>() - start[2].get<float>(), 3.75f, 0.3f);
+  EXPECT_NEAR(Horizontal(start, walked), 3.75f, 0.3f) << "straight ahead, no drift sideways";
+  EXPECT_NEAR(Horizontal(start, run.report["player"]["position"]), 5.75f, 0.4f);
+}
+
+TEST(Play, HoldingDigRemovesTheLookedAtBlockOnlyAfterTwoSeconds) {
+  RunResult none = PlayHeadless("dig_none"), shortHold = PlayHeadless("dig_short"), full = PlayHeadless("dig_full");
+  for (const RunResult* r : {&none, &shortHold, &full}) ExpectCleanRun(*r);
+  EXPECT_NEAR(none.report["player"]["rotation"][0].get<float>(), 45.f, 0.01f) << "pitch stops at 45 down";
+  const eng::Json& aimed = none.report["player"]["looked_at_cell"];
+  ASSERT_TRUE(aimed.is_array()) << "the ground in reach";
+  EXPECT_EQ(shortHold.report["player"]["looked_at_cell"], aimed) << "a 1.9 s hold removes nothing";
+  const eng::Json& after = full.report["player"]["looked_at_cell"];
+  ASSERT_TRUE(after.is_array());
+  EXPECT_NE(after, aimed) << "a 2.1 s hold removes the aimed block, so the ray reaches past it";
+}
+
+TEST(Play, ATapOfPlaceBuildsOntoTheAimedFaceAndALongPressDoesNot) {
+  RunResult none = PlayHeadless("place_none"), tap = PlayHeadless("place_tap"), longPress = PlayHeadless("place_long");
+  for (const RunResult* r : {&none, &tap, &longPress}) ExpectCleanRun(*r);
+  const eng::Json& aimed = none.report["player"]["looked_at_cell"];
+  ASSERT_TRUE(aimed.is_array());
+  const eng::Json& placed = tap.report["player"]["looked_at_cell"];
+  ASSERT_TRUE(placed.is_array());
+  EXPECT_EQ(CellDistance(aimed, placed), 1) << "the new block sits against the aimed face";
+  EXPECT_EQ(longPress.report["player"]["looked_at_cell"], aimed) << "0.31 s is no tap";
+}
+
+TEST(Play, PauseStopsTimeAndResumeOrASecondEscapeRestoresIt) {
+  struct Case {
+    const char* script;
+    float timeScale;
+  };
+  for (Case c : {Case{"pause", 0.f}, Case{"pause_resume", 1.f}, Case{"pause_escape_twice", 1.f}}) {
+    SCOPED_TRACE(c.script);
+    RunResult r = PlayHeadless(c.script);
+    ExpectCleanRun(r);
+    EXPECT_FLOAT_EQ(r.report["time_scale"].get<float>(), c.timeScale);
+  }
+}
+
+TEST(Play, HomeFromThePausePanelReturnsToTheMainMenuRunning) {
+  RunResult r = PlayHeadless("home");
+  ExpectCleanRun(r, "MainMenu");
+  EXPECT_FLOAT_EQ(r.report["time_scale"].get<float>(), 1.f) << "the menu must not stay frozen by the pause";
+  EXPECT_FALSE(r.report.contains("player") && r.report["player"].is_object()) << "the game scene's player is gone";
+}
