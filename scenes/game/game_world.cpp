@@ -57,12 +57,16 @@ bool PlaceOnGround::Probe(float x, float z, Vec3& point, bool& plain) const {
 }
 
 // Start-up chunks are generated twice (the second pass, on each chunk's first frame, redraws
-// trees and other random parts), so ground is only trusted once every shown chunk has run it.
+// trees and other random parts), and the collider follows the new mesh only when the world's
+// collider budget gets to it; ground is trusted once every shown chunk has run its second pass
+// and its collider holds that shape, otherwise an animal can be set on a tree top that is gone.
 bool WorldSettled() {
   World* w = World::currentWorld();
   if (!w) return true;
   for (const Ref<Chunk>& c : w->chunkMap)
-    if (c && c->gameObject()->activeInHierarchy() && (!c->started() || c->RoutinesRunning > 0)) return false;
+    if (c && c->gameObject()->activeInHierarchy() &&
+        (!c->started() || c->RoutinesRunning > 0 || c->colliderPending()))
+      return false;
   return true;
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
+#include <cstdlib>
+
+#include "platform/core/random.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -55,6 +58,9 @@ TEST_F(GameSceneTest, PlayLeadsFromTheMenuToTheGameThroughTheLoadingPanel) {
 }
 
 TEST_F(GameSceneTest, GameSceneOpensBehindTheObjectiveWithEveryManagerWired) {
+  // The world is random in the game; one fixed draw keeps this run repeatable.
+  const char* seed = std::getenv("BK_TEST_SEED");
+  eng::Random::Seed(seed ? std::strtoull(seed, nullptr, 10) : 20261223u);
   ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Game"));
   RunFor(0.2f);
   ASSERT_NE(GameManager::instance, nullptr);
@@ -91,14 +97,24 @@ TEST_F(GameSceneTest, GameSceneOpensBehindTheObjectiveWithEveryManagerWired) {
   EXPECT_LT(feet, 30.f);
   int animals = 0;
   const uint32_t ground = eng::kDefaultRaycastLayers & ~eng::Layers::Mask(scenes::kAnimalLayer);
+  std::vector<std::pair<eng::GameObject*, eng::Vec3>> rest;
   for (eng::GameObject* g : eng::AllGameObjects(false)) {
     if (g->layer() != scenes::kAnimalLayer || !g->GetComponent<eng::Rigidbody>()) continue;
     ++animals;
     eng::Vec3 p = g->transform().position();
-    EXPECT_TRUE(eng::Physics::Raycast(p + eng::kUp * 0.5f, -eng::kUp, 1.5f, ground)) << g->name << " is not on the ground";
-    EXPECT_LT(glm::length(g->GetComponent<eng::Rigidbody>()->velocity()), 0.05f) << g->name << " is still moving";
+    eng::RaycastHit far;
+    bool anyGround = eng::Physics::Raycast(p + eng::kUp * 40.f, -eng::kUp, 120.f, far, ground);
+    EXPECT_TRUE(eng::Physics::Raycast(p + eng::kUp * 0.5f, -eng::kUp, 1.5f, ground))
+        << g->name << " is not on the ground: at " << p.x << "," << p.y << "," << p.z << "; ground below "
+        << (anyGround ? std::to_string(far.point.y) + " (" + far.gameObject()->name + ")" : std::string("none"));
     EXPECT_LT(glm::length(eng::Vec2(p.x, p.z) - eng::Vec2(8.f, 8.f)), 16.f) << g->name;
+    rest.push_back({g, p});
   }
+  // Resting, not sliding or sinking: a body at rest may still report one step of gravity as its
+  // velocity until it falls asleep, so judge by where it is a little later.
+  RunFor(0.5f);
+  for (auto& [g, p] : rest)
+    EXPECT_LT(glm::length(g->transform().position() - p), 0.05f) << g->name << " is still moving";
   EXPECT_GE(animals, 3);
 }
 
