@@ -85,6 +85,7 @@ int RunGame(const Options& o) {
 
   {
     eng::Engine engine;
+    engine.SetRealTimeClock(!simulated);
     SystemsConfig sc;
     sc.headless = o.headless;
     sc.offscreen = o.offscreen;

@@ -103,7 +103,8 @@ eng::Routine Chunk::GenerateChunk() {
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
   if (World* w = World::currentWorld())
-    w->AddFrameWork(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    w->AddFrameWork(World::Work::Generate,
+                    std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
   co_return;
 }
 
@@ -302,7 +303,8 @@ eng::Routine Chunk::RefreshMap() {
   const auto s0 = std::chrono::steady_clock::now();
   const bool changed = RefreshCells(falls);
   if (World* w = World::currentWorld())
-    w->AddFrameWork(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - s0).count());
+    w->AddFrameWork(World::Work::Scan,
+                    std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - s0).count());
   if (changed) {
     // Far chunks take their turn within the world's per-frame rebuild budget.
     if (World* w = World::currentWorld(); w && !w->RebuildNow(this))
@@ -314,7 +316,8 @@ eng::Routine Chunk::RefreshMap() {
     eng::RoutineHandle h = StartRoutine(RegenerateChunk());
     co_await eng::WaitRoutine(h);
     if (World* w = World::currentWorld())
-      w->AddFrameWork(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      w->AddFrameWork(World::Work::Rebuild,
+                      std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   for (const Fall& f : falls)
     if (World* w = World::currentWorld()) w->InsertGravityBlockAt(f.cell, f.block);

@@ -56,8 +56,7 @@ void World::LateUpdate() {
     const auto t0 = std::chrono::steady_clock::now();
     c->BuildCollider();
     const float ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    lastColliderMs_ = ms;
-    AddFrameWork(ms);
+    lastColliderMs_ = AddFrameWork(Work::Collider, ms);
     ++built;
     ++stats_.collidersNow;
   }
@@ -284,7 +283,7 @@ void World::RequestRebuild(Chunk* chunk) {
   if (RebuildNow(chunk)) {
     const auto t0 = std::chrono::steady_clock::now();
     chunk->RegenerateNow();
-    AddFrameWork(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    AddFrameWork(Work::Rebuild, std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
     return;
   }
   chunk->rebuildPending_ = true;
@@ -308,7 +307,7 @@ int World::ProcessRebuildQueue(bool all) {
     if (!c->rebuildPending_) continue;
     const auto t0 = std::chrono::steady_clock::now();
     c->RegenerateNow();
-    AddFrameWork(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    AddFrameWork(Work::Rebuild, std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
     ++done;
   }
   rebuildQueue_.erase(rebuildQueue_.begin(), rebuildQueue_.begin() + i);
@@ -320,9 +319,21 @@ float World::frameWorkMs() {
   return frameWorkMs_;
 }
 
-void World::AddFrameWork(float ms) {
+float World::AddFrameWork(Work kind, float measuredMs) {
+  // Nominal costs on this kind of machine (one core, Release), in milliseconds.
+  float ms = measuredMs;
+  eng::Engine* e = eng::Engine::Current();
+  if (e && !e->realTimeClock()) {
+    switch (kind) {
+      case Work::Generate: ms = 0.5f; break;
+      case Work::Rebuild: ms = 0.15f; break;
+      case Work::Scan: ms = 0.05f; break;
+      case Work::Collider: ms = 2.f; break;
+    }
+  }
   frameWorkMs();
   frameWorkMs_ += ms;
+  return ms;
 }
 
 bool World::RebuildNow(const Chunk* chunk) {
@@ -363,8 +374,7 @@ int World::BuildQueuedColliders(bool all) {
     const auto t0 = Clock::now();
     c->BuildCollider();
     const float ms = std::chrono::duration<float, std::milli>(Clock::now() - t0).count();
-    lastColliderMs_ = ms;
-    AddFrameWork(ms);
+    lastColliderMs_ = AddFrameWork(Work::Collider, ms);
     framesSinceCollider_ = 0;
     ++built;
     ++stats_.collidersQueued;

@@ -127,8 +127,12 @@ class World : public eng::Component, public WorldSettings {
   int ProcessRebuildQueue(bool all = false);
   // Whether deferrable work on this chunk may run in the current frame.
   bool RebuildNow(const Chunk* chunk);
-  // Records world work done in the current frame (milliseconds of CPU time).
-  void AddFrameWork(float ms);
+  // Kinds of deferrable world work, each with a nominal cost used instead of the measured one
+  // when the engine runs on a fixed-step clock (so headless runs do not depend on machine load).
+  enum class Work { Generate, Rebuild, Scan, Collider };
+  // Records world work done in the current frame (milliseconds of CPU time) and returns the
+  // cost charged to the frame's budget.
+  float AddFrameWork(Work kind, float measuredMs);
   float frameWorkMs();
   // For each World.materials index, the first index holding the same material object.
   const std::vector<int32_t>& MaterialIdentity();

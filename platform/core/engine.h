@@ -64,6 +64,11 @@ class Engine {
   int waitStamp() const { return inFrame_ ? frameCount_ : frameCount_ - 1; }
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float s);
+  // Whether frames follow the wall clock (a windowed game). Off (the default) for headless runs,
+  // offscreen runs and tests, whose frames advance by a fixed step: systems that budget work by
+  // measured CPU time then budget by nominal costs instead, so such runs stay reproducible.
+  bool realTimeClock() const { return realTimeClock_; }
+  void SetRealTimeClock(bool on) { realTimeClock_ = on; }
 
   // --- Systems ---
   template <class T>
@@ -167,6 +172,7 @@ class Engine {
   float timeScale_ = 1;
   bool quitRequested_ = false;
   bool inFrame_ = false;
+  bool realTimeClock_ = false;
   bool shutDown_ = false;
   Engine* previous_ = nullptr;
 };
