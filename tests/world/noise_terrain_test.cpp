@@ -1,7 +1,9 @@
 // Noise, the terrain rule at its thresholds, tree shapes, and the tuned pass against the scalar one.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <random>
 #include <set>
 
 #include "platform/core/random.h"
@@ -294,3 +296,23 @@ TEST(Terrain, HeightRoundingTiesToEven) {
   EXPECT_EQ(TerrainCellFor(0.3515625f, 0, 16, 4.f, ids), 0);
 }
 }  // namespace
+
+#ifdef __GLIBCXX__
+// Seeded worlds recorded earlier (screenshots, scene runs) were drawn through std::mt19937_64 and
+// libstdc++'s uniform_int_distribution; the engine's own generator must keep that stream.
+TEST(Random, SeededStreamMatchesTheStandardTwisterAndMapping) {
+  const int ranges[][2] = {{0, 2}, {1, 5}, {0, 100}, {4, 8}, {32, 128}, {-5, 3}, {0, 1 << 30},
+                           {INT32_MIN, INT32_MAX}};
+  for (uint64_t seed : {0ull, 42ull, 20261223ull, ~0ull}) {
+    eng::Random::Seed(seed);
+    std::mt19937_64 ref(seed);
+    for (int i = 0; i < 5000; ++i) {  // crosses several refills of the 312-word state
+      const auto& r = ranges[i % 8];
+      ASSERT_EQ(eng::Random::Range(r[0], r[1]), std::uniform_int_distribution<int>(r[0], r[1] - 1)(ref))
+          << "seed " << seed << " draw " << i;
+    }
+    const float f = eng::Random::Range(-1.f, 1.f);
+    EXPECT_EQ(f, -1.f + 2.f * (float(ref() % ((1ull << 24) + 1)) / float(1u << 24)));
+  }
+}
+#endif
