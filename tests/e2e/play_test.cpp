@@ -77,6 +77,12 @@ TEST(Play, ATapOfPlaceBuildsOntoTheAimedFaceAndALongPressDoesNot) {
   ASSERT_TRUE(placed.is_array());
   EXPECT_EQ(CellDistance(aimed, placed), 1) << "the new block sits against the aimed face";
   EXPECT_EQ(longPress.report["player"]["looked_at_cell"], aimed) << "0.31 s is no tap";
+
+  // Aimed steeply at the ground by the feet, the new cell is within 2.7 units: refused.
+  RunResult steep = PlayHeadless("dig_none"), close = PlayHeadless("place_close");
+  for (const RunResult* r : {&steep, &close}) ExpectCleanRun(*r);
+  ASSERT_TRUE(steep.report["player"]["looked_at_cell"].is_array());
+  EXPECT_EQ(close.report["player"]["looked_at_cell"], steep.report["player"]["looked_at_cell"]);
 }
 
 TEST(Play, PauseStopsTimeAndResumeOrASecondEscapeRestoresIt) {

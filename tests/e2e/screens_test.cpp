@@ -1,0 +1,109 @@
+// The expected look of the game scene: offscreen GL screenshots of scripted moments compared
+// with the committed images in screens/ within a tolerance.
+//
+// Tolerance, as the mean absolute difference per channel (0..255). Over the 96x96 square at the
+// crosshair it must stay below 0.8: the same run gives the same pixels there on llvmpipe, and the
+// smallest intended feature, the crack at 40% of a dig, moves that square by about 1.7. Over the
+// whole image it must stay below 3: the world's per-frame work budget is measured on the wall
+// clock, so which distant chunk refreshes have landed by a given frame depends on the machine's
+// load (up to 1.5 seen between runs of one binary), and another rasteriser moves silhouette
+// pixels a little more; a missing panel or HUD, or a view without its terrain, moves it by 20 to 70.
+//
+// On a mismatch the new image is written to <build>/e2e-screens/NAME.png for a person to look
+// at. BK_UPDATE_SCREENS=1 writes it into tests/e2e/screens/ instead, settling a new look.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "tests/e2e/brikora_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kMaxImageDiff = 3.f;
+constexpr float kMaxCentreDiff = 0.8f;
+constexpr int kCentre = 96;
+
+struct Pixels {
+  int w = 0, h = 0;
+  std::unique_ptr<unsigned char, void (*)(void*)> rgb{nullptr, stbi_image_free};
+  explicit operator bool() const { return bool(rgb); }
+};
+
+Pixels Load(const fs::path& p) {
+  Pixels px;
+  int n = 0;
+  px.rgb.reset(stbi_load(p.string().c_str(), &px.w, &px.h, &n, 3));
+  return px;
+}
+
+// Mean absolute difference per channel over the rectangle [x0, x0+w) x [y0, y0+h).
+float MeanDiff(const Pixels& a, const Pixels& b, int x0, int y0, int w, int h) {
+  double sum = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x)
+      for (int c = 0; c < 3; ++c) {
+        size_t i = (size_t(y) * a.w + x) * 3 + c;
+        sum += std::abs(int(a.rgb.get()[i]) - int(b.rgb.get()[i]));
+      }
+  return float(sum / (double(w) * h * 3));
+}
+
+struct Shot {
+  const char* name;    // screens/NAME.png
+  const char* script;  // scripts/SCRIPT.json
+  int frame;           // -1: at the end of the run
+};
+
+void ExpectLooksAsBefore(const Shot& s) {
+  SCOPED_TRACE(s.name);
+  fs::path shot = e2e::TempDir(std::string("shot-") + s.name) / "shot.png";
+  std::string at = s.frame >= 0 ? "@" + std::to_string(s.frame) : "";
+  e2e::RunResult r = e2e::Brikora(s.name,
+                                  "--offscreen --size 640x360 --seed 1 --script '" + e2e::ScriptPath(s.script) +
+                                      "' --screenshot '" + shot.string() + at + "'",
+                                  "SDL_VIDEODRIVER=offscreen");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.report["log"]["warning"], 0) << r.output;
+  EXPECT_EQ(r.report["log"]["error"], 0) << r.output;
+  Pixels now = Load(shot);
+  ASSERT_TRUE(now) << "no screenshot: " << r.output;
+
+  const fs::path expected = fs::path(BK_SOURCE_DIR) / "tests/e2e/screens" / (std::string(s.name) + ".png");
+  if (std::getenv("BK_UPDATE_SCREENS")) {
+    fs::copy_file(shot, expected, fs::copy_options::overwrite_existing);
+    GTEST_SKIP() << "wrote " << expected;
+  }
+  const fs::path keep = fs::path(BK_BINARY_DIR) / "e2e-screens" / (std::string(s.name) + ".png");
+  auto keepNew = [&] {
+    fs::create_directories(keep.parent_path());
+    fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+    return keep.string();
+  };
+  Pixels before = Load(expected);
+  ASSERT_TRUE(before) << "no expected image " << expected << "; this run's is " << keepNew();
+  ASSERT_TRUE(now.w == before.w && now.h == before.h) << "size changed; new image " << keepNew();
+
+  const float image = MeanDiff(now, before, 0, 0, now.w, now.h);
+  const float centre = MeanDiff(now, before, (now.w - kCentre) / 2, (now.h - kCentre) / 2, kCentre, kCentre);
+  EXPECT_LT(image, kMaxImageDiff) << "new image " << keepNew();
+  EXPECT_LT(centre, kMaxCentreDiff) << "at the crosshair; new image " << keepNew();
+}
+
+}  // namespace
+
+TEST(Screens, FirstViewAfterTheObjectiveCloses) { ExpectLooksAsBefore({"first_view", "enter_game", -1}); }
+
+// One second into the two-second hold: the crack at the crosshair and the dig button's fill.
+TEST(Screens, ABlockHalfDugShowsItsCrack) { ExpectLooksAsBefore({"dig_half", "dig_half", 300}); }
+
+TEST(Screens, APlacedBlockOfTheSelectedMaterial) { ExpectLooksAsBefore({"place_brick", "place_tap", -1}); }
+
+TEST(Screens, ThePausePanel) { ExpectLooksAsBefore({"pause", "pause", -1}); }
