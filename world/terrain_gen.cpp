@@ -135,17 +135,47 @@ void AccumulateOctave(const eng::Vec3i size, const std::vector<AxisLattice>& lx,
 // library is built with -ffp-contract=off), so each lane computes exactly what scalar code would.
 typedef float v4 __attribute__((vector_size(16)));
 
-// Gradient coefficients of the four lattice corners (X, Y), (X+1, Y), (X, Y+1), (X+1, Y+1) at
-// one lattice height Z, lane by lane in that order.
-struct alignas(16) CornerLayer {
-  v4 gx, gy, gz;
+// Gradient coefficients by position in a doubled permutation table: entry i belongs to the hash
+// perm[i and 255]. The corners of one (X, Y) column at consecutive lattice heights hash to
+// consecutive positions ((perm[..] + Z) and 255 steps by one with Z), so a row of cells reads its
+// corners' gradients as contiguous runs, four heights per load.
+struct PermGradTable {
+  alignas(16) float gx[512], gy[512], gz[512];
+  PermGradTable() {
+    for (int i = 0; i < 512; ++i) {
+      const float* g = kGrad.g[Perlin::perm[i & 255]];
+      gx[i] = g[0], gy[i] = g[1], gz[i] = g[2];
+    }
+  }
 };
+const PermGradTable kPermGrad;
+
+inline v4 Load4(const float* p) {
+  v4 r;
+  std::memcpy(&r, p, sizeof r);
+  return r;
+}
+inline v4 Bc(float f) { return v4{f, f, f, f}; }
+
+// Rows r0..r3 (one per corner, four heights each) into four heights of four corners.
+inline void Transpose(const v4 r[4], v4* out) {
+  const v4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+  const v4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+  const v4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+  const v4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+  out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+  out[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+  out[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+  out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
 
 // The same octave as AccumulateOctave, four corners at a time. The hash of a corner depends only
 // on its own lattice coordinates (the table's 257th entry repeats the first, so "index + 1"
-// equals "(index + 1) and 255"), so the corners of one (X, Y) column are hashed once per lattice
-// height and shared by every cell that falls in that column. Returns false (doing nothing) when
-// the chunk spans too many lattice heights for the table, which only absurd scales produce.
+// equals "(index + 1) and 255"). For each row of cells (one x, one y) the four (X, Y) corners'
+// gradients are dotted with the row's (dx, dy) once per lattice height, heights four at a time;
+// every cell of the row then adds its own dz term. Per sample the operations match
+// Perlin::Noise one for one. Returns false (doing nothing) when the chunk spans too many lattice
+// heights for the buffers, which only absurd scales produce.
 bool AccumulateOctaveLayers(const eng::Vec3i size, const std::vector<AxisLattice>& lx,
                             const std::vector<AxisLattice>& ly, const std::vector<AxisLattice>& lz,
                             const std::vector<int>& zFloor, float w, float* sum, const uint8_t* skip) {
@@ -154,120 +184,113 @@ bool AccumulateOctaveLayers(const eng::Vec3i size, const std::vector<AxisLattice
   for (int z : zFloor) zmin = std::min(zmin, z), zmax = std::max(zmax, z);
   const int layerCount = zmax - zmin + 2;
   if (layerCount > kMaxLayers) return false;
-  static thread_local std::vector<CornerLayer> layers;
-  layers.resize(layerCount);
-  // Layers are hashed when a cell first needs them in the current (X, Y) column.
-  static thread_local std::vector<int> builtFor;
-  builtFor.assign(layerCount, -1);
+  // Per lattice height l (from zmin): xy[l] = gx*dx + gy*dy and gz[l], lane by corner
+  // (X, Y), (X+1, Y), (X, Y+1), (X+1, Y+1). Padded so the last group of four stays inside.
+  alignas(16) v4 xy[kMaxLayers + 4], gz[kMaxLayers + 4];
+  // Per cell along z: its lattice height (from zmin), dz to the lower and upper corners, fade.
   static thread_local std::vector<int> zIndex;
+  static thread_local std::vector<float> fz, fz1, fw;
   zIndex.resize(size.z);
-  for (int z = 0; z < size.z; ++z) zIndex[z] = zFloor[z] - zmin;
+  fz.resize(size.z), fz1.resize(size.z), fw.resize(size.z);
+  for (int z = 0; z < size.z; ++z)
+    zIndex[z] = zFloor[z] - zmin, fz[z] = lz[z].f, fz1[z] = lz[z].f1, fw[z] = lz[z].fade;
+  const v4 W4 = Bc(w);
 
   const auto& p = Perlin::perm;
-  int cachedX = -1, cachedY = -1, column = -1;
-  int pA = 0, pA1 = 0, pB = 0, pB1 = 0;
-  auto layer = [&](int l) -> const CornerLayer& {
-    CornerLayer& L = layers[l];
-    if (builtFor[l] != column) {
-      builtFor[l] = column;
-      const int Z = (zmin + l) & 255;
-      const int h[4] = {p[(pA + Z) & 255], p[(pB + Z) & 255], p[(pA1 + Z) & 255], p[(pB1 + Z) & 255]};
-      for (int c = 0; c < 4; ++c) {
-        const float* g = kGrad.g[h[c]];
-        L.gx[c] = g[0], L.gy[c] = g[1], L.gz[c] = g[2];
-      }
-    }
-    return L;
-  };
+  const PermGradTable& T = kPermGrad;
   float* out = sum;
   for (int x = 0; x < size.x; ++x) {
     const AxisLattice ax = lx[x];
-    const v4 DX = {ax.f, ax.f1, ax.f, ax.f1};
-    const v4 U = {ax.fade, ax.fade, ax.fade, ax.fade};
-    for (int y = 0; y < size.y; ++y) {
+    const v4 U = Bc(ax.fade);
+    const int pX = p[ax.i], pX1 = p[ax.i + 1];
+    for (int y = 0; y < size.y; ++y, out += size.z) {
       const AxisLattice ay = ly[y];
-      if (ax.i != cachedX || ay.i != cachedY) {
-        cachedX = ax.i, cachedY = ay.i, ++column;
-        const int A = (p[ax.i] + ay.i) & 255, B = (p[ax.i + 1] + ay.i) & 255;
-        pA = p[A], pA1 = p[A + 1], pB = p[B], pB1 = p[B + 1];
-        // Every cell of the column samples: hash all its layers up front.
-        if (!skip)
-          for (int l = 0; l < layerCount; ++l) layer(l);
+      // The heights this row needs: all of them, or those of its cells still sampled.
+      int lo = 0, hi = layerCount;
+      if (skip) {
+        // A group of four with one cell still sampled computes all four.
+        const uint8_t* sk = skip + (out - sum);
+        lo = kMaxLayers, hi = -1;
+        for (int z = 0; z < size.z; ++z) {
+          const int q = z & ~3;
+          const bool grouped = q + 4 <= size.z;
+          if (grouped ? (sk[q] && sk[q + 1] && sk[q + 2] && sk[q + 3]) : sk[z]) continue;
+          lo = std::min(lo, zIndex[z]), hi = std::max(hi, zIndex[z] + 2);
+        }
+        if (hi < 0) continue;
       }
-      const v4 DY = {ay.f, ay.f, ay.f1, ay.f1};
-      const v4 V = {ay.fade, ay.fade, ay.fade, ay.fade};
+      const int A = (pX + ay.i) & 255, B = (pX1 + ay.i) & 255;
+      const int base[4] = {(p[A] + zmin) & 255, (p[B] + zmin) & 255, (p[A + 1] + zmin) & 255,
+                           (p[B + 1] + zmin) & 255};
+      const float dx[4] = {ax.f, ax.f1, ax.f, ax.f1}, dy[4] = {ay.f, ay.f, ay.f1, ay.f1};
+      for (int l = lo; l < hi; l += 4) {
+        v4 rxy[4], rz[4];
+        for (int c = 0; c < 4; ++c) {
+          const int i = base[c] + l;
+          rxy[c] = Load4(T.gx + i) * Bc(dx[c]) + Load4(T.gy + i) * Bc(dy[c]);
+          rz[c] = Load4(T.gz + i);
+        }
+        Transpose(rxy, xy + l);
+        Transpose(rz, gz + l);
+      }
+      const v4 V = Bc(ay.fade);
+      const uint8_t* sk = skip ? skip + (out - sum) : nullptr;
+      float* o = out;
       int z = 0;
-      if (!skip) {
-        // Runs of cells in one lattice height share all eight corner gradients: four cells at
-        // a time, one per lane, with the same operations as the corner-lane path below.
-        while (z < size.z) {
-          const int li = zIndex[z];
-          int runEnd = z + 1;
-          while (runEnd < size.z && zIndex[runEnd] == li) ++runEnd;
-          if (runEnd - z >= 4) {
-            const CornerLayer& L0 = layers[li];
-            const CornerLayer& L1 = layers[li + 1];
-            const v4 A0 = L0.gx * DX + L0.gy * DY, A1 = L1.gx * DX + L1.gy * DY;
-            auto bc = [](float f) { return v4{f, f, f, f}; };
-            const v4 a000 = bc(A0[0]), a100 = bc(A0[1]), a010 = bc(A0[2]), a110 = bc(A0[3]);
-            const v4 a001 = bc(A1[0]), a101 = bc(A1[1]), a011 = bc(A1[2]), a111 = bc(A1[3]);
-            const v4 z000 = bc(L0.gz[0]), z100 = bc(L0.gz[1]), z010 = bc(L0.gz[2]), z110 = bc(L0.gz[3]);
-            const v4 z001 = bc(L1.gz[0]), z101 = bc(L1.gz[1]), z011 = bc(L1.gz[2]), z111 = bc(L1.gz[3]);
-            const v4 W4 = bc(w);
-            for (; z + 4 <= runEnd; z += 4, out += 4) {
-              const v4 FZ = {lz[z].f, lz[z + 1].f, lz[z + 2].f, lz[z + 3].f};
-              const v4 FZ1 = {lz[z].f1, lz[z + 1].f1, lz[z + 2].f1, lz[z + 3].f1};
-              const v4 FW = {lz[z].fade, lz[z + 1].fade, lz[z + 2].fade, lz[z + 3].fade};
-              const v4 g000 = a000 + z000 * FZ, g100 = a100 + z100 * FZ;
-              const v4 g010 = a010 + z010 * FZ, g110 = a110 + z110 * FZ;
-              const v4 g001 = a001 + z001 * FZ1, g101 = a101 + z101 * FZ1;
-              const v4 g011 = a011 + z011 * FZ1, g111 = a111 + z111 * FZ1;
-              const v4 x00 = g000 + U * (g100 - g000), x10 = g010 + U * (g110 - g010);
-              const v4 x01 = g001 + U * (g101 - g001), x11 = g011 + U * (g111 - g011);
-              const v4 y0 = x00 + V * (x10 - x00), y1 = x01 + V * (x11 - x01);
-              const v4 n = y0 + FW * (y1 - y0);
-              v4 acc;
-              std::memcpy(&acc, out, sizeof acc);
-              acc += W4 * n;
-              std::memcpy(out, &acc, sizeof acc);
-            }
-          }
-          // The rest of the run goes through the corner-lane path.
-          for (; z < runEnd; ++z, ++out) {
-            const AxisLattice az = lz[z];
-            const CornerLayer& L0 = layers[zIndex[z]];
-            const CornerLayer& L1 = layers[zIndex[z] + 1];
-            const v4 FZ = {az.f, az.f, az.f, az.f}, FZ1 = {az.f1, az.f1, az.f1, az.f1};
-            const v4 G0 = (L0.gx * DX + L0.gy * DY) + L0.gz * FZ;
-            const v4 G1 = (L1.gx * DX + L1.gy * DY) + L1.gz * FZ1;
+      for (; z + 4 <= size.z; z += 4, o += 4) {
+        if (sk && sk[z] && sk[z + 1] && sk[z + 2] && sk[z + 3]) continue;
+        const int* li = &zIndex[z];
+        const v4 FZ = Load4(&fz[z]), FZ1 = Load4(&fz1[z]), FW = Load4(&fw[z]);
+        v4 n;
+        if (li[0] == li[1] && li[0] == li[2] && li[0] == li[3]) {
+          // One lattice height for all four: the eight corner gradients are shared, one cell
+          // per lane.
+          const v4 A0 = xy[li[0]], A1 = xy[li[0] + 1], Z0 = gz[li[0]], Z1 = gz[li[0] + 1];
+          const v4 g000 = Bc(A0[0]) + Bc(Z0[0]) * FZ, g100 = Bc(A0[1]) + Bc(Z0[1]) * FZ;
+          const v4 g010 = Bc(A0[2]) + Bc(Z0[2]) * FZ, g110 = Bc(A0[3]) + Bc(Z0[3]) * FZ;
+          const v4 g001 = Bc(A1[0]) + Bc(Z1[0]) * FZ1, g101 = Bc(A1[1]) + Bc(Z1[1]) * FZ1;
+          const v4 g011 = Bc(A1[2]) + Bc(Z1[2]) * FZ1, g111 = Bc(A1[3]) + Bc(Z1[3]) * FZ1;
+          const v4 x00 = g000 + U * (g100 - g000), x10 = g010 + U * (g110 - g010);
+          const v4 x01 = g001 + U * (g101 - g001), x11 = g011 + U * (g111 - g011);
+          const v4 y0 = x00 + V * (x10 - x00), y1 = x01 + V * (x11 - x01);
+          n = y0 + FW * (y1 - y0);
+        } else {
+          // Corners in lanes: per cell (g000, g100, g010, g110) and (g001, g101, g011, g111),
+          // each (gx*dx + gy*dy) + gz*dz, then the x lerp; the y and z lerps of the four cells
+          // are then packed two and four to a register.
+          v4 X[4];
+          for (int j = 0; j < 4; ++j) {
+            const v4 G0 = xy[li[j]] + gz[li[j]] * Bc(FZ[j]);
+            const v4 G1 = xy[li[j] + 1] + gz[li[j] + 1] * Bc(FZ1[j]);
             const v4 Ax = __builtin_shufflevector(G0, G1, 0, 2, 4, 6);
             const v4 Bx = __builtin_shufflevector(G0, G1, 1, 3, 5, 7);
-            const v4 X = Ax + U * (Bx - Ax);
-            const v4 Cy = __builtin_shufflevector(X, X, 0, 2, 0, 2);
-            const v4 Dy = __builtin_shufflevector(X, X, 1, 3, 1, 3);
-            const v4 Y = Cy + V * (Dy - Cy);
-            *out += w * (Y[0] + az.fade * (Y[1] - Y[0]));
+            X[j] = Ax + U * (Bx - Ax);  // (y0z0, y1z0, y0z1, y1z1)
           }
+          const v4 C01 = __builtin_shufflevector(X[0], X[1], 0, 2, 4, 6);
+          const v4 D01 = __builtin_shufflevector(X[0], X[1], 1, 3, 5, 7);
+          const v4 C23 = __builtin_shufflevector(X[2], X[3], 0, 2, 4, 6);
+          const v4 D23 = __builtin_shufflevector(X[2], X[3], 1, 3, 5, 7);
+          const v4 Y01 = C01 + V * (D01 - C01);  // (z0, z1) of cells 0 and 1
+          const v4 Y23 = C23 + V * (D23 - C23);
+          const v4 Z0 = __builtin_shufflevector(Y01, Y23, 0, 2, 4, 6);
+          const v4 Z1 = __builtin_shufflevector(Y01, Y23, 1, 3, 5, 7);
+          n = Z0 + FW * (Z1 - Z0);
         }
-        continue;
+        const v4 acc = Load4(o) + W4 * n;
+        std::memcpy(o, &acc, sizeof acc);
       }
-      for (; z < size.z; ++z, ++out) {
-        if (skip && skip[out - sum]) continue;
-        const AxisLattice az = lz[z];
-        const CornerLayer& L0 = layer(zIndex[z]);
-        const CornerLayer& L1 = layer(zIndex[z] + 1);
-        const v4 FZ = {az.f, az.f, az.f, az.f}, FZ1 = {az.f1, az.f1, az.f1, az.f1};
-        // (g000, g100, g010, g110) and (g001, g101, g011, g111), each (gx*dx + gy*dy) + gz*dz.
-        const v4 G0 = (L0.gx * DX + L0.gy * DY) + L0.gz * FZ;
-        const v4 G1 = (L1.gx * DX + L1.gy * DY) + L1.gz * FZ1;
+      for (; z < size.z; ++z, ++o) {
+        if (sk && sk[z]) continue;
+        const int li = zIndex[z];
+        const v4 G0 = xy[li] + gz[li] * Bc(fz[z]);
+        const v4 G1 = xy[li + 1] + gz[li + 1] * Bc(fz1[z]);
         const v4 Ax = __builtin_shufflevector(G0, G1, 0, 2, 4, 6);
         const v4 Bx = __builtin_shufflevector(G0, G1, 1, 3, 5, 7);
-        const v4 X = Ax + U * (Bx - Ax);  // lerp along x: (y0z0, y1z0, y0z1, y1z1)
+        const v4 X = Ax + U * (Bx - Ax);
         const v4 Cy = __builtin_shufflevector(X, X, 0, 2, 0, 2);
         const v4 Dy = __builtin_shufflevector(X, X, 1, 3, 1, 3);
-        const v4 Y = Cy + V * (Dy - Cy);  // lerp along y: (z0, z1, -, -)
-        const float n = Y[0] + az.fade * (Y[1] - Y[0]);
-        *out += w * n;
+        const v4 Y = Cy + V * (Dy - Cy);
+        *o += w * (Y[0] + fw[z] * (Y[1] - Y[0]));
       }
     }
   }
