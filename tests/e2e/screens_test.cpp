@@ -3,7 +3,7 @@
 //
 // Tolerance, as the mean absolute difference per channel (0..255). Over the 96x96 square at the
 // crosshair it must stay below 0.8: the same run gives the same pixels there on llvmpipe, and the
-// smallest intended feature, the crack at 40% of a dig, moves that square by about 1.7. Over the
+// smallest intended feature, the crack at 40% of a dig, moves that square by about 3. Over the
 // whole image it must stay below 3: the world's per-frame work budget is measured on the wall
 // clock, so which distant chunk refreshes have landed by a given frame depends on the machine's
 // load (up to 1.5 seen between runs of one binary), and another rasteriser moves silhouette
