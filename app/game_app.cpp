@@ -21,6 +21,7 @@
 #include "platform/core/time.h"
 #include "platform/host/script_input.h"
 #include "platform/host/sdl_input.h"
+#include "platform/services/services.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
 #include "scenes/scenes.h"
@@ -86,6 +87,8 @@ int RunGame(const Options& o) {
   {
     eng::Engine engine;
     engine.SetRealTimeClock(!simulated);
+    // A windowed game asks the real machine; simulated runs keep the null device's fixed answers.
+    if (!simulated) eng::Services::SetDevice(eng::CreateDesktopDevice());
     SystemsConfig sc;
     sc.headless = o.headless;
     sc.offscreen = o.offscreen;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/ad_mediation.h"
 #include "platform/services/device.h"
 
 namespace eng {
@@ -29,6 +30,14 @@ class IRemoteConfig {
   virtual void FetchAndActivate(std::function<void(bool ok)> done) = 0;
   virtual bool Has(const std::string& key) = 0;
   virtual std::string GetString(const std::string& key) = 0;
+};
+
+// Push messages: a token once registered, and messages as they arrive (main thread).
+class IPushMessages {
+ public:
+  virtual ~IPushMessages() = default;
+  virtual void Initialize(std::function<void(const std::string& token)> onToken,
+                          std::function<void(const std::string& title, const std::string& body)> onMessage) = 0;
 };
 
 // Native dialogs and the store's in-app review.
@@ -62,6 +71,10 @@ struct NullRemoteConfig final : IRemoteConfig {
   }
 };
 
+struct NullPushMessages final : IPushMessages {
+  void Initialize(std::function<void(const std::string&)>, std::function<void(const std::string&, const std::string&)>) override {}
+};
+
 struct NullNativeUI final : INativeUI {
   void ShowAlert(const std::string&, const std::string&, const std::string&, std::function<void()> onClose) override {
     if (onClose) onClose();
@@ -77,6 +90,12 @@ IDevice& Device();
 IAnalytics& Analytics();
 IRemoteConfig& RemoteConfig();
 INativeUI& NativeUI();
+IPushMessages& Push();
+IAdMediation& AdMediation();
+IAdSurfaces& AdSurfaces();
+void SetPush(std::unique_ptr<IPushMessages> p);
+void SetAdMediation(std::unique_ptr<IAdMediation> a);
+void SetAdSurfaces(std::unique_ptr<IAdSurfaces> a);
 void SetDevice(std::unique_ptr<IDevice> d);
 void SetAnalytics(std::unique_ptr<IAnalytics> a);
 void SetRemoteConfig(std::unique_ptr<IRemoteConfig> r);

@@ -1,0 +1,77 @@
+// The ad mediation service and the in-game ad-surface service, as the game's ad layer sees them.
+// The null implementations never have an ad ready, so a game without a real service simply shows
+// none; a local stand-in that draws ads of our own plugs in through the same interfaces.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+enum class AdFormat { Banner, MediumRectangle, Interstitial, Rewarded, AppOpen };
+
+// What the service reports about a format; revenue in the service's currency units.
+struct AdEvent {
+  enum Kind { Loaded, LoadFailed, Shown, ShowFailed, Clicked, Closed, Rewarded, Revenue } kind = Loaded;
+  AdFormat format = AdFormat::Banner;
+  std::string adUnit;
+  std::string network;
+  std::string placement;
+  double revenue = 0;
+  std::string error;
+};
+
+class IAdMediation {
+ public:
+  virtual ~IAdMediation() = default;
+  // Starts the service with the account key (a build setting); `done(ok)` on the main thread.
+  virtual void Initialize(const std::string& accountKey, std::function<void(bool ok)> done) = 0;
+  virtual void SetConsent(bool hasUserConsent, bool isAgeRestricted, bool doNotSell) = 0;
+  virtual void Create(AdFormat format, const std::string& adUnit) = 0;
+  virtual void Load(AdFormat format, const std::string& adUnit) = 0;
+  virtual bool IsReady(AdFormat format, const std::string& adUnit) = 0;
+  virtual void Show(AdFormat format, const std::string& adUnit, const std::string& placement) = 0;
+  virtual void Hide(AdFormat format, const std::string& adUnit) = 0;
+  // One listener for every format's events, called on the main thread.
+  virtual void SetListener(std::function<void(const AdEvent&)> listener) = 0;
+};
+
+// Ad surfaces placed in the 3D scene: the game hands them a camera and forwards taps.
+class IAdSurfaces {
+ public:
+  virtual ~IAdSurfaces() = default;
+  virtual void Initialize(const std::string& gameKey) = 0;
+  virtual void SetCamera(void* cameraComponent) = 0;
+  virtual void Tap(const std::string& surfaceId) = 0;
+};
+
+class NullAdMediation final : public IAdMediation {
+ public:
+  void Initialize(const std::string&, std::function<void(bool)> done) override {
+    if (done) done(true);
+  }
+  void SetConsent(bool, bool, bool) override {}
+  void Create(AdFormat, const std::string&) override {}
+  void Load(AdFormat f, const std::string& unit) override {
+    // Nothing to load: report the failure so retry logic runs as it would offline.
+    if (listener_) listener_({AdEvent::LoadFailed, f, unit, "", "", 0, "no ad service"});
+  }
+  bool IsReady(AdFormat, const std::string&) override { return false; }
+  void Show(AdFormat f, const std::string& unit, const std::string& placement) override {
+    if (listener_) listener_({AdEvent::ShowFailed, f, unit, "", placement, 0, "no ad service"});
+  }
+  void Hide(AdFormat, const std::string&) override {}
+  void SetListener(std::function<void(const AdEvent&)> l) override { listener_ = std::move(l); }
+
+ private:
+  std::function<void(const AdEvent&)> listener_;
+};
+
+class NullAdSurfaces final : public IAdSurfaces {
+ public:
+  void Initialize(const std::string&) override {}
+  void SetCamera(void*) override {}
+  void Tap(const std::string&) override {}
+};
+
+}  // namespace eng
