@@ -1,13 +1,13 @@
 // The expected look of the game scene: offscreen GL screenshots of scripted moments compared
 // with the committed images in screens/ within a tolerance.
 //
-// Tolerance, as the mean absolute difference per channel (0..255). Over the 96x96 square at the
-// crosshair it must stay below 0.8: the same run gives the same pixels there on llvmpipe, and the
-// smallest intended feature, the crack at 40% of a dig, moves that square by about 3. Over the
-// whole image it must stay below 3: the world's per-frame work budget is measured on the wall
-// clock, so which distant chunk refreshes have landed by a given frame depends on the machine's
-// load (up to 1.5 seen between runs of one binary), and another rasteriser moves silhouette
-// pixels a little more; a missing panel or HUD, or a view without its terrain, moves it by 20 to 70.
+// Tolerance, as the mean absolute difference per channel (0..255). A run on llvmpipe gives the
+// same pixels every time, under any machine load (the world budgets its deferred work on the
+// simulated clock), so the margin is for another rasteriser's depth and edge rounding, which
+// moves silhouette pixels only. Over the 96x96 square at the crosshair it must stay below 0.8:
+// the smallest intended feature, the crack at 40% of a dig, moves that square by about 3. Over
+// the whole image it must stay below 1: the dig button's fill with that crack moves it by about
+// 2.4, a missing panel or HUD, or a view without its terrain, by 20 to 70.
 //
 // On a mismatch the new image is written to <build>/e2e-screens/NAME.png for a person to look
 // at. BK_UPDATE_SCREENS=1 writes it into tests/e2e/screens/ instead, settling a new look.
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kMaxImageDiff = 3.f;
+constexpr float kMaxImageDiff = 1.f;
 constexpr float kMaxCentreDiff = 0.8f;
 constexpr int kCentre = 96;
 
