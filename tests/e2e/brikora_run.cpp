@@ -41,8 +41,8 @@ RunResult Brikora(const std::string& name, const std::string& args, const std::s
   return r;
 }
 
-RunResult PlayHeadless(const std::string& script) {
-  return Brikora(script, "--headless --seed 1 --script '" + ScriptPath(script) + "'");
+RunResult PlayHeadless(const std::string& script, const std::string& extra) {
+  return Brikora(script, "--headless --seed 1 --script '" + ScriptPath(script) + "' " + extra);
 }
 
 }  // namespace e2e

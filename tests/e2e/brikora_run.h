@@ -20,7 +20,7 @@ std::string ScriptPath(const std::string& name);
 std::filesystem::path TempDir(const std::string& name);
 // Runs brikora with `args` (shell-quoted by the caller), its own data folder and a report.
 RunResult Brikora(const std::string& name, const std::string& args, const std::string& env = "");
-// A headless run of the script NAME with a fixed seed.
-RunResult PlayHeadless(const std::string& script);
+// A headless run of the script NAME with a fixed seed (and `extra` options, e.g. "--touch").
+RunResult PlayHeadless(const std::string& script, const std::string& extra = "");
 
 }  // namespace e2e

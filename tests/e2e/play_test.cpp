@@ -85,6 +85,30 @@ TEST(Play, ATapOfPlaceBuildsOntoTheAimedFaceAndALongPressDoesNot) {
   EXPECT_EQ(close.report["player"]["looked_at_cell"], steep.report["player"]["looked_at_cell"]);
 }
 
+// The desktop's mouse and keys and the on-screen touch controls reach the same actions.
+TEST(Play, MouseButtonsDigAndPlaceLikeTheirHudButtons) {
+  RunResult aimedDown = PlayHeadless("dig_none"), dug = PlayHeadless("dig_mouse");
+  RunResult aimedAhead = PlayHeadless("place_none"), placed = PlayHeadless("place_right_click");
+  for (const RunResult* r : {&aimedDown, &dug, &aimedAhead, &placed}) ExpectCleanRun(*r);
+  EXPECT_EQ(dug.report["player"]["looked_at_cell"], PlayHeadless("dig_full").report["player"]["looked_at_cell"])
+      << "holding the left button 2.1 s digs like holding Dig";
+  EXPECT_NE(dug.report["player"]["looked_at_cell"], aimedDown.report["player"]["looked_at_cell"]);
+  ASSERT_TRUE(placed.report["player"]["looked_at_cell"].is_array());
+  EXPECT_EQ(CellDistance(aimedAhead.report["player"]["looked_at_cell"], placed.report["player"]["looked_at_cell"]), 1)
+      << "a right click places like a tap of Place";
+}
+
+TEST(Play, TouchStickWalksAndTheLookAreaTurns) {
+  RunResult still = PlayHeadless("enter_game", "--touch");
+  RunResult walked = PlayHeadless("touch_stick_forward", "--touch"), turned = PlayHeadless("touch_look_right", "--touch");
+  for (const RunResult* r : {&still, &walked, &turned}) ExpectCleanRun(*r);
+  const eng::Json& start = still.report["player"]["position"];
+  EXPECT_GT(walked.report["player"]["position"][2].get<float>() - start[2].get<float>(), 1.5f) << "stick up is forward";
+  EXPECT_LT(std::abs(walked.report["player"]["position"][0].get<float>() - start[0].get<float>()), 0.3f);
+  EXPECT_GT(turned.report["player"]["rotation"][1].get<float>(), 10.f) << "dragging right turns right";
+  EXPECT_LT(Horizontal(start, turned.report["player"]["position"]), 0.1f) << "looking does not walk";
+}
+
 TEST(Play, PauseStopsTimeAndResumeOrASecondEscapeRestoresIt) {
   struct Case {
     const char* script;

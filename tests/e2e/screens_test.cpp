@@ -60,6 +60,7 @@ struct Shot {
   const char* name;    // screens/NAME.png
   const char* script;  // scripts/SCRIPT.json
   int frame;           // -1: at the end of the run
+  bool settles = true; // BK_UPDATE_SCREENS rewrites NAME.png from this run
 };
 
 void ExpectLooksAsBefore(const Shot& s) {
@@ -77,7 +78,7 @@ void ExpectLooksAsBefore(const Shot& s) {
   ASSERT_TRUE(now) << "no screenshot: " << r.output;
 
   const fs::path expected = fs::path(BK_SOURCE_DIR) / "tests/e2e/screens" / (std::string(s.name) + ".png");
-  if (std::getenv("BK_UPDATE_SCREENS")) {
+  if (std::getenv("BK_UPDATE_SCREENS") && s.settles) {
     fs::copy_file(shot, expected, fs::copy_options::overwrite_existing);
     GTEST_SKIP() << "wrote " << expected;
   }
@@ -105,5 +106,10 @@ TEST(Screens, FirstViewAfterTheObjectiveCloses) { ExpectLooksAsBefore({"first_vi
 TEST(Screens, ABlockHalfDugShowsItsCrack) { ExpectLooksAsBefore({"dig_half", "dig_half", 300}); }
 
 TEST(Screens, APlacedBlockOfTheSelectedMaterial) { ExpectLooksAsBefore({"place_brick", "place_tap", -1}); }
+
+// Key 2 and a right click give the same picture as tapping the brick's slot and Place.
+TEST(Screens, KeysAndMousePlaceTheSameBrick) {
+  ExpectLooksAsBefore({"place_brick", "place_right_click", -1, false});
+}
 
 TEST(Screens, ThePausePanel) { ExpectLooksAsBefore({"pause", "pause", -1}); }
