@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 const FaceSpec kFaces[6] = {
     // neighbour      start       e1           e2
@@ -24,6 +25,7 @@ void ChunkMeshData::Reset() {
   hasList.clear();
   uv.clear();
   colors.clear();
+  normals.clear();
   materials.clear();
 }
 
@@ -37,7 +39,7 @@ std::vector<int32_t> ChunkMeshData::TakeList() {
 size_t ChunkMeshData::MemoryBytes() const {
   size_t b = verts.capacity() * sizeof(eng::Vec3) + uv.capacity() * sizeof(eng::Vec2) +
              colors.capacity() * sizeof(eng::Color32) + materials.capacity() * sizeof(int32_t) +
-             hasList.capacity();
+             normals.capacity() * sizeof(eng::Vec3) + hasList.capacity();
   for (auto& t : tris) b += t.capacity() * sizeof(int32_t);
   for (auto& t : spareLists_) b += t.capacity() * sizeof(int32_t);
   return b;
@@ -119,52 +121,131 @@ void ChunkMesher::EnsureList(int meshIndex) {
   out_.hasList[meshIndex] = 1;
 }
 
-// The same faces, in the same order, as calling DrawBlock on every cell that is not air; the
-// per-block look-ups are hoisted and cells away from the border read their neighbours without
-// bounds checks.
-void ChunkMesher::GenerateMeshDataInternal() {
-  if (!cells_.HasMap()) return;
-  BuildLooks();
+namespace {
+// Number of set bits of a six-bit face set (the library popcount is a call on baseline x86-64).
+constexpr uint8_t kFaceCount[64] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 1, 2, 2, 3, 2, 3,
+                                    3, 4, 2, 3, 3, 4, 3, 4, 4, 5, 1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4,
+                                    3, 4, 4, 5, 2, 3, 3, 4, 3, 4, 4, 5, 3, 4, 4, 5, 4, 5, 5, 6};
+
+// Outward normal of each face number, as the hand-over would compute from its corners.
+const eng::Vec3 kFaceNormal[6] = {{0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+}  // namespace
+
+int32_t ChunkMesher::MaterialOf(int32_t flat, int32_t block) const {
+  int32_t mat = looks_[block].material;
+  if (!cells_.materialOverrides.empty()) {
+    auto it = cells_.materialOverrides.find(flat);
+    if (it != cells_.materialOverrides.end()) mat = it->second;
+  }
+  return mat < 0 || mat >= in_.materialCount ? -1 : mat;
+}
+
+// Occupancy of each row of cells (one x, one y, z along the bits) as masks; a face shows where
+// the neighbour's bit is clear, or where the neighbour is transparent and holds another block.
+void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<size_t>& perSub) {
   const eng::Vec3i size = cells_.size;
   const int32_t nBlocks = static_cast<int32_t>(looks_.size());
   const int32_t* map = cells_.map.data();
-  const bool overrides = !cells_.materialOverrides.empty();
-  // Flat offsets of the six neighbours, in face order.
+  const int sz = size.z, sy = size.y, rows = size.x * size.y;
+  // Per catalogue entry, one more for values outside it: bit 0 transparent, bit 1 drawable.
+  static thread_local std::vector<uint8_t> kind;
+  kind.assign(nBlocks + 1, 0);
+  for (int32_t b = 0; b < nBlocks; ++b)
+    kind[b] = (looks_[b].transparent ? 1 : 0) | (looks_[b].drawable ? 2 : 0);
+  // occ: not empty by IsAirBlock (stored value not 0); trn: occupied by a transparent block;
+  // solid: not airDef (the cells the walk draws); drw: solid and drawable.
+  static thread_local std::vector<uint64_t> occ, trn, solid, drw;
+  occ.resize(rows), trn.resize(rows), solid.resize(rows), drw.resize(rows);
+  const int32_t air = in_.airDef;
+  for (int r = 0, i = 0; r < rows; ++r) {
+    uint64_t o = 0, t = 0, so = 0, d = 0;
+    for (int z = 0; z < sz; ++z, ++i) {
+      const int32_t v = map[i];
+      const uint32_t k = kind[static_cast<uint32_t>(v) < static_cast<uint32_t>(nBlocks) ? v : nBlocks];
+      o |= uint64_t(v != 0) << z;
+      t |= uint64_t(k & 1) << z;
+      so |= uint64_t(v != air) << z;
+      d |= uint64_t(k >> 1) << z;
+    }
+    occ[r] = o, trn[r] = t & o, solid[r] = so, drw[r] = d & so;
+  }
+  const uint64_t full = sz == 64 ? ~0ull : (1ull << sz) - 1;
+  const int offset[6] = {-sz, sz, sy * sz, -sy * sz, 1, -1};
+  int32_t lastMat = -1, lastSub = -1;
+  for (int x = 0, r = 0; x < size.x; ++x)
+    for (int y = 0; y < size.y; ++y, ++r) {
+      const uint64_t cellsHere = solid[r];
+      if (!cellsHere) continue;
+      const uint64_t nOcc[6] = {y > 0 ? occ[r - 1] : 0,
+                                y + 1 < sy ? occ[r + 1] : 0,
+                                x + 1 < size.x ? occ[r + sy] : 0,
+                                x > 0 ? occ[r - sy] : 0,
+                                occ[r] >> 1,
+                                (occ[r] << 1) & full};
+      const uint64_t nTrn[6] = {y > 0 ? trn[r - 1] : 0,
+                                y + 1 < sy ? trn[r + 1] : 0,
+                                x + 1 < size.x ? trn[r + sy] : 0,
+                                x > 0 ? trn[r - sy] : 0,
+                                trn[r] >> 1,
+                                (trn[r] << 1) & full};
+      const int base = r * sz;
+      uint64_t vis[6];
+      for (int f = 0; f < 6; ++f) {
+        uint64_t v = ~nOcc[f];
+        // A transparent neighbour shows the face unless it holds the same block.
+        for (uint64_t m = nTrn[f] & cellsHere; m; m &= m - 1) {
+          const int i = base + __builtin_ctzll(m);
+          if (map[i + offset[f]] != map[i]) v |= m & (0 - m);
+        }
+        vis[f] = v & cellsHere;
+      }
+      for (uint64_t m = cellsHere; m; m &= m - 1) {
+        const int z = __builtin_ctzll(m);
+        const int i = base + z;
+        if (!((drw[r] >> z) & 1)) {
+          ++skipped_;
+          continue;
+        }
+        const int32_t mat = MaterialOf(i, map[i]);
+        if (mat < 0) {
+          ++skipped_;
+          continue;
+        }
+        if (mat != lastMat) lastMat = mat, lastSub = SubMeshFor(mat);
+        const unsigned visible = unsigned((vis[0] >> z) & 1) | unsigned((vis[1] >> z) & 1) << 1 |
+                                 unsigned((vis[2] >> z) & 1) << 2 | unsigned((vis[3] >> z) & 1) << 3 |
+                                 unsigned((vis[4] >> z) & 1) << 4 | unsigned((vis[5] >> z) & 1) << 5;
+        if (!visible) continue;
+        EnsureList(lastSub);
+        list.push_back({i, int16_t(x), int16_t(y), int16_t(z), int16_t(lastSub), uint8_t(visible)});
+        if (perSub.size() <= static_cast<size_t>(lastSub)) perSub.resize(lastSub + 1, 0);
+        perSub[lastSub] += kFaceCount[visible];
+      }
+    }
+}
+
+// The general form for chunks taller along z than a mask holds: neighbour classes in a grid
+// padded by one cell.
+void ChunkMesher::CollectByGrid(std::vector<FaceCell>& list, std::vector<size_t>& perSub) {
+  const eng::Vec3i size = cells_.size;
+  const int32_t nBlocks = static_cast<int32_t>(looks_.size());
+  const int32_t* map = cells_.map.data();
   const int sz = size.z, sy = size.y * size.z;
   const int offset[6] = {-sz, sz, sy, -sy, 1, -1};
-  // Corners of each face relative to the cell: P0 = S + (0,0,1), P1 = P0 + E1, P2 = P0 + E2, P3.
-  eng::Vec3 corner[6][4];
-  for (int f = 0; f < 6; ++f) {
-    const eng::Vec3 p0 = eng::Vec3(kFaces[f].start) + eng::Vec3(0, 0, 1);
-    const eng::Vec3 e1(kFaces[f].e1), e2(kFaces[f].e2);
-    corner[f][0] = p0, corner[f][1] = p0 + e1, corner[f][2] = p0 + e2, corner[f][3] = p0 + e1 + e2;
-  }
-  // Neighbour classes in a grid padded by one cell: 0 empty (air, or outside the chunk), 1 hides
-  // the face of any block (opaque, or a value the catalogue cannot draw), 2 transparent.
+  // 0 empty (air, or outside the chunk), 1 hides the face of any block (opaque, or a value the
+  // catalogue cannot draw), 2 transparent.
   const int px = size.x + 2, py = size.y + 2, pz = size.z + 2;
   static thread_local std::vector<uint8_t> cls;
   cls.assign(static_cast<size_t>(px) * py * pz, 0);
-  {
-    int j = 0;
-    for (int x = 0; x < size.x; ++x)
-      for (int y = 0; y < size.y; ++y) {
-        uint8_t* row = &cls[((x + 1) * py + (y + 1)) * pz + 1];
-        for (int z = 0; z < size.z; ++z, ++j) {
-          const int32_t v = map[j];
-          row[z] = v == 0 ? 0 : (v > 0 && v < nBlocks && looks_[v].transparent ? 2 : 1);
-        }
+  for (int x = 0, j = 0; x < size.x; ++x)
+    for (int y = 0; y < size.y; ++y) {
+      uint8_t* row = &cls[((x + 1) * py + (y + 1)) * pz + 1];
+      for (int z = 0; z < size.z; ++z, ++j) {
+        const int32_t v = map[j];
+        row[z] = v == 0 ? 0 : (v > 0 && v < nBlocks && looks_[v].transparent ? 2 : 1);
       }
-  }
-  const int pzs = pz, pys = py * pz;
-  const int poff[6] = {-pzs, pzs, pys, -pys, 1, -1};
-  // Pass 1: which faces each cell shows and into which sub-mesh, in walk order (so materials
-  // are met in the same order as drawing block by block). Pass 2 writes into lists grown once.
-  static thread_local std::vector<uint8_t> faces;
-  static thread_local std::vector<int16_t> subOf;
-  const size_t cellCount = cells_.map.size();
-  faces.assign(cellCount, 0);
-  subOf.resize(cellCount);
-  std::vector<size_t> perSub;
+    }
+  const int poff[6] = {-pz, pz, py * pz, -py * pz, 1, -1};
   int32_t lastMat = -1, lastSub = -1;
   int i = 0;
   for (int x = 0; x < size.x; ++x)
@@ -177,12 +258,8 @@ void ChunkMesher::GenerateMeshDataInternal() {
           ++skipped_;
           continue;
         }
-        int32_t mat = looks_[block].material;
-        if (overrides) {
-          auto it = cells_.materialOverrides.find(i);
-          if (it != cells_.materialOverrides.end()) mat = it->second;
-        }
-        if (mat < 0 || mat >= in_.materialCount) {
+        const int32_t mat = MaterialOf(i, block);
+        if (mat < 0) {
           ++skipped_;
           continue;
         }
@@ -191,25 +268,56 @@ void ChunkMesher::GenerateMeshDataInternal() {
         unsigned visible = 0;
         for (int f = 0; f < 6; ++f) {
           const uint8_t c = pc[poff[f]];
-          // A transparent neighbour shows this face unless it is the same block (it is inside
-          // the chunk, since outside cells are class 0).
           if (c == 0 || (c == 2 && map[i + offset[f]] != block)) visible |= 1u << f;
         }
         if (!visible) continue;
         EnsureList(lastSub);
-        faces[i] = static_cast<uint8_t>(visible);
-        subOf[i] = static_cast<int16_t>(lastSub);
+        list.push_back({i, int16_t(x), int16_t(y), int16_t(z), int16_t(lastSub), uint8_t(visible)});
         if (perSub.size() <= static_cast<size_t>(lastSub)) perSub.resize(lastSub + 1, 0);
-        perSub[lastSub] += std::popcount(visible);
+        perSub[lastSub] += kFaceCount[visible];
       }
     }
+}
+
+// The same faces, in the same order, as calling DrawBlock on every cell that is not air; the
+// per-block look-ups are hoisted, neighbours are read without bounds checks, and the lists are
+// grown once.
+void ChunkMesher::GenerateMeshDataInternal() {
+  if (!cells_.HasMap()) return;
+  BuildLooks();
+  const eng::Vec3i size = cells_.size;
+  // Corners of each face relative to the cell: P0 = S + (0,0,1), P1 = P0 + E1, P2 = P0 + E2, P3.
+  eng::Vec3 corner[6][4];
+  for (int f = 0; f < 6; ++f) {
+    const eng::Vec3 p0 = eng::Vec3(kFaces[f].start) + eng::Vec3(0, 0, 1);
+    const eng::Vec3 e1(kFaces[f].e1), e2(kFaces[f].e2);
+    corner[f][0] = p0, corner[f][1] = p0 + e1, corner[f][2] = p0 + e2, corner[f][3] = p0 + e1 + e2;
+  }
+  static thread_local std::vector<FaceCell> shown;
+  shown.clear();
+  std::vector<size_t> perSub;
+  if (size.z <= 64 && size.x <= INT16_MAX && size.y <= INT16_MAX)
+    CollectByRowMasks(shown, perSub);
+  else
+    CollectByGrid(shown, perSub);
   size_t total = 0;
   for (size_t n : perSub) total += n;
   if (total == 0) return;
   const size_t v0 = out_.verts.size();
+  // Normals go along only while they have kept pace with the vertices.
+  const bool withNormals = out_.normals.size() == v0;
   out_.verts.resize(v0 + 4 * total);
   out_.uv.resize(v0 + 4 * total);
-  out_.colors.resize(v0 + 4 * total, color_);
+  // One colour for every vertex, stored as whole words (a per-element fill of the 4-byte struct
+  // is several times slower).
+  out_.colors.resize(v0 + 4 * total);
+  {
+    uint32_t word;
+    std::memcpy(&word, &color_, sizeof word);
+    auto* pc = reinterpret_cast<unsigned char*>(out_.colors.data() + v0);
+    for (size_t k = 0; k < 4 * total; ++k) std::memcpy(pc + 4 * k, &word, sizeof word);
+  }
+  if (withNormals) out_.normals.resize(v0 + 4 * total);
   std::vector<int32_t*> listOut(perSub.size());
   for (size_t k = 0; k < perSub.size(); ++k) {
     std::vector<int32_t>& list = out_.tris[k];
@@ -217,33 +325,31 @@ void ChunkMesher::GenerateMeshDataInternal() {
     list.resize(t0 + 6 * perSub[k]);
     listOut[k] = list.data() + t0;
   }
+  const int32_t* map = cells_.map.data();
   eng::Vec3* pv = out_.verts.data() + v0;
+  eng::Vec3* pn = withNormals ? out_.normals.data() + v0 : nullptr;
   eng::Vec2* pu = out_.uv.data() + v0;
   int32_t base = static_cast<int32_t>(v0);
-  i = 0;
-  for (int x = 0; x < size.x; ++x)
-    for (int y = 0; y < size.y; ++y)
-      for (int z = 0; z < size.z; ++z, ++i) {
-        const unsigned visible = faces[i];
-        if (!visible) continue;
-        const BlockLook& look = looks_[map[i]];
-        int32_t*& pt = listOut[subOf[i]];
-        const eng::Vec3 cell(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-        for (int f = 0; f < 6; ++f) {
-          if (!(visible & (1u << f))) continue;
-          pv[0] = cell + corner[f][0], pv[1] = cell + corner[f][1];
-          pv[2] = cell + corner[f][2], pv[3] = cell + corner[f][3];
-          pv += 4;
-          pt[0] = base, pt[1] = base + 1, pt[2] = base + 2;
-          pt[3] = base + 3, pt[4] = base + 2, pt[5] = base + 1;
-          pt += 6;
-          base += 4;
-          const eng::Vec2 o = look.uv0[f];
-          pu[0] = o, pu[1] = {o.x + 0.25f, o.y}, pu[2] = {o.x, o.y + 0.25f};
-          pu[3] = {o.x + 0.25f, o.y + 0.25f};
-          pu += 4;
-        }
-      }
+  for (const FaceCell& c : shown) {
+    const BlockLook& look = looks_[map[c.i]];
+    int32_t*& pt = listOut[c.sub];
+    const eng::Vec3 cell(static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z));
+    for (unsigned bits = c.visible; bits; bits &= bits - 1) {
+      const int f = __builtin_ctz(bits);
+      pv[0] = cell + corner[f][0], pv[1] = cell + corner[f][1];
+      pv[2] = cell + corner[f][2], pv[3] = cell + corner[f][3];
+      pv += 4;
+      if (pn) pn[0] = pn[1] = pn[2] = pn[3] = kFaceNormal[f], pn += 4;
+      pt[0] = base, pt[1] = base + 1, pt[2] = base + 2;
+      pt[3] = base + 3, pt[4] = base + 2, pt[5] = base + 1;
+      pt += 6;
+      base += 4;
+      const eng::Vec2 o = look.uv0[f];
+      pu[0] = o, pu[1] = {o.x + 0.25f, o.y}, pu[2] = {o.x, o.y + 0.25f};
+      pu[3] = {o.x + 0.25f, o.y + 0.25f};
+      pu += 4;
+    }
+  }
 }
 
 void ChunkMesher::DrawBlock(int x, int y, int z, int32_t block) {
@@ -289,42 +395,58 @@ void ChunkMesher::DrawFace(eng::Vec3 point, eng::Vec3 offset1, eng::Vec3 offset2
 }
 
 namespace {
-void FinishMesh(const std::vector<eng::Vec3>& verts, eng::Mesh& mesh);
+void FinishMesh(const std::vector<eng::Vec3>& verts, eng::Mesh& mesh, bool haveNormals);
+
+// Sub-mesh i takes list i; the mesh's own lists keep their storage between rebuilds.
+void SetSubmeshes(const ChunkMeshData& data, eng::Mesh& mesh) {
+  mesh.submeshes.resize(std::max(data.materials.size(), data.tris.size()));
+  for (size_t i = 0; i < mesh.submeshes.size(); ++i) {
+    if (i < data.tris.size())
+      mesh.submeshes[i].assign(data.tris[i].begin(), data.tris[i].end());
+    else
+      mesh.submeshes[i].clear();
+  }
+}
 }  // namespace
 
 void MoveToMesh(ChunkMeshData& data, eng::Mesh& mesh) {
-  mesh.Clear();
+  // As Mesh::Clear, but the sub-mesh lists are refilled in place rather than freed.
+  mesh.vertices.clear(), mesh.normals.clear(), mesh.uv.clear(), mesh.colors.clear();
+  mesh.bounds = {};
   mesh.vertices.swap(data.verts);
   mesh.uv.swap(data.uv);
   mesh.colors.swap(data.colors);
-  mesh.submeshes.resize(std::max(data.materials.size(), data.tris.size()));
-  for (size_t i = 0; i < data.tris.size(); ++i)
-    mesh.submeshes[i].assign(data.tris[i].begin(), data.tris[i].end());
-  FinishMesh(mesh.vertices, mesh);
-  data.verts.clear(), data.uv.clear(), data.colors.clear();
+  const bool haveNormals = data.normals.size() == mesh.vertices.size();
+  if (haveNormals) mesh.normals.swap(data.normals);
+  SetSubmeshes(data, mesh);
+  FinishMesh(mesh.vertices, mesh, haveNormals);
+  data.verts.clear(), data.uv.clear(), data.colors.clear(), data.normals.clear();
 }
 
 void ApplyToMesh(const ChunkMeshData& data, eng::Mesh& mesh) {
   mesh.Clear();
   mesh.vertices = data.verts;
-  mesh.submeshes.resize(std::max(data.materials.size(), data.tris.size()));
-  for (size_t i = 0; i < data.tris.size(); ++i)
-    mesh.submeshes[i].assign(data.tris[i].begin(), data.tris[i].end());
+  SetSubmeshes(data, mesh);
   mesh.uv = data.uv;
   mesh.colors = data.colors;
-  FinishMesh(data.verts, mesh);
+  const bool haveNormals = data.normals.size() == data.verts.size();
+  if (haveNormals) mesh.normals = data.normals;
+  FinishMesh(data.verts, mesh, haveNormals);
 }
 
 namespace {
-// Flat normals, bounds and the change mark, from the vertex positions.
-void FinishMesh(const std::vector<eng::Vec3>& verts, eng::Mesh& mesh) {
+// Flat normals (unless the chunk pass wrote them), bounds and the change mark, from the vertex
+// positions.
+void FinishMesh(const std::vector<eng::Vec3>& verts, eng::Mesh& mesh, bool haveNormals) {
   // Every face owns its four vertices, so each vertex normal is its quad's normal.
-  mesh.normals.resize(verts.size());
-  for (size_t v = 0; v + 3 < verts.size(); v += 4) {
-    eng::Vec3 n = glm::cross(verts[v + 1] - verts[v], verts[v + 2] - verts[v]);
-    const float len2 = glm::dot(n, n);  // 1 for every face of the unit cell
-    if (len2 != 1.f) n = len2 > 0.f ? n / std::sqrt(len2) : eng::Vec3(0, 1, 0);
-    for (int k = 0; k < 4; ++k) mesh.normals[v + k] = n;
+  if (!haveNormals) {
+    mesh.normals.resize(verts.size());
+    for (size_t v = 0; v + 3 < verts.size(); v += 4) {
+      eng::Vec3 n = glm::cross(verts[v + 1] - verts[v], verts[v + 2] - verts[v]);
+      const float len2 = glm::dot(n, n);  // 1 for every face of the unit cell
+      if (len2 != 1.f) n = len2 > 0.f ? n / std::sqrt(len2) : eng::Vec3(0, 1, 0);
+      for (int k = 0; k < 4; ++k) mesh.normals[v + k] = n;
+    }
   }
   // Bounds in one plain pass (the chunk's box, or empty).
   if (verts.empty()) {

@@ -27,6 +27,9 @@ struct ChunkMeshData {
   std::vector<uint8_t> hasList;
   std::vector<eng::Vec2> uv;
   std::vector<eng::Color32> colors;
+  // Face normals, one per vertex, when the chunk pass wrote them alongside `verts` (the hand-over
+  // then copies them instead of recomputing); shorter than `verts` otherwise.
+  std::vector<eng::Vec3> normals;
   // Materials of the sub-meshes in sub-mesh order, as indexes into World.materials.
   std::vector<int32_t> materials;
 
@@ -76,6 +79,20 @@ class ChunkMesher {
   int SubMeshFor(int32_t materialIndex);
   bool Transparent(int32_t block) const;
   void EnsureList(int meshIndex);
+
+  // A cell that shows at least one face: its flat index, coordinates, face bits, sub-mesh.
+  struct FaceCell {
+    int32_t i;
+    int16_t x, y, z, sub;
+    uint8_t visible;
+  };
+  // Pass 1 of the chunk pass: the cells that show faces, in walk order, and the faces per
+  // sub-mesh; materials are met (and sub-meshes numbered) as drawing block by block would.
+  // Row masks need size.z <= 64; the padded grid takes any size.
+  void CollectByRowMasks(std::vector<FaceCell>& cellsOut, std::vector<size_t>& perSub);
+  void CollectByGrid(std::vector<FaceCell>& cellsOut, std::vector<size_t>& perSub);
+  // The cell's material (its override if it has one), or -1 when it is outside the table.
+  int32_t MaterialOf(int32_t flat, int32_t block) const;
 
   // Per catalogue entry, looked up once per pass instead of once per face.
   struct BlockLook {

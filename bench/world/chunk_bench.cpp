@@ -98,7 +98,7 @@ void BM_GenerateAndMeshChunk(benchmark::State& st) {
 BENCHMARK(BM_GenerateAndMeshChunk)->Repetitions(5)->ReportAggregatesOnly(true);
 // The same pipeline over exactly the 64 chunks of the 8 x 8 square, for instruction counts that
 // do not drift with machine load:
-//   valgrind --tool=callgrind --toggle-collect='*BM_GenerateAndMeshChunk*' \
+//   valgrind --tool=callgrind --toggle-collect="*BM_GenerateAndMeshChunk*"
 //     bk_world_bench --benchmark_filter=BM_GenerateAndMeshChunk/iterations:64
 // then divide the collected instructions by 64.
 BENCHMARK(BM_GenerateAndMeshChunk)->Iterations(64);

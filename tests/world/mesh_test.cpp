@@ -171,42 +171,60 @@ TEST(ChunkMesh, EmptyAndUndrawableChunks) {
 }  // namespace
 
 namespace {
-// The whole-chunk pass equals drawing every non-air cell one by one, on a chunk with every kind
-// of neighbour (random fill over the tiny catalogue, overrides and values it cannot draw).
+// The whole-chunk pass equals drawing every non-air cell one by one, on chunks with every kind
+// of neighbour (random fill over the tiny catalogue, overrides and values it cannot draw), with
+// rows of fewer, exactly and more z cells than one row mask holds.
 TEST(ChunkMesh, ChunkPassMatchesDrawingEachBlock) {
   std::vector<BlockDef> defs = worldtest::TinyCatalogue();
-  ChunkCells cells = EmptyChunk({7, 9, 6});
-  uint32_t h = 12345;
-  for (auto& v : cells.map) {
-    h = h * 1103515245u + 12345u;
-    int r = (h >> 16) % 12;
-    v = r < 5 ? 0 : (r < 11 ? r - 6 + 1 : 99);  // air, blocks 1..4 and 0, an unknown value
-    if (v > 4 && v != 99) v = 1;
+  const struct {
+    eng::Vec3i size;
+    bool overrides;
+  } cases[] = {{{7, 9, 6}, true}, {{7, 9, 6}, false}, {{3, 5, 64}, true}, {{3, 4, 70}, true}};
+  for (const auto& k : cases) {
+    ChunkCells cells = EmptyChunk(k.size);
+    uint32_t h = 12345;
+    for (auto& v : cells.map) {
+      h = h * 1103515245u + 12345u;
+      int r = (h >> 16) % 12;
+      v = r < 5 ? 0 : (r < 11 ? r - 6 + 1 : 99);  // air, blocks 1..4 and 0, an unknown value
+      if (v > 4 && v != 99) v = 1;
+    }
+    if (k.overrides) {
+      cells.materialOverrides[cells.GetFlattenedIndex(1, 3, 3)] = 1;
+      cells.materialOverrides[cells.GetFlattenedIndex(0, 2, 5)] = 0;
+      cells.materialOverrides[cells.GetFlattenedIndex(2, 1, 1)] = 7;  // outside the table
+    }
+    MeshInputs in;
+    in.blockDefs = &defs;
+    in.materialCount = 2;
+    ChunkMeshData whole, single;
+    ChunkMesher a(cells, in, whole);
+    a.GenerateMeshDataInternal();
+    ChunkMesher b(cells, in, single);
+    for (int x = 0; x < k.size.x; ++x)
+      for (int y = 0; y < k.size.y; ++y)
+        for (int z = 0; z < k.size.z; ++z)
+          if (cells.GetBlockAt(x, y, z) != 0) b.DrawBlock(x, y, z, cells.GetBlockAt(x, y, z));
+    SCOPED_TRACE(k.size.z);
+    EXPECT_GT(whole.FaceCount(), 50u);
+    EXPECT_EQ(whole.verts, single.verts);
+    EXPECT_EQ(whole.uv, single.uv);
+    EXPECT_EQ(whole.tris, single.tris);
+    EXPECT_EQ(whole.materials, single.materials);
+    EXPECT_EQ(a.skippedBlocks(), b.skippedBlocks());
+    // Normals written by the pass equal those the hand-over computes from the corners.
+    eng::Mesh ma, mb;
+    ApplyToMesh(whole, ma);
+    ApplyToMesh(single, mb);
+    EXPECT_EQ(ma.normals, mb.normals);
+    EXPECT_EQ(ma.bounds.min, mb.bounds.min);
+    EXPECT_EQ(ma.bounds.max, mb.bounds.max);
+    // A rebuild after Reset gives the same data again.
+    whole.Reset();
+    ChunkMesher c(cells, in, whole);
+    c.GenerateMeshDataInternal();
+    EXPECT_EQ(whole.verts, single.verts);
+    EXPECT_EQ(whole.tris, single.tris);
   }
-  cells.materialOverrides[cells.GetFlattenedIndex(3, 3, 3)] = 1;
-  cells.materialOverrides[cells.GetFlattenedIndex(0, 8, 5)] = 0;
-  MeshInputs in;
-  in.blockDefs = &defs;
-  in.materialCount = 2;
-  ChunkMeshData whole, single;
-  ChunkMesher a(cells, in, whole);
-  a.GenerateMeshDataInternal();
-  ChunkMesher b(cells, in, single);
-  for (int x = 0; x < 7; ++x)
-    for (int y = 0; y < 9; ++y)
-      for (int z = 0; z < 6; ++z)
-        if (cells.GetBlockAt(x, y, z) != 0) b.DrawBlock(x, y, z, cells.GetBlockAt(x, y, z));
-  EXPECT_GT(whole.FaceCount(), 50u);
-  EXPECT_EQ(whole.verts, single.verts);
-  EXPECT_EQ(whole.uv, single.uv);
-  EXPECT_EQ(whole.tris, single.tris);
-  EXPECT_EQ(whole.materials, single.materials);
-  EXPECT_EQ(a.skippedBlocks(), b.skippedBlocks());
-  // A rebuild after Reset gives the same data again.
-  whole.Reset();
-  ChunkMesher c(cells, in, whole);
-  c.GenerateMeshDataInternal();
-  EXPECT_EQ(whole.verts, single.verts);
-  EXPECT_EQ(whole.tris, single.tris);
 }
 }  // namespace
