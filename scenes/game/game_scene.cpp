@@ -66,7 +66,9 @@ void AdoptSun(GameObject* env) {
 // The five tools at the lower right of the view, in tool-index order, under one swing pivot.
 void BuildTools(PlayerRig& rig) {
   GameObject* pivot = CreateGameObject("ToolPivot", &rig.camera->transform());
-  pivot->transform().SetLocalPosition({0.3f, -0.34f, 0.7f});
+  // Right of centre and a little up, so the HUD's Dig and Action buttons and the dialogue line
+  // (lower right and lower middle of the screen) leave the tool in sight.
+  pivot->transform().SetLocalPosition({0.26f, -0.17f, 0.7f});
   pivot->transform().SetLocalEulerAngles({-15.f, -20.f, 0.f});
   rig.tool->toolParent = pivot;
   for (int i = 0; i < models::kToolCount; ++i) {
