@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -319,6 +320,56 @@ inline Certain Decide(float partial, float remainingWeight, int y, int sizeY, fl
   return Certain::No;
 }
 
+typedef int32_t v4i __attribute__((vector_size(16)));
+
+// Decide for every cell still open, four cells of a row at a time: the same float operations
+// lane by lane, so the same answers. A group whose height value leaves the range of the
+// add-and-subtract rounding goes through Decide itself.
+void DecideOpenCells(const float* sum, Certain* certain, eng::Vec3i size, float remainingWeight,
+                     float heightMultiplier) {
+  const v4 B = Bc(1.5f * remainingWeight + 1e-4f), Div = Bc(kNoiseDivisor), Mid = Bc(kNoiseCentre);
+  const v4 Cave = Bc(kCaveThreshold), HM = Bc(heightMultiplier), SY = Bc(static_cast<float>(size.y));
+  const v4 Round = Bc(12582912.f), Lim = Bc(4194304.f);
+  size_t i = 0;
+  for (int x = 0; x < size.x; ++x)
+    for (int y = 0; y < size.y; ++y) {
+      const v4 Y = Bc(static_cast<float>(y)), Y5 = Bc(static_cast<float>(y + 5));
+      int z = 0;
+      for (; z + 4 <= size.z; z += 4, i += 4) {
+        uint32_t old;
+        std::memcpy(&old, certain + i, sizeof old);
+        // Values are 0 (open), 1 or 2: keep[b] is 0xFF where byte b is already decided.
+        const uint32_t keep = ((old | (old >> 1)) & 0x01010101u) * 0xFFu;
+        if (keep == 0xFFFFFFFFu) continue;
+        const v4 P = Load4(sum + i);
+        const v4 nLo = (P - B) / Div + Mid, nHi = (P + B) / Div + Mid;
+        const v4 vA = ((nLo - Mid) * HM + Mid) * SY, vB = ((nHi - Mid) * HM + Mid) * SY;
+        const v4i inRange = (vA < Lim) & (vA > -Lim) & (vB < Lim) & (vB > -Lim);
+        if (!(inRange[0] & inRange[1] & inRange[2] & inRange[3])) {
+          for (int j = 0; j < 4; ++j)
+            if (certain[i + j] == Certain::No)
+              certain[i + j] = Decide(sum[i + j], remainingWeight, y, size.y, heightMultiplier);
+          continue;
+        }
+        const v4 hA = (vA + Round) - Round, hB = (vB + Round) - Round;
+        const v4i aLess = hA < hB;
+        const v4i ia = std::bit_cast<v4i>(hA), ib = std::bit_cast<v4i>(hB);
+        const v4 hMin = std::bit_cast<v4>((aLess & ia) | (~aLess & ib));
+        const v4 hMax = std::bit_cast<v4>((aLess & ib) | (~aLess & ia));
+        const v4i air = (nHi < Cave) | (Y > hMax);
+        const v4i deep = ~air & (nLo >= Cave) & (Y5 <= hMin);
+        const v4i code = (air & 1) | (deep & 2);
+        const uint32_t fresh = uint32_t(code[0]) | uint32_t(code[1]) << 8 | uint32_t(code[2]) << 16 |
+                               uint32_t(code[3]) << 24;
+        const uint32_t merged = (old & keep) | (fresh & ~keep);
+        std::memcpy(certain + i, &merged, sizeof merged);
+      }
+      for (; z < size.z; ++z, ++i)
+        if (certain[i] == Certain::No)
+          certain[i] = Decide(sum[i], remainingWeight, y, size.y, heightMultiplier);
+    }
+}
+
 // The stone path of the terrain rule for a cell known to lie more than 4 below its surface, with
 // the same draws in the same order.
 inline int32_t DeepCell(int y, const WellKnownBlocks& ids) {
@@ -354,12 +405,7 @@ void ChunkFbm(const WorldSettings& s, eng::Vec3 origin, int decideFrom, std::vec
     const uint8_t* skip = nullptr;
     if (k >= decideFrom) {
       // Weight still to come: 0.5^k - 0.5^octaves = 2w - wEnd.
-      size_t i = 0;
-      for (int x = 0; x < size.x; ++x)
-        for (int y = 0; y < size.y; ++y)
-          for (int z = 0; z < size.z; ++z, ++i)
-            if (certain[i] == Certain::No)
-              certain[i] = Decide(sum[i], 2.f * w - wEnd, y, size.y, s.heightMultiplier);
+      DecideOpenCells(sum.data(), certain.data(), size, 2.f * w - wEnd, s.heightMultiplier);
       skip = reinterpret_cast<const uint8_t*>(certain.data());
     }
     bool layered = true;

@@ -133,6 +133,10 @@ TEST(Terrain, TunedPassMatchesTheScalarRule) {
       {{160, 0, -96}, 113, {3.3f, -7.1f, 99.9f}, 7, 2.5f, true, {16, 16, 16}},
       {{16, 0, 16}, 10, {0.5f, 0.5f, 0.5f}, 1, 1, false, {8, 24, 5}},
       {{0, 0, 0}, 64, {0, 0, 0}, 0, 1, true, {16, 16, 16}},
+      // Rows not a multiple of four long, with octaves left to decide.
+      {{32, 0, -16}, 23, {1.5f, 2.25f, -3.75f}, 4, 1, true, {5, 20, 7}},
+      // Heights beyond the range of the fast rounding.
+      {{-16, 0, 0}, 10, {0, 0, 0}, 5, 3e6f, true, {16, 16, 16}},
   };
   for (const Case& k : cases) {
     WorldSettings s;
