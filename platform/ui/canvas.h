@@ -11,6 +11,10 @@ class Canvas : public Component {
   Vec2 referenceResolution{1920.f, 1080.f};
   // 0 follows the width, 1 the height (see CanvasScaleFactor).
   float matchWidthOrHeight = 0.5f;
+  // Scale so the whole reference rectangle fits whatever the aspect (follows the width on screens
+  // narrower than the reference, the height on wider ones): corner-anchored layouts never crowd.
+  // Overrides matchWidthOrHeight.
+  bool expand = false;
   // Canvases draw in ascending order; higher ones take the pointer first. Equal orders draw in
   // the order the canvases became active (the latest on top).
   int sortingOrder = 0;

@@ -129,8 +129,10 @@ void UISystem::Layout() {
                                                           : a.second < b.second;
   });
   for (auto& [c, seq] : canvases) {
-    CanvasFrame f = ComputeCanvasFrame(screen, c->useSafeArea ? safeArea_ : UIRect{}, c->referenceResolution,
-                                       c->matchWidthOrHeight);
+    float match = c->matchWidthOrHeight;
+    if (c->expand && screen.y > 0 && c->referenceResolution.y > 0)
+      match = screen.x / screen.y < c->referenceResolution.x / c->referenceResolution.y ? 0.f : 1.f;
+    CanvasFrame f = ComputeCanvasFrame(screen, c->useSafeArea ? safeArea_ : UIRect{}, c->referenceResolution, match);
     c->SetScaleFactor(f.scale);
     Visit(c->gameObject(), f.root, f.toPx, f.toPx, 1.f, true, true, true);
   }

@@ -198,6 +198,8 @@ GameHud BuildGameHud(const std::vector<TexturePtr>& materialIcons, const char* l
   GameHud h;
   GameObject* canvasObj = ui::CreateCanvas("HUD", 0);
   h.canvas = canvasObj->GetComponent<Canvas>();
+  // Corner-anchored controls and a centred bar: keep all of them apart on 4:3 tablets and 20:9 phones.
+  h.canvas->expand = true;
   Transform* c = &canvasObj->transform();
   BuildCrosshair(c);
   BuildTopBar(c, h);

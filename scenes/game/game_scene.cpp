@@ -234,8 +234,10 @@ void BuildGameScene() {
   GameHud hud = BuildGameHud(Icons(blockMaterials), kGameScene);
   WireHud(hud, rig, env, world);
   BuildAnimals(kPlayerStart, kAnimalLayer);
-  // The engine's stick, look area and jump button (shown on touch screens).
-  TouchControls::Create();
+  // The engine's stick, look area and jump button (shown on touch screens), scaled like the HUD
+  // so the jump button keeps its place beside Dig and Place on every aspect.
+  TouchControls* touch = TouchControls::Create();
+  if (Canvas* tc = touch->gameObject()->GetComponent<Canvas>()) tc->expand = true;
 }
 
 }  // namespace scenes

@@ -258,3 +258,18 @@ TEST_F(UIEvents, CanvasScalesTo720pAndFillsDrawTheirShare) {
 
 }  // namespace
 }  // namespace eng
+
+TEST_F(UIEvents, ExpandingCanvasKeepsTheWholeReferenceOnScreenAtEveryAspect) {
+  GameObject* obj = ui::CreateCanvas("Expanding", 0);
+  Canvas* canvas = obj->GetComponent<Canvas>();
+  canvas->expand = true;
+  struct Case {
+    Vec2 screen;
+    float scale;
+  } cases[] = {{{1920, 1080}, 1.f}, {{1024, 768}, 1024.f / 1920.f}, {{2400, 1080}, 1.f}, {{800, 360}, 360.f / 1080.f}};
+  for (const Case& c : cases) {
+    Input::SetScreenSize(c.screen);
+    ui->Layout();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), c.scale) << c.screen.x << "x" << c.screen.y;
+  }
+}
