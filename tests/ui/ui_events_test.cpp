@@ -256,9 +256,6 @@ TEST_F(UIEvents, CanvasScalesTo720pAndFillsDrawTheirShare) {
   EXPECT_NEAR(DrawnArea(list), 12000.f, 2.f);
 }
 
-}  // namespace
-}  // namespace eng
-
 TEST_F(UIEvents, ExpandingCanvasKeepsTheWholeReferenceOnScreenAtEveryAspect) {
   GameObject* obj = ui::CreateCanvas("Expanding", 0);
   Canvas* canvas = obj->GetComponent<Canvas>();
@@ -273,3 +270,6 @@ TEST_F(UIEvents, ExpandingCanvasKeepsTheWholeReferenceOnScreenAtEveryAspect) {
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), c.scale) << c.screen.x << "x" << c.screen.y;
   }
 }
+
+}  // namespace
+}  // namespace eng
