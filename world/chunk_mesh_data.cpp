@@ -169,6 +169,14 @@ void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<siz
     }
     occ[r] = o, trn[r] = t & o, solid[r] = so, drw[r] = d & so;
   }
+  // Without overrides a cell's material is its block's (-1 when outside the table).
+  const bool noOverrides = cells_.materialOverrides.empty();
+  static thread_local std::vector<int32_t> matOf;
+  matOf.resize(nBlocks);
+  for (int32_t b = 0; b < nBlocks; ++b) {
+    const int32_t m = looks_[b].material;
+    matOf[b] = m < 0 || m >= in_.materialCount ? -1 : m;
+  }
   const uint64_t full = sz == 64 ? ~0ull : (1ull << sz) - 1;
   const int offset[6] = {-sz, sz, sy * sz, -sy * sz, 1, -1};
   int32_t lastMat = -1, lastSub = -1;
@@ -206,7 +214,7 @@ void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<siz
           ++skipped_;
           continue;
         }
-        const int32_t mat = MaterialOf(i, map[i]);
+        const int32_t mat = noOverrides ? matOf[map[i]] : MaterialOf(i, map[i]);
         if (mat < 0) {
           ++skipped_;
           continue;
@@ -453,9 +461,39 @@ void FinishMesh(const std::vector<eng::Vec3>& verts, eng::Mesh& mesh, bool haveN
     mesh.bounds = {};
   } else {
     eng::Vec3 lo = verts[0], hi = verts[0];
-    for (const eng::Vec3& v : verts) {
-      lo.x = v.x < lo.x ? v.x : lo.x, lo.y = v.y < lo.y ? v.y : lo.y, lo.z = v.z < lo.z ? v.z : lo.z;
-      hi.x = v.x > hi.x ? v.x : hi.x, hi.y = v.y > hi.y ? v.y : hi.y, hi.z = v.z > hi.z ? v.z : hi.z;
+    size_t v = 0;
+    // Four vertices (twelve floats) per step as three registers: register lanes hold
+    // (x y z x), (y z x y), (z x y z); folded into per-axis minima and maxima at the end.
+    typedef float f4 __attribute__((vector_size(16)));
+    typedef int32_t i4 __attribute__((vector_size(16)));
+    if (verts.size() >= 4) {
+      static_assert(sizeof(eng::Vec3) == 3 * sizeof(float));
+      const float* f = &verts[0].x;
+      f4 mn[3], mx[3];
+      std::memcpy(mn, f, sizeof mn);
+      std::memcpy(mx, f, sizeof mx);
+      for (; v + 4 <= verts.size(); v += 4) {
+        f4 r[3];
+        std::memcpy(r, f + 3 * v, sizeof r);
+        for (int k = 0; k < 3; ++k) {
+          const i4 less = r[k] < mn[k], more = r[k] > mx[k];
+          mn[k] = std::bit_cast<f4>((less & std::bit_cast<i4>(r[k])) | (~less & std::bit_cast<i4>(mn[k])));
+          mx[k] = std::bit_cast<f4>((more & std::bit_cast<i4>(r[k])) | (~more & std::bit_cast<i4>(mx[k])));
+        }
+      }
+      auto least = [](float a, float b) { return b < a ? b : a; };
+      auto most = [](float a, float b) { return b > a ? b : a; };
+      lo = {least(least(mn[0][0], mn[0][3]), least(mn[1][2], mn[2][1])),
+            least(least(mn[0][1], mn[1][0]), least(mn[1][3], mn[2][2])),
+            least(least(mn[0][2], mn[1][1]), least(mn[2][0], mn[2][3]))};
+      hi = {most(most(mx[0][0], mx[0][3]), most(mx[1][2], mx[2][1])),
+            most(most(mx[0][1], mx[1][0]), most(mx[1][3], mx[2][2])),
+            most(most(mx[0][2], mx[1][1]), most(mx[2][0], mx[2][3]))};
+    }
+    for (; v < verts.size(); ++v) {
+      const eng::Vec3 p = verts[v];
+      lo.x = p.x < lo.x ? p.x : lo.x, lo.y = p.y < lo.y ? p.y : lo.y, lo.z = p.z < lo.z ? p.z : lo.z;
+      hi.x = p.x > hi.x ? p.x : hi.x, hi.y = p.y > hi.y ? p.y : hi.y, hi.z = p.z > hi.z ? p.z : hi.z;
     }
     mesh.bounds.min = lo, mesh.bounds.max = hi;
   }

@@ -217,8 +217,12 @@ TEST(ChunkMesh, ChunkPassMatchesDrawingEachBlock) {
     ApplyToMesh(whole, ma);
     ApplyToMesh(single, mb);
     EXPECT_EQ(ma.normals, mb.normals);
-    EXPECT_EQ(ma.bounds.min, mb.bounds.min);
-    EXPECT_EQ(ma.bounds.max, mb.bounds.max);
+    eng::Vec3 lo = whole.verts[0], hi = whole.verts[0];
+    for (const eng::Vec3& v : whole.verts) lo = glm::min(lo, v), hi = glm::max(hi, v);
+    EXPECT_EQ(ma.bounds.min, lo);
+    EXPECT_EQ(ma.bounds.max, hi);
+    EXPECT_EQ(mb.bounds.min, lo);
+    EXPECT_EQ(mb.bounds.max, hi);
     // A rebuild after Reset gives the same data again.
     whole.Reset();
     ChunkMesher c(cells, in, whole);
