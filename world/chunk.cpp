@@ -47,6 +47,7 @@ void Chunk::InitComponents() {
   if (!t_mesh) {
     // One mesh per chunk, reused by every rebuild and kept in a buffer meant for frequent updates.
     t_mesh = std::make_shared<eng::Mesh>();
+    t_mesh->name = "Chunk " + std::to_string(t_mesh->id);
     t_mesh->dynamic = true;
     t_meshFilter->mesh = t_mesh;
     t_meshCollider->SetSharedMesh(t_mesh);

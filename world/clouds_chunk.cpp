@@ -23,6 +23,7 @@ void CloudsChunk::InitComponents() {
   if (!(t_meshFilter = g->GetComponent<eng::MeshFilter>())) t_meshFilter = g->AddComponent<eng::MeshFilter>();
   if (!t_mesh) {
     t_mesh = std::make_shared<eng::Mesh>();
+    t_mesh->name = "Chunk " + std::to_string(t_mesh->id);
     t_mesh->dynamic = true;
     t_meshFilter->mesh = t_mesh;
   }

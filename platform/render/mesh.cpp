@@ -13,9 +13,11 @@ uint64_t NextMeshId() {
 
 Mesh::Mesh() : id(NextMeshId()) {}
 Mesh::Mesh(const Mesh& o)
-    : vertices(o.vertices), normals(o.normals), uv(o.uv), colors(o.colors), submeshes(o.submeshes),
+    : name(o.name),
+      vertices(o.vertices), normals(o.normals), uv(o.uv), colors(o.colors), submeshes(o.submeshes),
       bounds(o.bounds), dynamic(o.dynamic), id(NextMeshId()), version(o.version) {}
 Mesh& Mesh::operator=(const Mesh& o) {
+  name = o.name;
   vertices = o.vertices;
   normals = o.normals;
   uv = o.uv;

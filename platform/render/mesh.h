@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -16,6 +17,7 @@ struct Bounds {
 };
 
 struct Mesh {
+  std::string name;             // for logs and tools
   std::vector<Vec3> vertices;   // object space
   std::vector<Vec3> normals;    // one per vertex, or empty until RecalculateNormals
   std::vector<Vec2> uv;         // one per vertex, or empty

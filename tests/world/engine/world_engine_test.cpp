@@ -76,6 +76,8 @@ TEST_F(WorldTest, StartUpSquareAroundThePlayer) {
     EXPECT_EQ(Origins(*w), Square(-64, 48, 16));
     for (size_t i = 0; i < w->chunkMap.size(); ++i) {
       EXPECT_TRUE(w->chunkMap[i]->gameObject()->CompareTag("Chunk"));
+      ASSERT_TRUE(w->chunkMap[i]->t_mesh);
+      EXPECT_EQ(w->chunkMap[i]->t_mesh->name, "Chunk " + std::to_string(w->chunkMap[i]->t_mesh->id));
       // The cloud chunk at position i lies above the terrain chunk at position i.
       Vec3 t = w->chunkMap[i]->transform().position(), c = w->cloudsChunkMap[i]->transform().position();
       EXPECT_EQ(Vec3(t.x, float(w->cloudsHeight), t.z), c);
