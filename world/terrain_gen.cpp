@@ -6,6 +6,9 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/random.h"
 #include "world/perlin.h"
@@ -359,8 +362,14 @@ void DecideOpenCells(const float* sum, Certain* certain, eng::Vec3i size, float 
         const v4i air = (nHi < Cave) | (Y > hMax);
         const v4i deep = ~air & (nLo >= Cave) & (Y5 <= hMin);
         const v4i code = (air & 1) | (deep & 2);
+#ifdef __SSE2__
+        // Lanes to bytes with two saturating packs (the lanes are 0..2, so nothing saturates).
+        const __m128i c16 = _mm_packs_epi32(std::bit_cast<__m128i>(code), std::bit_cast<__m128i>(code));
+        const uint32_t fresh = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16)));
+#else
         const uint32_t fresh = uint32_t(code[0]) | uint32_t(code[1]) << 8 | uint32_t(code[2]) << 16 |
                                uint32_t(code[3]) << 24;
+#endif
         const uint32_t merged = (old & keep) | (fresh & ~keep);
         std::memcpy(certain + i, &merged, sizeof merged);
       }

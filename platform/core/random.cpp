@@ -64,12 +64,29 @@ void Seed(uint64_t seed) { Gen().Seed(seed); }
 void SeedFromEntropy() { Gen().Seed(std::random_device{}()); }
 
 namespace {
+// Full 128-bit product of two 64-bit words as (high, low).
+struct Wide {
+  uint64_t hi, lo;
+};
+inline Wide Multiply(uint64_t a, uint64_t b) {
+#ifdef __SIZEOF_INT128__
+  const unsigned __int128 p = (unsigned __int128)a * b;
+  return {uint64_t(p >> 64), uint64_t(p)};
+#else
+  // 32-bit targets: four partial products.
+  const uint64_t aL = a & 0xFFFFFFFFu, aH = a >> 32, bL = b & 0xFFFFFFFFu, bH = b >> 32;
+  const uint64_t ll = aL * bL, lh = aL * bH, hl = aH * bL, hh = aH * bH;
+  const uint64_t mid = (ll >> 32) + (lh & 0xFFFFFFFFu) + (hl & 0xFFFFFFFFu);
+  return {hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & 0xFFFFFFFFu)};
+#endif
+}
+
 // The rare case of Lemire's mapping: the draw fell into the low sliver that would bias the
 // result, so redraw while it stays below the threshold.
-[[gnu::noinline]] uint64_t RedrawLow(unsigned __int128 product, uint64_t range) {
+[[gnu::noinline]] uint64_t RedrawLow(Wide product, uint64_t range) {
   const uint64_t threshold = (0 - range) % range;
-  while (uint64_t(product) < threshold) product = (unsigned __int128)Gen().Next() * range;
-  return uint64_t(product >> 64);
+  while (product.lo < threshold) product = Multiply(Gen().Next(), range);
+  return product.hi;
 }
 }  // namespace
 
@@ -77,8 +94,8 @@ int Range(int a, int b) {
   if (b <= a) return a;
   // Unbiased: a 64-bit draw times the range, the high half kept.
   const uint64_t range = uint64_t(uint32_t(b) - uint32_t(a));
-  const unsigned __int128 product = (unsigned __int128)Gen().Next() * range;
-  const uint64_t pick = uint64_t(product) < range ? RedrawLow(product, range) : uint64_t(product >> 64);
+  const Wide product = Multiply(Gen().Next(), range);
+  const uint64_t pick = product.lo < range ? RedrawLow(product, range) : product.hi;
   return int(uint32_t(a) + uint32_t(pick));
 }
 
