@@ -4,6 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 const FaceSpec kFaces[6] = {
     // neighbour      start       e1           e2
@@ -157,8 +160,42 @@ void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<siz
   static thread_local std::vector<uint64_t> occ, trn, solid, drw;
   occ.resize(rows), trn.resize(rows), solid.resize(rows), drw.resize(rows);
   const int32_t air = in_.airDef;
+  // Few transparent and undrawable entries (the usual catalogue): four cells per step by
+  // comparing against them; otherwise cell by cell through the table.
+  int32_t special[2][4];
+  int nSpecial[2] = {0, 0};
+  bool byCompare = sz % 4 == 0;
+  for (int32_t b = 0; b < nBlocks && byCompare; ++b)
+    for (int c = 0; c < 2; ++c)
+      if (c == 0 ? looks_[b].transparent : !looks_[b].drawable) {
+        if (nSpecial[c] == 4) byCompare = false;
+        else special[c][nSpecial[c]++] = b;
+      }
+#ifndef __SSE2__
+  byCompare = false;
+#endif
   for (int r = 0, i = 0; r < rows; ++r) {
     uint64_t o = 0, t = 0, so = 0, d = 0;
+#ifdef __SSE2__
+    if (byCompare) {
+      const __m128i zero = _mm_setzero_si128(), vAir = _mm_set1_epi32(air);
+      const __m128i vCount = _mm_set1_epi32(nBlocks);
+      auto bits = [](__m128i m) { return uint64_t(_mm_movemask_ps(_mm_castsi128_ps(m))); };
+      for (int z = 0; z < sz; z += 4, i += 4) {
+        __m128i v;
+        std::memcpy(&v, map + i, sizeof v);
+        __m128i tr = zero, nd = _mm_or_si128(_mm_cmplt_epi32(v, zero), _mm_cmpeq_epi32(_mm_cmplt_epi32(v, vCount), zero));
+        for (int k = 0; k < nSpecial[0]; ++k) tr = _mm_or_si128(tr, _mm_cmpeq_epi32(v, _mm_set1_epi32(special[0][k])));
+        for (int k = 0; k < nSpecial[1]; ++k) nd = _mm_or_si128(nd, _mm_cmpeq_epi32(v, _mm_set1_epi32(special[1][k])));
+        o |= (~bits(_mm_cmpeq_epi32(v, zero)) & 15) << z;
+        so |= (~bits(_mm_cmpeq_epi32(v, vAir)) & 15) << z;
+        t |= bits(tr) << z;
+        d |= (~bits(nd) & 15) << z;
+      }
+      occ[r] = o, trn[r] = t & o, solid[r] = so, drw[r] = d & so;
+      continue;
+    }
+#endif
     for (int z = 0; z < sz; ++z, ++i) {
       const int32_t v = map[i];
       const uint32_t k = kind[static_cast<uint32_t>(v) < static_cast<uint32_t>(nBlocks) ? v : nBlocks];

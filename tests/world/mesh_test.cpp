@@ -186,7 +186,8 @@ TEST(ChunkMesh, ChunkPassMatchesDrawingEachBlock) {
     for (auto& v : cells.map) {
       h = h * 1103515245u + 12345u;
       int r = (h >> 16) % 12;
-      v = r < 5 ? 0 : (r < 11 ? r - 6 + 1 : 99);  // air, blocks 1..4 and 0, an unknown value
+      // Air, blocks 1..4 and 0, an unknown value and an unassigned one.
+      v = r < 5 ? 0 : (r < 11 ? r - 6 + 1 : ((h >> 24) & 1 ? 99 : -1));
       if (v > 4 && v != 99) v = 1;
     }
     if (k.overrides) {
