@@ -161,6 +161,13 @@ inline v4 Load4(const float* p) {
 }
 inline v4 Bc(float f) { return v4{f, f, f, f}; }
 
+// Whether four neighbouring decision bytes (0 open, 1 or 2 decided) are all decided.
+inline bool AllDecided(const uint8_t* d) {
+  uint32_t w;
+  std::memcpy(&w, d, sizeof w);
+  return ((w | (w >> 1)) & 0x01010101u) == 0x01010101u;
+}
+
 // Rows r0..r3 (one per corner, four heights each) into four heights of four corners.
 inline void Transpose(const v4 r[4], v4* out) {
   const v4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
@@ -215,12 +222,15 @@ bool AccumulateOctaveLayers(const eng::Vec3i size, const std::vector<AxisLattice
         // A group of four with one cell still sampled computes all four.
         const uint8_t* sk = skip + (out - sum);
         lo = kMaxLayers, hi = -1;
-        for (int z = 0; z < size.z; ++z) {
-          const int q = z & ~3;
-          const bool grouped = q + 4 <= size.z;
-          if (grouped ? (sk[q] && sk[q + 1] && sk[q + 2] && sk[q + 3]) : sk[z]) continue;
-          lo = std::min(lo, zIndex[z]), hi = std::max(hi, zIndex[z] + 2);
+        int z = 0;
+        for (; z + 4 <= size.z; z += 4) {
+          if (AllDecided(sk + z)) continue;
+          // Lattice heights are monotonic along z, so the group's ends bound it.
+          lo = std::min(lo, std::min(zIndex[z], zIndex[z + 3]));
+          hi = std::max(hi, std::max(zIndex[z], zIndex[z + 3]) + 2);
         }
+        for (; z < size.z; ++z)
+          if (!sk[z]) lo = std::min(lo, zIndex[z]), hi = std::max(hi, zIndex[z] + 2);
         if (hi < 0) continue;
       }
       const int A = (pX + ay.i) & 255, B = (pX1 + ay.i) & 255;
@@ -242,7 +252,7 @@ bool AccumulateOctaveLayers(const eng::Vec3i size, const std::vector<AxisLattice
       float* o = out;
       int z = 0;
       for (; z + 4 <= size.z; z += 4, o += 4) {
-        if (sk && sk[z] && sk[z + 1] && sk[z + 2] && sk[z + 3]) continue;
+        if (sk && AllDecided(sk + z)) continue;
         const int* li = &zIndex[z];
         const v4 FZ = Load4(&fz[z]), FZ1 = Load4(&fz1[z]), FW = Load4(&fw[z]);
         v4 n;
