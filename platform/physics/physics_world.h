@@ -1,6 +1,7 @@
 // The physics world behind physics.h: owns the Bullet objects of every registered collider,
 // body and character controller, keeps them in step with the transforms, and answers queries.
-// Internal to platform/physics (game code uses physics.h). Bullet types stay in the .cpp.
+// Internal to platform/physics (game code uses physics.h). Bullet types stay in this folder's
+// .cpp files and bullet_world_internal.h.
 #pragma once
 #include <cstdint>
 #include <memory>
