@@ -15,6 +15,7 @@ struct State {
   // Edges seen inside one frame, so a press and release between two frames is not lost.
   std::array<bool, size_t(Key::Count)> keyDownEdge{}, keyUpEdge{};
   std::array<bool, 3> mouseDownEdge{}, mouseUpEdge{};
+  bool spaceTappedPrev = false, leftTappedPrev = false;  // last frame's down edges, for named buttons
   Vec2 mousePos{0.f}, mouseDelta{0.f};
   float scroll = 0;
   std::string text;
@@ -50,14 +51,15 @@ bool VButton(const std::map<std::string, bool, std::less<>>& m, std::string_view
 bool ButtonNow(std::string_view name);
 bool ButtonPrev(std::string_view name) {
   auto& s = S();
-  if (name == "Jump") return s.keysPrev[size_t(Key::Space)] || VButton(s.virtualButtonsPrev, name);
-  if (name == "Fire1") return s.mousePrev[0] || VButton(s.virtualButtonsPrev, name);
+  if (name == "Jump") return s.keysPrev[size_t(Key::Space)] || s.spaceTappedPrev || VButton(s.virtualButtonsPrev, name);
+  if (name == "Fire1") return s.mousePrev[0] || s.leftTappedPrev || VButton(s.virtualButtonsPrev, name);
   return VButton(s.virtualButtonsPrev, name);
 }
 bool ButtonNow(std::string_view name) {
   auto& s = S();
-  if (name == "Jump") return Held(Key::Space) || VButton(s.virtualButtons, name);
-  if (name == "Fire1") return s.mouse[0] || VButton(s.virtualButtons, name);
+  const size_t space = size_t(Key::Space);
+  if (name == "Jump") return Held(Key::Space) || s.keyDownEdge[space] || VButton(s.virtualButtons, name);
+  if (name == "Fire1") return s.mouse[0] || s.mouseDownEdge[0] || VButton(s.virtualButtons, name);
   return VButton(s.virtualButtons, name);
 }
 }  // namespace
@@ -121,6 +123,8 @@ void NewFrame() {
   s.keysPrev = s.keys;
   s.mousePrev = s.mouse;
   s.virtualButtonsPrev = s.virtualButtons;
+  s.spaceTappedPrev = s.keyDownEdge[size_t(Key::Space)];
+  s.leftTappedPrev = s.mouseDownEdge[0];
   s.keyDownEdge = {};
   s.keyUpEdge = {};
   s.mouseDownEdge = {};
@@ -135,6 +139,7 @@ void NewFrame() {
   for (auto& t : s.touches) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = Vec2(0.f);
+    t.pressedThisFrame = false;
   }
 }
 void SetKey(Key k, bool down) {

@@ -23,11 +23,20 @@ enum class Key {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// Pointer ids, as the UI and Input::ConsumePointer see them: fingers of a touch screen are 0 and
+// up (scripted fingers 1000 and up), the mouse is kMousePointerId and never a touch, a scripted
+// press of a UI object by name is kScriptedPointerId.
+inline constexpr int kMousePointerId = -1;
+inline constexpr int kScriptedPointerId = -2;
+
 struct Touch {
-  int fingerId = 0;
+  int fingerId = 0;          // 0 and up
   Vec2 position{0.f};        // pixels, top-left origin
   Vec2 deltaPosition{0.f};   // since last frame
   TouchPhase phase = TouchPhase::Began;
+  // Put down since the last frame: a finger that is already Ended with this set was a tap
+  // inside one frame, pressed at position - deltaPosition.
+  bool pressedThisFrame = false;
 };
 
 // A request from a scripted timeline to press a UI object by name; the UI system resolves it.
@@ -43,7 +52,9 @@ namespace Input {
 // plus the look area's drag); "Mouse Y" is positive upwards.
 float GetAxis(std::string_view name);
 float GetAxisRaw(std::string_view name);
-// "Jump" (Space or the on-screen jump button), "Fire1" (left mouse button).
+// "Jump" (Space or the on-screen jump button), "Fire1" (left mouse button). A key or mouse button
+// pressed and released between two frames still makes one frame of press: GetKeyDown and
+// GetMouseButtonDown are true, and a named button reads as held for that frame.
 bool GetButton(std::string_view name);
 bool GetButtonDown(std::string_view name);
 bool GetButtonUp(std::string_view name);
@@ -70,8 +81,7 @@ bool touchScreen();
 void SetTouchScreen(bool on);
 Vec2 screenSize();
 
-// Pointers taken by the UI this frame do not reach the look area or the game.
-// Finger ids of touches; the mouse is finger -1.
+// Pointers taken by the UI this frame do not reach the look area or the game (pointer ids above).
 void ConsumePointer(int fingerId);
 bool IsPointerConsumed(int fingerId);
 

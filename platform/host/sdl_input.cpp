@@ -1,4 +1,7 @@
-// SDL2 event translation. The mouse stands in for one touch (finger -1) while the cursor is free.
+// SDL2 event translation. The mouse stays the mouse (buttons, position, motion; the UI treats it
+// as its own pointer) and fingers stay touches. SDL also makes mouse events out of touches and,
+// where asked, touches out of the mouse: those copies carry SDL's markers and are dropped here,
+// so every press reaches the game exactly once.
 #include "platform/host/sdl_input.h"
 
 #include <SDL.h>
@@ -50,9 +53,10 @@ void SdlInputSystem::PreUpdate() {
     Input::SetScreenSize({float(dw), float(dh)});
   }
   std::vector<Touch> touches = Input::touches();
+  // The finger's live touch (a finger lifted and put down again in one frame has two entries).
   auto findTouch = [&](int id) -> Touch* {
-    for (auto& t : touches)
-      if (t.fingerId == id) return &t;
+    for (auto it = touches.rbegin(); it != touches.rend(); ++it)
+      if (it->fingerId == id && it->phase != TouchPhase::Ended && it->phase != TouchPhase::Canceled) return &*it;
     return nullptr;
   };
   Vec2 screen = Input::screenSize();
@@ -66,45 +70,33 @@ void SdlInputSystem::PreUpdate() {
         break;
       case SDL_TEXTINPUT: Input::AddText(e.text.text); break;
       case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger's copy
         Input::SetMousePosition(ToPixels(w, e.motion.x, e.motion.y));
         Input::AddMouseDelta(Vec2(float(e.motion.xrel), float(e.motion.yrel)));
-        if (mouseTouchDown_)
-          if (Touch* t = findTouch(-1)) {
-            Vec2 p = ToPixels(w, e.motion.x, e.motion.y);
-            t->deltaPosition += p - t->position;
-            t->position = p;
-            t->phase = TouchPhase::Moved;
-          }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;  // a finger's copy
         int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-        bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        Input::SetMouseButton(b, down);
-        Vec2 p = ToPixels(w, e.button.x, e.button.y);
-        Input::SetMousePosition(p);
-        if (b == 0 && !Input::cursorLocked()) {
-          if (down) {
-            touches.push_back({-1, p, Vec2(0.f), TouchPhase::Began});
-            mouseTouchDown_ = true;
-          } else if (Touch* t = findTouch(-1)) {
-            t->phase = TouchPhase::Ended;
-            mouseTouchDown_ = false;
-          }
-        }
+        Input::SetMousePosition(ToPixels(w, e.button.x, e.button.y));
+        Input::SetMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
-      case SDL_MOUSEWHEEL: Input::AddScroll(float(e.wheel.y)); break;
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        Input::AddScroll(float(e.wheel.y));
+        break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse's copy
         int id = int(e.tfinger.fingerId & 0x7fffffff);
         Vec2 p{e.tfinger.x * screen.x, e.tfinger.y * screen.y};
         Input::SetTouchScreen(true);
         if (e.type == SDL_FINGERDOWN) {
-          touches.push_back({id, p, Vec2(0.f), TouchPhase::Began});
+          Touch t{id, p, Vec2(0.f), TouchPhase::Began};
+          t.pressedThisFrame = true;
+          touches.push_back(t);
         } else if (Touch* t = findTouch(id)) {
           t->deltaPosition += p - t->position;
           t->position = p;

@@ -15,7 +15,6 @@ class SdlInputSystem final : public EngineSystem {
   void ApplyCursorLock();
   void* window_;
   bool osLocked_ = false;
-  bool mouseTouchDown_ = false;
 };
 
 }  // namespace eng

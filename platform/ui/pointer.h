@@ -10,7 +10,7 @@ namespace eng {
 class GameObject;
 
 struct PointerEvent {
-  int pointerId = -1;          // touch finger id; the mouse is -1; scripted input -2
+  int pointerId = -1;          // finger id (0 and up), kMousePointerId, or kScriptedPointerId (input.h)
   Vec2 position{0.f};          // window pixels, origin top-left
   Vec2 delta{0.f};             // pixels moved since the last event of this pointer
   Vec2 pressPosition{0.f};     // where the press began
@@ -28,6 +28,8 @@ class IPointerHandler {
   virtual void OnDrag(const PointerEvent&) {}
   // Whether the handler takes events now (a disabled button still blocks the pointer).
   virtual bool AcceptsPointer() const { return true; }
+  // A control a person presses (listed with the buttons in the run report), not a drag surface.
+  virtual bool IsButton() const { return false; }
 };
 
 }  // namespace eng

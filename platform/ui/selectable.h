@@ -44,6 +44,7 @@ class Button : public Selectable {
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
   void OnPointerClick(const PointerEvent& e) override;
+  bool IsButton() const override { return true; }
   // A click from code (no pointer): runs onClick when interactable.
   void Press();
 };

@@ -53,6 +53,7 @@ class TouchButton : public Component, public IPointerHandler {
   bool pressed() const { return pressed_; }
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
+  bool IsButton() const override { return true; }
   void OnDisable() override;
 
  private:

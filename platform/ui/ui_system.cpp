@@ -5,6 +5,7 @@
 
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/report.h"
 #include "platform/core/time.h"
 #include "platform/render/render_system.h"
 #include "platform/ui/input_field.h"
@@ -13,8 +14,18 @@
 
 namespace eng {
 
-UISystem::UISystem() : fonts_(std::make_unique<FontLibrary>()) {}
-UISystem::~UISystem() = default;
+UISystem::UISystem() : fonts_(std::make_unique<FontLibrary>()) {
+  // "ui" in the run report: where the buttons are, so drivers and checks can aim at them by name.
+  reportSection_ = Report::AddSection("ui", [this]() -> Json {
+    Json buttons = Json::array();
+    for (const ButtonInfo& b : VisibleButtons())
+      buttons.push_back({{"name", b.name},
+                         {"rect", Json::array({b.rect.x, b.rect.y, b.rect.w, b.rect.h})},
+                         {"interactable", b.interactable}});
+    return Json{{"buttons", std::move(buttons)}, {"clicks", clicks_}};
+  });
+}
+UISystem::~UISystem() { Report::RemoveSection(reportSection_); }
 
 const ui::Sprites& UISystem::sprites() {
   if (!sprites_) sprites_ = std::make_unique<ui::Sprites>(ui::MakeSprites());
@@ -240,6 +251,25 @@ void UISystem::Send(GameObject* h, const PointerEvent& e, void (IPointerHandler:
   }
 }
 
+std::vector<UISystem::ButtonInfo> UISystem::VisibleButtons() const {
+  std::vector<ButtonInfo> out;
+  const Vec2 screen = Input::screenSize();
+  for (const Node& n : nodes_) {
+    if (n.alpha <= 0.f || n.toPx.scale.x == 0.f || n.toPx.scale.y == 0.f || !n.obj->activeInHierarchy()) continue;
+    bool button = false;
+    for (const auto& c : n.obj->components())
+      if (c->enabled())
+        if (auto* p = dynamic_cast<IPointerHandler*>(c.get()); p && p->IsButton()) button = true;
+    if (!button) continue;
+    UIRect r = n.toPx.Apply(n.rect);
+    if (r.w < 0) r = {r.x + r.w, r.y, -r.w, r.h};
+    if (r.h < 0) r = {r.x, r.y + r.h, r.w, -r.h};
+    if (r.w <= 0.f || r.h <= 0.f || r.x >= screen.x || r.y >= screen.y || r.x + r.w <= 0.f || r.y + r.h <= 0.f) continue;
+    out.push_back({n.obj->name, r, Accepts(n.obj)});
+  }
+  return out;
+}
+
 bool UISystem::PointerTakenByUI(int id) const {
   auto it = pointers_.find(id);
   return it != pointers_.end() && it->second.overUI;
@@ -303,47 +333,61 @@ void UISystem::PointerEnded(int id, Vec2 pos, bool canceled) {
   Send(h, e, &IPointerHandler::OnPointerUp);
   if (canceled) return;
   GameObject* hit = Raycast(pos);
-  if (hit && HandlerFor(hit) == h && Accepts(h)) Send(h, e, &IPointerHandler::OnPointerClick);
+  if (hit && HandlerFor(hit) == h && Accepts(h)) {
+    ++clicks_;
+    Send(h, e, &IPointerHandler::OnPointerClick);
+  }
 }
 
 void UISystem::ProcessPointers() {
+  // Fingers (ids 0 and up). The SDL layer has already dropped the mouse events that platforms
+  // make out of touches, so the mouse below is always a real mouse.
   const std::vector<Touch>& touches = Input::touches();
-  bool touchActive = !touches.empty();
-  for (auto& [id, s] : pointers_) touchActive = touchActive || id >= 0;
-  if (touchActive) {
-    // Touches that vanished without an end (focus loss) are canceled.
-    std::vector<int> gone;
-    for (auto& [id, s] : pointers_) {
-      if (id < 0) continue;
-      bool present = std::any_of(touches.begin(), touches.end(), [id = id](const Touch& t) { return t.fingerId == id; });
-      if (!present) gone.push_back(id);
-    }
-    for (int id : gone) PointerEnded(id, pointers_[id].last, true);
-    for (const Touch& t : touches) {
-      switch (t.phase) {
-        case TouchPhase::Began: PointerBegan(t.fingerId, t.position); break;
-        case TouchPhase::Moved:
-        case TouchPhase::Stationary:
-          if (!pointers_.count(t.fingerId)) PointerBegan(t.fingerId, t.position);
-          else PointerMoved(t.fingerId, t.position);
-          break;
-        case TouchPhase::Ended: PointerEnded(t.fingerId, t.position, false); break;
-        case TouchPhase::Canceled: PointerEnded(t.fingerId, t.position, true); break;
-      }
-    }
-    // Platforms also send mouse events made from touches: those are ignored meanwhile.
-    if (pointers_.count(-1)) PointerEnded(-1, Input::mousePosition(), true);
-    return;
+  std::vector<int> gone;  // touches that vanished without an end (focus loss) are canceled
+  for (auto& [id, s] : pointers_) {
+    if (id < 0) continue;
+    bool present = std::any_of(touches.begin(), touches.end(), [id = id](const Touch& t) { return t.fingerId == id; });
+    if (!present) gone.push_back(id);
   }
-  // A locked cursor belongs to the look controls, not to the UI.
-  if (Input::cursorLocked() && !Input::touchScreen()) {
-    if (pointers_.count(-1)) PointerEnded(-1, Input::mousePosition(), true);
-    return;
+  for (int id : gone) PointerEnded(id, pointers_[id].last, true);
+  for (const Touch& t : touches) {
+    if (t.fingerId < 0) continue;
+    const bool known = pointers_.count(t.fingerId) > 0;
+    switch (t.phase) {
+      case TouchPhase::Began: PointerBegan(t.fingerId, t.position); break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary:
+        if (!known) PointerBegan(t.fingerId, t.position);
+        else PointerMoved(t.fingerId, t.position);
+        break;
+      case TouchPhase::Ended:
+      case TouchPhase::Canceled:
+        // A tap inside one frame: its press first, where the finger went down.
+        if (!known && t.pressedThisFrame) PointerBegan(t.fingerId, t.position - t.deltaPosition);
+        PointerEnded(t.fingerId, t.position, t.phase == TouchPhase::Canceled);
+        break;
+    }
   }
+
+  // The mouse, its own pointer. A locked cursor belongs to the look controls, not to the UI.
   const Vec2 pos = Input::mousePosition();
-  if (Input::GetMouseButtonDown(0)) PointerBegan(-1, pos);
-  else if (Input::GetMouseButton(0)) PointerMoved(-1, pos);
-  if (Input::GetMouseButtonUp(0)) PointerEnded(-1, pos, false);
+  bool known = pointers_.count(kMousePointerId) > 0;
+  if (Input::cursorLocked() && !Input::touchScreen()) {
+    if (known) PointerEnded(kMousePointerId, pos, true);
+    return;
+  }
+  const bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0), held = Input::GetMouseButton(0);
+  // Several edges may fall between two frames: a release then a new press, or a whole click.
+  if (known && (up || !held)) {
+    PointerEnded(kMousePointerId, pos, false);
+    known = false;
+  }
+  if (down) {
+    PointerBegan(kMousePointerId, pos);
+    if (!held) PointerEnded(kMousePointerId, pos, false);
+  } else if (known) {
+    PointerMoved(kMousePointerId, pos);
+  }
 }
 
 void UISystem::ProcessScripted() {
@@ -368,12 +412,15 @@ bool UISystem::ScriptedPress(const std::string& name, ScriptedUIEvent::Kind kind
   const Node* n = NodeOf(h);
   const UIRect r = n->toPx.Apply(n->rect);
   const Vec2 c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-  PointerEvent e{-2, c, {0, 0}, c, h, true};
+  PointerEvent e{kScriptedPointerId, c, {0, 0}, c, h, true};
   if (kind != ScriptedUIEvent::Up)
     if (InputField* f = focused(); f && f->gameObject() != h) f->DeactivateInputField();
   if (kind == ScriptedUIEvent::Down || kind == ScriptedUIEvent::Click) Send(h, e, &IPointerHandler::OnPointerDown);
   if (kind == ScriptedUIEvent::Up || kind == ScriptedUIEvent::Click) Send(h, e, &IPointerHandler::OnPointerUp);
-  if (kind == ScriptedUIEvent::Click && Accepts(h)) Send(h, e, &IPointerHandler::OnPointerClick);
+  if (kind == ScriptedUIEvent::Click && Accepts(h)) {
+    ++clicks_;
+    Send(h, e, &IPointerHandler::OnPointerClick);
+  }
   return true;
 }
 

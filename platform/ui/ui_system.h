@@ -67,6 +67,18 @@ class UISystem : public EngineSystem {
   bool PointerTakenByUI(int pointerId) const;
   InputField* focused() const;
 
+  // Every active, visible button (a pointer handler that IsButton) in the last layout, in draw
+  // order: its object's name, its rectangle in window pixels (origin top left; SDL's drawable
+  // and window pixels agree on X11) and whether it takes presses now.
+  struct ButtonInfo {
+    std::string name;
+    UIRect rect;
+    bool interactable = false;
+  };
+  std::vector<ButtonInfo> VisibleButtons() const;
+  // Clicks delivered to UI elements since this system started, by pointers or scripts.
+  int clicks() const { return clicks_; }
+
   // Presses an active UI object by name as scripted input does: down, up and click.
   bool ScriptedPress(const std::string& name, ScriptedUIEvent::Kind kind = ScriptedUIEvent::Click);
 
@@ -117,6 +129,8 @@ class UISystem : public EngineSystem {
   Ref<InputField> focused_;
   UIRect safeArea_;
   std::function<void(bool)> textInputHook_;
+  int clicks_ = 0;
+  int reportSection_ = 0;
 };
 
 // Appends one draw list to another (indices rebased).

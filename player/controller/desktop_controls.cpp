@@ -62,15 +62,17 @@ void DesktopControls::Update() {
     return;
   }
 
+  // A press that a UI element took (the click on OK that starts the game) is not a dig.
+  const bool mouseFree = !Input::IsPointerConsumed(kMousePointerId);
   if (InetractButton* dig = digButton.get()) {
-    if (Input::GetMouseButtonDown(0) && !digHeld_) {
+    if (Input::GetMouseButtonDown(0) && mouseFree && !digHeld_) {
       Press(dig);
       digHeld_ = true;
     } else if (digHeld_ && !Input::GetMouseButton(0)) {
       ReleaseDig();
     }
   }
-  if (InetractButton* place = placeButton.get(); place && Input::GetMouseButtonDown(1)) {
+  if (InetractButton* place = placeButton.get(); place && Input::GetMouseButtonDown(1) && mouseFree) {
     // A click is a tap whatever its length: press and release at once.
     Press(place);
     Release(place);

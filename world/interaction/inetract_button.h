@@ -34,6 +34,7 @@ class InetractButton : public eng::Component, public eng::IPointerHandler {
   void PointerUp();
   void OnPointerDown(const eng::PointerEvent&) override { PointerDown(); }
   void OnPointerUp(const eng::PointerEvent&) override { PointerUp(); }
+  bool IsButton() const override { return true; }
 
   // Filler to 0, crack hidden, tool at rest.
   void ResetEffects();

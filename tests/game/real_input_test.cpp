@@ -1,0 +1,178 @@
+// The assembled scenes driven the way a person drives them: real SDL mouse, key and finger events
+// pushed into the SDL pump, aimed at buttons by where the UI lays them out, from the menu's Play
+// through the objective's OK to holding the dig button, pausing and resuming.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "game_fixture.h"
+#include "platform/core/random.h"
+#include "platform/host/sdl_input.h"
+#include "platform/physics/physics.h"
+#include "platform/storage/data_dir.h"
+#include "platform/storage/settings.h"
+#include "platform/ui/ui_system.h"
+#include "player/controller/desktop_controls.h"
+#include "scenes/game/game_scene.h"
+#include "tests/storage/temp_dir.h"
+#include "world/interaction/inetract_button.h"
+
+namespace {
+using namespace game_test;
+
+class RealInputTest : public GameTest {
+ protected:
+  TempDir dir;
+  eng::UISystem* ui = nullptr;
+
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    eng::SetDataDir(dir.path());
+    eng::Settings::ResetForTests();
+    GameTest::SetUp();
+    eng::Random::Seed(20261224u);
+    engine.AddSystem(std::make_unique<eng::SdlInputSystem>(nullptr));
+    ui = engine.AddSystem(std::make_unique<eng::UISystem>());
+    engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
+    RegisterGameScenes();
+    eng::Input::SetScreenSize({1280, 720});
+  }
+  void TearDown() override {
+    GameTest::TearDown();
+    eng::SetDataDir("");
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+
+  std::string Scene() const { return eng::SceneManager::ActiveSceneName(); }
+  // The centre of a visible button in window pixels, as the run report gives it.
+  std::optional<eng::Vec2> Centre(const std::string& name) const {
+    for (const auto& b : ui->VisibleButtons())
+      if (b.name == name) return eng::Vec2{b.rect.x + b.rect.w * 0.5f, b.rect.y + b.rect.h * 0.5f};
+    return std::nullopt;
+  }
+  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+  static void Mouse(bool down, eng::Vec2 p, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = int(p.x);
+    e.button.y = int(p.y);
+    Push(e);
+  }
+  static void Finger(bool down, eng::Vec2 p, SDL_TouchID device = 5) {
+    SDL_Event e{};
+    e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = 2;
+    e.tfinger.x = p.x / 1280.f;
+    e.tfinger.y = p.y / 720.f;
+    Push(e);
+  }
+  static void Key(bool down, SDL_Scancode sc) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = sc;
+    Push(e);
+  }
+  // A mouse click on a button, press and release between two frames.
+  void ClickOn(const std::string& name) {
+    auto c = Centre(name);
+    ASSERT_TRUE(c) << name << " is not a visible button";
+    Mouse(true, *c);
+    Mouse(false, *c);
+    Frame();
+  }
+  InetractButton* DigButton() const {
+    auto all = eng::FindObjectsOfType<DesktopControls>();
+    return all.empty() ? nullptr : all.front()->digButton.get();
+  }
+  void OpenGame() {
+    ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Game"));
+    RunFor(0.3f);
+    ASSERT_EQ(eng::Time::timeScale(), 0.f) << "the objective holds time";
+  }
+};
+
+TEST_F(RealInputTest, MouseAndKeysFromTheMenuThroughDiggingToPauseAndResume) {
+  ASSERT_TRUE(eng::SceneManager::LoadSceneNow("MainMenu"));
+  Frame();
+  auto play = Centre("PlayButton");
+  ASSERT_TRUE(play);
+  // A finger's mouse copy alone is not a click.
+  Mouse(true, *play, SDL_TOUCH_MOUSEID);
+  Mouse(false, *play, SDL_TOUCH_MOUSEID);
+  RunFor(0.2f);
+  EXPECT_EQ(eng::Find("LoadingPanel"), nullptr);
+  ClickOn("PlayButton");
+  ASSERT_GT(RunUntil([&] { return Scene() == "Game"; }, 6.f), 0.f);
+  RunFor(0.3f);
+
+  ClickOn("ObjectiveOkButton");
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
+  Frame();
+  EXPECT_TRUE(eng::Input::cursorLocked());
+  InetractButton* dig = DigButton();
+  ASSERT_NE(dig, nullptr);
+  EXPECT_FALSE(dig->isPointerDown) << "the click on OK is not a dig";
+
+  Mouse(true, {640, 360});
+  RunFor(0.5f);
+  EXPECT_TRUE(dig->isPointerDown) << "holding the left button holds the dig button";
+  Mouse(false, {640, 360});
+  Frame();
+  Frame();
+  EXPECT_FALSE(dig->isPointerDown);
+
+  Key(true, SDL_SCANCODE_ESCAPE);
+  Key(false, SDL_SCANCODE_ESCAPE);
+  Frame();
+  EXPECT_EQ(eng::Time::timeScale(), 0.f) << "a quick Escape still pauses";
+  Frame();
+  EXPECT_FALSE(eng::Input::cursorLocked());
+  ClickOn("ResumeButton");
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
+}
+
+TEST_F(RealInputTest, FingersAndTheMouseAsAFingerHoldTheDigButton) {
+  eng::Input::SetTouchScreen(true);  // as --touch does
+  OpenGame();
+  auto ok = Centre("ObjectiveOkButton");
+  ASSERT_TRUE(ok);
+  Finger(true, *ok);
+  Finger(false, *ok);
+  Frame();
+  EXPECT_EQ(eng::Time::timeScale(), 1.f) << "a tap inside one frame presses OK";
+  RunFor(0.1f);
+
+  InetractButton* dig = DigButton();
+  ASSERT_NE(dig, nullptr);
+  auto at = Centre("DigButton");
+  ASSERT_TRUE(at) << "the dig button shows on a touch screen";
+  struct Case {
+    const char* what;
+    std::function<void(bool)> press;
+    bool holds;
+  } cases[] = {
+      {"a finger", [&](bool d) { Finger(d, *at); }, true},
+      {"the mouse as a finger", [&](bool d) { Mouse(d, *at); }, true},
+      {"a touch made from the mouse", [&](bool d) { Finger(d, *at, SDL_MOUSE_TOUCHID); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.press(true);
+    RunFor(0.6f);
+    EXPECT_EQ(dig->isPointerDown, c.holds);
+    if (c.holds) {
+      EXPECT_GT(eng::Time::time() - dig->pointerDownTime, 0.5f) << "held since the press";
+    }
+    c.press(false);
+    Frame();
+    EXPECT_FALSE(dig->isPointerDown);
+  }
+}
+
+}  // namespace
