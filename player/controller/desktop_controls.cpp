@@ -6,10 +6,9 @@
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/ui/selectable.h"
+#include "player/managers/block_interaction.h"
 #include "player/managers/game_manager.h"
 #include "player/managers/ui_manager.h"
-#include "world/interaction/inetract_button.h"
-#include "world/interaction/world_interactor.h"
 
 using namespace eng;
 
@@ -24,13 +23,12 @@ bool Unlocked(int index) {
   return index >= 0 && index < int(levels.size()) && levels[index] == 1;
 }
 
-void Press(IPointerHandler* h) {
-  const PointerEvent e{};
-  h->OnPointerDown(e);
+// The buttons take pointer events like any UI control; `b` may be any component.
+void Press(Component* b) {
+  if (auto* h = dynamic_cast<IPointerHandler*>(b)) h->OnPointerDown(PointerEvent{});
 }
-void Release(IPointerHandler* h) {
-  const PointerEvent e{};
-  h->OnPointerUp(e);
+void Release(Component* b) {
+  if (auto* h = dynamic_cast<IPointerHandler*>(b)) h->OnPointerUp(PointerEvent{});
 }
 }  // namespace
 
@@ -45,7 +43,7 @@ void DesktopControls::OnDisable() { ReleaseDig(); }
 
 void DesktopControls::ReleaseDig() {
   if (digHeld_)
-    if (InetractButton* b = digButton.get()) Release(b);
+    if (Component* b = digButton.get()) Release(b);
   digHeld_ = false;
 }
 
@@ -64,7 +62,7 @@ void DesktopControls::Update() {
 
   // A press that a UI element took (the click on OK that starts the game) is not a dig.
   const bool mouseFree = !Input::IsPointerConsumed(kMousePointerId);
-  if (InetractButton* dig = digButton.get()) {
+  if (Component* dig = digButton.get()) {
     if (Input::GetMouseButtonDown(0) && mouseFree && !digHeld_) {
       Press(dig);
       digHeld_ = true;
@@ -72,7 +70,7 @@ void DesktopControls::Update() {
       ReleaseDig();
     }
   }
-  if (InetractButton* place = placeButton.get(); place && Input::GetMouseButtonDown(1) && mouseFree) {
+  if (Component* place = placeButton.get(); place && Input::GetMouseButtonDown(1) && mouseFree) {
     // A click is a tap whatever its length: press and release at once.
     Press(place);
     Release(place);
@@ -98,7 +96,7 @@ void DesktopControls::SelectMaterial(int index) {
 
 void DesktopControls::StepMaterial(int step) {
   if (!worldInteractor || selectableCount <= 0) return;
-  int index = worldInteractor->newBlockMatIndex;
+  int index = worldInteractor->ChosenMaterial();
   for (int tries = 0; tries < selectableCount; ++tries) {
     index = ((index + step) % selectableCount + selectableCount) % selectableCount;
     if (Unlocked(index)) {

@@ -16,18 +16,18 @@
 #pragma once
 #include "platform/core/object.h"
 
-class InetractButton;
-class WorldInteractor;
+class BlockInteraction;
 namespace eng {
 class Button;
 }
 
 class DesktopControls : public eng::Component {
  public:
-  eng::Ref<InetractButton> digButton;
-  eng::Ref<InetractButton> placeButton;
-  eng::Ref<eng::Button> actionButton;         // GameManager.ActionButton when unset
-  eng::Ref<WorldInteractor> worldInteractor; // GameManager.worldInteractor when unset
+  // The HUD's dig and place buttons (InetractButtons, driven through eng::IPointerHandler).
+  eng::Ref<eng::Component> digButton;
+  eng::Ref<eng::Component> placeButton;
+  eng::Ref<eng::Button> actionButton;            // GameManager.ActionButton when unset
+  eng::Ref<BlockInteraction> worldInteractor;  // GameManager.worldInteractor when unset
   int selectableCount = 20;
 
   void Start() override;

@@ -4,9 +4,8 @@
 #include "meta/save/gdata.h"
 #include "platform/core/object.h"
 #include "platform/core/time.h"
+#include "player/managers/block_interaction.h"
 #include "player/managers/game_manager.h"
-#include "world/interaction/look_ray.h"
-#include "world/interaction/world_interactor.h"
 
 using namespace eng;
 
@@ -28,14 +27,8 @@ Json PlayerReportSection(const Transform& body, const Transform* camera) {
   j["rotation"] = Array3(rot);
   // The cell digging would remove now: the interactor's own ray length, terrain hits only.
   j["looked_at_cell"] = nullptr;
-  WorldInteractor* wi = GameManager::instance ? GameManager::instance->worldInteractor.get() : nullptr;
-  RaycastHit hit;
-  Chunk* chunk = nullptr;
-  if (wi && look_ray::Cast(wi->RayDistance, hit, &chunk) && chunk) {
-    Vec3i cell, fresh;
-    look_ray::FaceCells(hit, *chunk, cell, fresh);
-    j["looked_at_cell"] = Json::array({cell.x, cell.y, cell.z});
-  }
+  BlockInteraction* wi = GameManager::instance ? GameManager::instance->worldInteractor.get() : nullptr;
+  if (Vec3i cell; wi && wi->LookedAtCell(cell)) j["looked_at_cell"] = Json::array({cell.x, cell.y, cell.z});
   j["coins"] = GData::Instance ? Json(GData::Instance->Coins.Value()) : Json(nullptr);
   j["time_scale"] = Time::timeScale();
   return j;

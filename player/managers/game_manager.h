@@ -8,8 +8,8 @@
 #include "platform/core/object.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/selectable.h"
+#include "player/managers/block_interaction.h"
 
-class WorldInteractor;
 class MiniPlayer;
 
 class GameManager : public eng::Component {
@@ -17,7 +17,7 @@ class GameManager : public eng::Component {
   static inline GameManager* instance = nullptr;
 
   eng::Ref<eng::GameObject> world;              // root of the voxel world; activated at start
-  eng::Ref<WorldInteractor> worldInteractor;    // dig and place
+  eng::Ref<BlockInteraction> worldInteractor;  // dig and place: the scene's WorldInteractor
   eng::Ref<eng::SpriteRenderer> crack;          // block-crack overlay
   eng::Ref<MiniPlayer> player;                  // held tool; its transform is the player's position
   eng::Ref<eng::Button> ActionButton;           // shown and hidden by focusable objects

@@ -29,7 +29,7 @@ void PlayDig() {
 void InetractButton::Start() {
   // The manager's references win; a scene without one keeps what it set itself.
   if (GameManager* gm = GameManager::instance) {
-    if (gm->worldInteractor) worldInteractor = gm->worldInteractor.get();
+    if (auto* wi = dynamic_cast<WorldInteractor*>(gm->worldInteractor.get())) worldInteractor = wi;
     if (gm->player) miniPlayer = gm->player.get();
   }
 }

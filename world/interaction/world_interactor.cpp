@@ -29,6 +29,15 @@ void WorldInteractor::Update() {
 
 bool WorldInteractor::LookUp(RaycastHit& hit, Chunk** chunk) const { return look_ray::Cast(RayDistance, hit, chunk); }
 
+bool WorldInteractor::LookedAtCell(Vec3i& cell) const {
+  RaycastHit hit;
+  Chunk* chunk = nullptr;
+  if (!LookUp(hit, &chunk) || !chunk) return false;
+  Vec3i fresh;
+  look_ray::FaceCells(hit, *chunk, cell, fresh);
+  return true;
+}
+
 void WorldInteractor::HandleInteraction(bool triggerRemove) {
   World* world = World::currentWorld();
   if (!world) return;

@@ -18,13 +18,14 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "platform/render/material.h"
+#include "player/managers/block_interaction.h"
 
 class Chunk;
 namespace eng {
 struct RaycastHit;
 }
 
-class WorldInteractor : public eng::Component {
+class WorldInteractor : public BlockInteraction {
  public:
   // Block Settings
   int32_t placeBlock = 1;                 // catalogue index placed; kept in [1, size - 1]
@@ -61,6 +62,10 @@ class WorldInteractor : public eng::Component {
   // Index of the chosen material in World.materials (appended on first use), or -1.
   int32_t GetGlobalMaterialIndex();
   void SpawnParticle(eng::Vec3 pos, const eng::Template& particleTemplate);
+
+  // BlockInteraction
+  int ChosenMaterial() const override { return newBlockMatIndex; }
+  bool LookedAtCell(eng::Vec3i& cell) const override;
 
  private:
   // The shared look-up (look_ray.h) with this interactor's ray length.

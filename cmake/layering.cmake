@@ -1,0 +1,147 @@
+# The library graph: every library of the project is declared with bk_library (or the program
+# with bk_program), naming the folder it is built from and the project libraries it depends on.
+# At the end of configuration bk_check_layering() reads every source and header of every library
+# and fails when one includes a project folder that its own dependencies do not cover, when the
+# declared graph has a cycle, or when an engine library (platform/) depends on game code. The
+# same check runs again as a build step whenever a source changes, so an edit cannot slip an
+# upward include past an incremental build.
+#
+#   bk_library(NAME [DIR dir] [EXCLUDE subdir...] [DEPS lib...]
+#              [PUBLIC_PACKAGES target...] [PRIVATE_PACKAGES target...])
+#     A static library from every .cpp under DIR (default: the current folder), recursively, minus
+#     the EXCLUDEd subfolders (which belong to libraries of their own). A folder without sources
+#     yet gives a header-only library, so dependants can name it from the start.
+#     DEPS: the project libraries whose headers this one includes (linked PUBLIC; list each one
+#       this library includes directly, even when another dependency already pulls it in).
+#     PUBLIC_PACKAGES: outside packages that appear in this library's own headers.
+#     PRIVATE_PACKAGES: outside packages used only by its .cpp files (kept off dependants' paths).
+#   bk_program(NAME [DIR dir] DEPS lib... [PRIVATE_PACKAGES target...])
+#     An executable from the .cpp files of DIR (not recursive), checked like a library.
+include_guard(GLOBAL)
+
+set(BK_LAYERING_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/check_layering.cmake)
+
+function(_bk_register name kind dir)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "EXCLUDE;DEPS")
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+  set(excluded "")
+  foreach(sub ${arg_EXCLUDE})
+    list(APPEND excluded ${rel}/${sub})
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY BK_LIBRARIES ${name})
+  set_property(GLOBAL PROPERTY BK_LIB_${name}_DIR ${rel})
+  set_property(GLOBAL PROPERTY BK_LIB_${name}_EXCLUDE "${excluded}")
+  set_property(GLOBAL PROPERTY BK_LIB_${name}_DEPS "${arg_DEPS}")
+  set_property(GLOBAL PROPERTY BK_LIB_${name}_KIND ${kind})
+  file(RELATIVE_PATH cmake_file ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_FILE})
+  set_property(GLOBAL PROPERTY BK_LIB_${name}_CMAKE ${cmake_file})
+endfunction()
+
+# Every .cpp (recursive unless `flat`) under `dir` minus the excluded subfolders, in `out`.
+function(_bk_sources out dir flat exts)
+  set(globs "")
+  foreach(ext ${exts})
+    list(APPEND globs ${dir}/*.${ext})
+  endforeach()
+  if(flat)
+    file(GLOB srcs CONFIGURE_DEPENDS ${globs})
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
+  endif()
+  foreach(sub ${ARGN})
+    list(FILTER srcs EXCLUDE REGEX "^${dir}/${sub}/")
+  endforeach()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+function(bk_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR" "EXCLUDE;DEPS;PUBLIC_PACKAGES;PRIVATE_PACKAGES")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "bk_library(${name}): unexpected arguments ${arg_UNPARSED_ARGUMENTS}; "
+                        "project libraries go after DEPS, outside packages after PUBLIC_PACKAGES or PRIVATE_PACKAGES")
+  endif()
+  if(NOT arg_DIR)
+    set(arg_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  _bk_register(${name} library ${arg_DIR} EXCLUDE ${arg_EXCLUDE} DEPS ${arg_DEPS})
+  _bk_sources(srcs ${arg_DIR} FALSE "cpp" ${arg_EXCLUDE})
+  if(NOT srcs)  # a folder still being started: headers only
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${arg_DEPS} ${arg_PUBLIC_PACKAGES} ${arg_PRIVATE_PACKAGES})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${arg_DEPS} ${arg_PUBLIC_PACKAGES} PRIVATE ${arg_PRIVATE_PACKAGES})
+  if(TARGET bk_layering)
+    add_dependencies(${name} bk_layering)
+  endif()
+endfunction()
+
+function(bk_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR" "DEPS;PRIVATE_PACKAGES")
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "bk_program(${name}): unexpected arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT arg_DIR)
+    set(arg_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  _bk_register(${name} program ${arg_DIR} DEPS ${arg_DEPS})
+  _bk_sources(srcs ${arg_DIR} TRUE "cpp")
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${arg_DEPS} ${arg_PRIVATE_PACKAGES})
+  if(TARGET bk_layering)
+    add_dependencies(${name} bk_layering)
+  endif()
+endfunction()
+
+# Declares the build-time re-check; call before the first bk_library.
+function(bk_layering_target)
+  set(manifest ${PROJECT_BINARY_DIR}/layering_manifest.cmake)
+  set(stamp ${PROJECT_BINARY_DIR}/layering.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DBK_MANIFEST=${manifest} -P ${BK_LAYERING_SCRIPT}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${manifest} ${BK_LAYERING_SCRIPT}
+    COMMENT "Checking the library graph")
+  add_custom_target(bk_layering DEPENDS ${stamp})
+endfunction()
+
+# Writes the declared graph and every library's files to the manifest and checks it now.
+function(bk_check_layering)
+  get_property(libs GLOBAL PROPERTY BK_LIBRARIES)
+  set(text "# Generated at configure time by cmake/layering.cmake: the declared library graph.\n")
+  string(APPEND text "set(BK_SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")\nset(BK_LIBRARIES \"${libs}\")\n")
+  set(all_files "")
+  foreach(lib ${libs})
+    foreach(field DIR EXCLUDE DEPS KIND CMAKE)
+      get_property(v GLOBAL PROPERTY BK_LIB_${lib}_${field})
+      string(APPEND text "set(BK_LIB_${lib}_${field} \"${v}\")\n")
+    endforeach()
+    get_property(dir GLOBAL PROPERTY BK_LIB_${lib}_DIR)
+    get_property(excluded GLOBAL PROPERTY BK_LIB_${lib}_EXCLUDE)
+    get_property(kind GLOBAL PROPERTY BK_LIB_${lib}_KIND)
+    set(subs "")
+    foreach(e ${excluded})
+      string(REPLACE "${dir}/" "" e ${e})
+      list(APPEND subs ${e})
+    endforeach()
+    set(flat FALSE)
+    if(kind STREQUAL "program")
+      set(flat TRUE)
+    endif()
+    _bk_sources(files ${PROJECT_SOURCE_DIR}/${dir} ${flat} "cpp;h;hpp;inl" ${subs})
+    string(APPEND text "set(BK_LIB_${lib}_FILES \"${files}\")\n")
+    list(APPEND all_files ${files})
+  endforeach()
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/layering_manifest.cmake CONTENT "${text}")
+  include(${BK_LAYERING_SCRIPT})
+  bk_layering_check(${PROJECT_BINARY_DIR}/layering_manifest.cmake)
+  if(TARGET bk_layering)
+    # Re-run the check on the build whenever one of the files changes.
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/layering.stamp APPEND DEPENDS ${all_files})
+  endif()
+endfunction()
