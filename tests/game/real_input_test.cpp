@@ -88,7 +88,7 @@ class RealInputTest : public GameTest {
   }
   InetractButton* DigButton() const {
     auto all = eng::FindObjectsOfType<DesktopControls>();
-    return all.empty() ? nullptr : all.front()->digButton.get();
+    return all.empty() ? nullptr : dynamic_cast<InetractButton*>(all.front()->digButton.get());
   }
   void OpenGame() {
     ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Game"));
