@@ -3,8 +3,6 @@
 // the screenshot and the report.
 #include "app/game_app.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>

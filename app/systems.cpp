@@ -2,8 +2,6 @@
 // PreUpdate; tweens and audio in PostUpdate; rendering last.
 #include "app/systems.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 
 #include "platform/audio/audio_system.h"
@@ -11,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/host/sdl_input.h"
+#include "platform/host/text_input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render_system.h"
 #include "platform/render/window.h"
@@ -46,21 +45,15 @@ Systems CreateSystems(eng::Engine& engine, const SystemsConfig& c, std::vector<e
 
   // Input: a script replaces the devices; a window still delivers quit and focus events.
   if (c.hasScript) s.script = engine.AddSystem(std::make_unique<eng::ScriptInputSystem>(std::move(script)));
-  if (window && !c.hasScript) engine.AddSystem(std::make_unique<eng::SdlInputSystem>(window->SdlWindow()));
+  if (window && !c.hasScript) engine.AddSystem(std::make_unique<eng::SdlInputSystem>(window->SdlWindowId()));
   if (window) {
     auto px = window->DrawableSize();
     eng::Input::SetScreenSize({float(px.x), float(px.y)});
   }
   engine.AddSystem(std::make_unique<SceneLoadSystem>());
   eng::UISystem* ui = engine.AddSystem(std::make_unique<eng::UISystem>());
-  // SDL's text input stands in for the on-screen keyboard while an input field has focus.
-  if (window)
-    ui->SetTextInputHook([](bool on) {
-      if (on)
-        SDL_StartTextInput();
-      else
-        SDL_StopTextInput();
-    });
+  // The host's text input stands in for the on-screen keyboard while an input field has focus.
+  if (window) ui->SetTextInputHook(eng::SetTextInputActive);
   engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
   engine.AddSystem(std::make_unique<eng::TweenSystem>());
   eng::AudioDeviceRequest audio = (c.headless || c.offscreen) ? eng::AudioDeviceRequest::Null : eng::AudioDeviceRequest::Auto;

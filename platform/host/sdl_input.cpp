@@ -46,7 +46,7 @@ Vec2 ToPixels(SDL_Window* w, int x, int y) {
 
 void SdlInputSystem::PreUpdate() {
   Engine* engine = Engine::Current();
-  SDL_Window* w = static_cast<SDL_Window*>(window_);
+  SDL_Window* w = windowId_ ? SDL_GetWindowFromID(windowId_) : nullptr;
   if (w) {
     int dw, dh;
     SDL_GL_GetDrawableSize(w, &dw, &dh);

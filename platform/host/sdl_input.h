@@ -1,19 +1,22 @@
 // SDL event pump: keyboard, mouse, wheel, touch and text into eng::Input, window focus and
 // background moments into the engine, and the OS cursor lock. One per window.
 #pragma once
+#include <cstdint>
+
 #include "platform/core/engine.h"
 
 namespace eng {
 
 class SdlInputSystem final : public EngineSystem {
  public:
-  // sdlWindow: the SDL_Window* to lock the cursor in (may be null).
-  explicit SdlInputSystem(void* sdlWindow) : window_(sdlWindow) {}
+  // windowId: the window (Window::SdlWindowId) whose sizes map mouse positions to pixels; 0 for
+  // none (positions are then taken as pixels).
+  explicit SdlInputSystem(uint32_t windowId = 0) : windowId_(windowId) {}
   void PreUpdate() override;
 
  private:
   void ApplyCursorLock();
-  void* window_;
+  uint32_t windowId_;
   bool osLocked_ = false;
 };
 

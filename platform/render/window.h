@@ -33,8 +33,7 @@ class Window {
   WindowMode mode() const { return mode_; }
   Vec2i Size() const;          // screen units (SDL window size)
   Vec2i DrawableSize() const;  // GL pixels; differs from Size on high-density screens
-  uint32_t SdlWindowId() const;
-  void* SdlWindow() const { return window_; }  // SDL_Window*, for the engine's input code
+  uint32_t SdlWindowId() const;  // names the window to the host's event pump
   void SetTitle(const std::string& title);
   void Swap();
 

@@ -34,7 +34,7 @@ class RealInputTest : public GameTest {
     eng::Settings::ResetForTests();
     GameTest::SetUp();
     eng::Random::Seed(20261224u);
-    engine.AddSystem(std::make_unique<eng::SdlInputSystem>(nullptr));
+    engine.AddSystem(std::make_unique<eng::SdlInputSystem>());
     ui = engine.AddSystem(std::make_unique<eng::UISystem>());
     engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
     RegisterGameScenes();

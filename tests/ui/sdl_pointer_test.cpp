@@ -56,7 +56,7 @@ class SdlPointer : public UITest {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     // The pump runs first in the frame, as in the game (the fixture's feeder stays unused).
-    engine.AddSystem(std::make_unique<SdlInputSystem>(nullptr));
+    engine.AddSystem(std::make_unique<SdlInputSystem>());
     UITest::SetUp();
     GameObject* canvas = ui::CreateCanvas("Canvas");
     // At 1920x1080 one canvas unit is one pixel: the button covers x 810..1110, y 480..600.
