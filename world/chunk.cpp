@@ -6,6 +6,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/time.h"
 #include "world/terrain_gen.h"
 #include "world/world.h"
 
@@ -37,6 +38,34 @@ void Chunk::OnEnable() {
   }
 }
 
+void Chunk::OnDisable() { hiddenAt_ = eng::Time::time(); }
+
+bool Chunk::Trim() {
+  if (trimmed_) return true;
+  if (gameObject()->activeInHierarchy() || RoutinesRunning > 0 || rebuildPending_ || colliderPending_) return false;
+  cells.Pack();
+  meshData = ChunkMeshData{};
+  std::vector<eng::MaterialPtr>().swap(materials);
+  if (t_meshRenderer) std::vector<eng::MaterialPtr>().swap(t_meshRenderer->sharedMaterials);
+  if (t_meshFilter) t_meshFilter->mesh = nullptr;
+  if (t_meshCollider) t_meshCollider->SetSharedMesh(nullptr);
+  t_mesh.reset();  // the renderer frees its GPU copy once the mesh is gone
+  colliderShape_ = 0;
+  trimmed_ = true;
+  return true;
+}
+
+void Chunk::Restore() {
+  if (!trimmed_) return;
+  trimmed_ = false;
+  cells.Unpack();
+  InitComponents();
+  ResetChunkInternal();
+  GenerateMeshDataInternal();
+  GenerateChunkMeshInternal();
+  if (World* w = World::currentWorld()) w->MarkLive(registryPosition_);
+}
+
 void Chunk::InitComponents() {
   if (!player)
     if (eng::GameObject* p = eng::FindWithTag("Player")) player = p;
@@ -57,14 +86,17 @@ void Chunk::InitComponents() {
 eng::Vec3i Chunk::origin() const { return eng::FloorToCell(transform().position()); }
 
 void Chunk::SetBlockAt(int x, int y, int z, int32_t block, bool regenerate) {
+  if (trimmed_ && IndexExists(x, y, z)) Restore();
   if (cells.SetBlockAt(x, y, z, block) && regenerate) Regenerate();
 }
 
 void Chunk::InsertBlockAt(int x, int y, int z, int32_t block, bool regenerate, int32_t matIndex) {
+  if (trimmed_ && IndexExists(x, y, z)) Restore();
   if (cells.InsertBlockAt(x, y, z, block, matIndex) && regenerate) Regenerate();
 }
 
 void Chunk::RemoveBlockAt(int x, int y, int z, bool regenerate) {
+  if (trimmed_ && IndexExists(x, y, z)) Restore();
   if (cells.RemoveBlockAt(x, y, z) && regenerate) Regenerate();
 }
 

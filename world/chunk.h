@@ -34,7 +34,19 @@ class Chunk : public eng::Component {
   // --- Lifecycle ---
   void Start() override;
   void OnEnable() override;
+  void OnDisable() override;
   void InitComponents();
+
+  // --- Trimming: a chunk hidden for a while keeps only what cannot be made again ---
+  // Packs the cells and drops the mesh data, the spare lists, the mesh (and so its GPU copy) and
+  // the collider. Only an inactive, idle chunk (no routine, rebuild or collider waiting) trims;
+  // answers whether it did.
+  bool Trim();
+  // Unpacks the cells and rebuilds the mesh and (through the world) the collider, as they were.
+  void Restore();
+  bool trimmed() const { return trimmed_; }
+  // Game time at which the chunk was last hidden.
+  float hiddenAt() const { return hiddenAt_; }
 
   // --- Cells (chunk-local; outside the box: reads -1 / air, edits ignored) ---
   eng::Vec3i origin() const;
@@ -110,6 +122,9 @@ class Chunk : public eng::Component {
  private:
   friend class World;
   bool colliderPending_ = false;
+  bool trimmed_ = false;
+  float hiddenAt_ = 0.f;
+  int registryPosition_ = -1;  // position in World.chunkMap
   bool rebuildPending_ = false;
   uint64_t colliderShape_ = 0;  // shape hash of the mesh the collider was last built from
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "world/packed_cells.h"
 
 class ChunkCells {
  public:
@@ -25,20 +26,19 @@ class ChunkCells {
   int32_t GetFlattenedIndex(eng::Vec3 p) const { return GetFlattenedIndex(eng::FloorToCell(p)); }
 
   bool IndexExists(int x, int y, int z) const {
-    return x >= 0 && y >= 0 && z >= 0 && x < size.x && y < size.y && z < size.z && HasMap();
+    return x >= 0 && y >= 0 && z >= 0 && x < size.x && y < size.y && z < size.z && (HasMap() || packed());
   }
   bool IndexExists(eng::Vec3i p) const { return IndexExists(p.x, p.y, p.z); }
   bool IndexExists(eng::Vec3 p) const { return IndexExists(eng::FloorToCell(p)); }
 
   int32_t GetBlockAt(int x, int y, int z) const {
-    return IndexExists(x, y, z) ? map[GetFlattenedIndex(x, y, z)] : -1;
+    if (!IndexExists(x, y, z)) return -1;
+    return HasMap() ? map[GetFlattenedIndex(x, y, z)] : packed_.At(PackedPosition(x, y, z));
   }
   int32_t GetBlockAt(eng::Vec3i p) const { return GetBlockAt(p.x, p.y, p.z); }
   int32_t GetBlockAt(eng::Vec3 p) const { return GetBlockAt(eng::FloorToCell(p)); }
 
-  bool IsAirBlock(int x, int y, int z) const {
-    return !IndexExists(x, y, z) || map[GetFlattenedIndex(x, y, z)] == 0;
-  }
+  bool IsAirBlock(int x, int y, int z) const { return !IndexExists(x, y, z) || GetBlockAt(x, y, z) == 0; }
   bool IsAirBlock(eng::Vec3i p) const { return IsAirBlock(p.x, p.y, p.z); }
   bool IsAirBlock(eng::Vec3 p) const { return IsAirBlock(eng::FloorToCell(p)); }
 
@@ -50,6 +50,17 @@ class ChunkCells {
   // Stores 0 and drops the cell's override.
   bool RemoveBlockAt(int x, int y, int z);
 
-  // Bytes held by the storage (map and overrides), for memory figures.
+  // The compact form of a chunk that has been hidden a while: Pack replaces the map by an exact
+  // packed copy (reads still answer, slowly); Unpack, or any edit, brings the map back.
+  void Pack();
+  void Unpack();
+  bool packed() const { return !packed_.empty(); }
+
+  // Bytes held by the storage (map, packed copy and overrides), for memory figures.
   size_t MemoryBytes() const;
+
+ private:
+  // Packing runs column by column (y fastest), where terrain has long runs of one kind.
+  int32_t PackedPosition(int x, int y, int z) const { return y + size.y * (z + size.z * x); }
+  PackedCells packed_;
 };

@@ -5,8 +5,21 @@
 #include "world/perlin.h"
 
 void CloudCells::Allocate(eng::Vec2i extents) {
+  packed_.Clear();
   size = glm::max(extents, eng::Vec2i(0));
   map.assign(static_cast<size_t>(size.x) * size.y, -1);
+}
+
+void CloudCells::Pack() {
+  if (!HasMap() || !packed_.Pack(map.data(), map.size(), [](size_t k) { return k; })) return;
+  std::vector<int32_t>().swap(map);
+}
+
+void CloudCells::Unpack() {
+  if (!packed()) return;
+  map.resize(packed_.count());
+  packed_.Unpack(map.data(), [](size_t k) { return k; });
+  packed_.Clear();
 }
 
 float CloudNoiseAt(const WorldSettings& s, eng::Vec3 origin, int x, int z) {

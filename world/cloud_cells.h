@@ -7,6 +7,7 @@
 #include "platform/core/math.h"
 #include "platform/render/mesh.h"
 #include "world/block_catalogue.h"
+#include "world/packed_cells.h"
 #include "world/world_settings.h"
 
 class CloudCells {
@@ -17,14 +18,25 @@ class CloudCells {
   void Allocate(eng::Vec2i extents);
   bool HasMap() const { return !map.empty(); }
   bool IndexExists(int x, int z) const {
-    return x >= 0 && z >= 0 && x < size.x && z < size.y && HasMap();
+    return x >= 0 && z >= 0 && x < size.x && z < size.y && (HasMap() || packed());
   }
-  int32_t GetBlockAt(int x, int z) const { return IndexExists(x, z) ? map[x * size.y + z] : -1; }
+  int32_t GetBlockAt(int x, int z) const {
+    if (!IndexExists(x, z)) return -1;
+    return HasMap() ? map[x * size.y + z] : packed_.At(size_t(x) * size.y + z);
+  }
   int32_t GetBlockAt(eng::Vec3 p) const { return GetBlockAt(eng::FloorToInt(p.x), eng::FloorToInt(p.z)); }
   int32_t GetBlockAt(eng::Vec3i p) const { return GetBlockAt(p.x, p.z); }
-  bool IsAirBlock(int x, int y, int z) const { return !IndexExists(x, z) || map[x * size.y + z] == 0; }
+  bool IsAirBlock(int x, int y, int z) const { return !IndexExists(x, z) || GetBlockAt(x, z) == 0; }
   bool IsAirBlock(eng::Vec3 p) const { return IsAirBlock(eng::FloorToCell(p)); }
   bool IsAirBlock(eng::Vec3i p) const { return IsAirBlock(p.x, p.y, p.z); }
+
+  // Compact form while the cloud chunk is trimmed (see ChunkCells::Pack); reads still answer.
+  void Pack();
+  void Unpack();
+  bool packed() const { return !packed_.empty(); }
+
+ private:
+  PackedCells packed_;
 };
 
 struct CloudInputs {

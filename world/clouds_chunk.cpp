@@ -29,6 +29,28 @@ void CloudsChunk::InitComponents() {
   }
 }
 
+bool CloudsChunk::Trim() {
+  if (trimmed_) return true;
+  if (gameObject()->activeInHierarchy() || RoutinesRunning > 0) return false;
+  cells.Pack();
+  meshData = CloudMeshData{};
+  if (t_meshFilter) t_meshFilter->mesh = nullptr;
+  if (t_meshRenderer) std::vector<eng::MaterialPtr>().swap(t_meshRenderer->sharedMaterials);
+  t_mesh.reset();
+  trimmed_ = true;
+  return true;
+}
+
+void CloudsChunk::Restore() {
+  if (!trimmed_) return;
+  trimmed_ = false;
+  cells.Unpack();
+  InitComponents();
+  ResetChunkInternal();
+  GenerateMeshDataInternal();
+  GenerateChunkMeshInternal();
+}
+
 void CloudsChunk::GenerateChunkSync() {
   InitComponents();
   ResetChunkInternal();

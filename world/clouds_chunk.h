@@ -19,6 +19,12 @@ class CloudsChunk : public eng::Component {
   void Start() override;
   void InitComponents();
 
+  // Trimming while hidden, as for terrain chunks (Chunk::Trim): the map packed, the mesh data
+  // and the mesh dropped; Restore rebuilds the mesh from the map.
+  bool Trim();
+  void Restore();
+  bool trimmed() const { return trimmed_; }
+
   bool IndexExists(int x, int z) const { return cells.IndexExists(x, z); }
   int32_t GetBlockAt(int x, int z) const { return cells.GetBlockAt(x, z); }
   int32_t GetBlockAt(eng::Vec3 p) const { return cells.GetBlockAt(p); }
@@ -37,4 +43,7 @@ class CloudsChunk : public eng::Component {
   eng::Routine ResetChunk();
   eng::Routine GenerateMeshData();
   eng::Routine GenerateChunkMesh();
+
+ private:
+  bool trimmed_ = false;
 };

@@ -112,13 +112,43 @@ CloudsChunk* World::TryGetCloudsChunk(int x, int y, int z) const {
 }
 
 void World::RegisterChunk(Chunk* chunk) {
-  chunkIndex_.Add(static_cast<int>(chunkMap.size()), chunk->transform().position());
+  const int pos = static_cast<int>(chunkMap.size());
+  chunkIndex_.Add(pos, chunk->transform().position());
   chunkMap.push_back(chunk);
+  chunk->registryPosition_ = pos;
+  MarkLive(pos);
 }
 
 void World::RegisterCloudsChunk(CloudsChunk* chunk) {
-  cloudsIndex_.Add(static_cast<int>(cloudsChunkMap.size()), chunk->transform().position());
+  const int pos = static_cast<int>(cloudsChunkMap.size());
+  cloudsIndex_.Add(pos, chunk->transform().position());
   cloudsChunkMap.push_back(chunk);
+  MarkLive(pos);
+}
+
+void World::MarkLive(int position) {
+  if (position < 0) return;
+  if (size_t(position) >= isLive_.size()) isLive_.resize(size_t(position) + 1, 0);
+  if (isLive_[position]) return;
+  isLive_[position] = 1;
+  if (live_.empty() || live_.back() < position)
+    live_.push_back(position);
+  else
+    live_.insert(std::lower_bound(live_.begin(), live_.end(), position), position);
+}
+
+void World::TrimIfIdle(int i, Chunk* c, CloudsChunk* partner, float d, float R) {
+  if (c->gameObject()->activeSelf() || c->RoutinesRunning > 0) return;
+  // Only chunks on the grid: the column index finds those again from the player's square.
+  const eng::Vec3 o = c->transform().position();
+  if (chunkSize.x <= 0 || chunkSize.z <= 0 || std::fmod(o.x, float(chunkSize.x)) != 0.f ||
+      std::fmod(o.z, float(chunkSize.z)) != 0.f)
+    return;
+  if (eng::Time::time() - c->hiddenAt() < trimAfterSeconds && d <= trimBeyondRadii * R) return;
+  if (!c->Trim()) return;
+  if (partner && (partner->gameObject()->activeSelf() || !partner->Trim())) return;
+  isLive_[i] = 0;
+  live_.erase(std::lower_bound(live_.begin(), live_.end(), i));
 }
 
 float World::VisibilityRadius() const {
@@ -231,19 +261,44 @@ void World::StreamStep() {
   t_chunckUpdateTime += eng::Time::deltaTime();
   const float t = t_chunckUpdateTime;
   const float R = VisibilityRadius();
-  for (size_t i = 0; i < chunkMap.size(); ++i) {
-    Chunk* c = chunkMap[i].get();
+  // The pairs to visit, in registry order: every live pair, and trimmed ones within R (found
+  // through the column index, so the cost follows what is near, not what was ever made).
+  visit_ = live_;
+  if (chunkSize.x > 0 && chunkSize.z > 0 && live_.size() < chunkMap.size()) {
+    const size_t before = visit_.size();
+    const int x0 = chunkSize.x * eng::FloorToInt((p.x - R) / chunkSize.x);
+    const int z0 = chunkSize.z * eng::FloorToInt((p.z - R) / chunkSize.z);
+    for (int ox = x0; float(ox) <= p.x + R; ox += chunkSize.x)
+      for (int oz = z0; float(oz) <= p.z + R; oz += chunkSize.z)
+        if (const int pos = chunkIndex_.Find(ox, oz, chunkSize);
+            pos >= 0 && (size_t(pos) >= isLive_.size() || !isLive_[pos]))
+          visit_.push_back(pos);
+    if (visit_.size() > before) {
+      std::sort(visit_.begin(), visit_.end());
+      visit_.erase(std::unique(visit_.begin(), visit_.end()), visit_.end());
+    }
+  }
+  for (const int vi : visit_) {
+    const size_t i = size_t(vi);
+    Chunk* c = i < chunkMap.size() ? chunkMap[i].get() : nullptr;
     if (!c) continue;
     CloudsChunk* partner = i < cloudsChunkMap.size() ? cloudsChunkMap[i].get() : nullptr;
     const eng::Vec3 o = c->transform().position();
     const float dx = p.x - o.x, dz = p.z - o.z;
-    const bool near = std::sqrt(dx * dx + dz * dz) <= R;
+    const float d = std::sqrt(dx * dx + dz * dz);
+    const bool near = d <= R;
     if (near) {
+      if (c->trimmed() || (partner && partner->trimmed())) {
+        c->Restore();
+        if (partner) partner->Restore();
+        MarkLive(vi);
+      }
       if (!c->gameObject()->activeSelf()) c->gameObject()->SetActive(true);
       if (partner && !partner->gameObject()->activeSelf()) partner->gameObject()->SetActive(true);
     } else if (!dontHideFarChunks && c->RoutinesRunning <= 0) {
       if (c->gameObject()->activeSelf()) c->gameObject()->SetActive(false);
       if (partner && partner->gameObject()->activeSelf()) partner->gameObject()->SetActive(false);
+      if (size_t(vi) < isLive_.size() && isLive_[vi]) TrimIfIdle(vi, c, partner, d, R);
     }
     // A chunk whose collider is not built yet waits for a later period: blocks it released
     // would fall through it.

@@ -48,6 +48,11 @@ class World : public eng::Component, public WorldSettings {
   // waits for later frames (a waiting refresh keeps its chunk busy). A queued collider is built
   // at least every few frames so the queue always drains.
   float frameBudgetMs = 3.5f;
+  // A chunk (with its cloud partner) hidden this long (game seconds), or hidden and farther than
+  // this many visibility radii, is trimmed to its packed cells (Chunk::Trim); coming near again
+  // restores it.
+  float trimAfterSeconds = 5.f;
+  float trimBeyondRadii = 2.f;
 
   // --- Static members ---
   static World* currentWorld() { return s_current; }
@@ -141,6 +146,13 @@ class World : public eng::Component, public WorldSettings {
   void RegisterChunk(Chunk* chunk);
   void RegisterCloudsChunk(CloudsChunk* chunk);
 
+  // Registry positions of the chunk pairs that are not trimmed (shown, or hidden only a short
+  // while), ascending: what the per-frame work visits. Trimmed pairs come back through the
+  // column index when the player nears them.
+  const std::vector<int>& liveChunks() const { return live_; }
+  // A trimmed chunk that was restored outside the streaming step (an edit) is live again.
+  void MarkLive(int position);
+
  private:
   Chunk* CreateChunkAt(int cx, int cz, bool generateNow);
   CloudsChunk* CreateCloudsChunkAt(int cx, int cz, bool generateNow);
@@ -149,7 +161,13 @@ class World : public eng::Component, public WorldSettings {
   static World* s_current;
   static WellKnownBlocks s_ids;
 
+  // The trimming rule of StreamStep for the pair at registry position i, hidden at distance d.
+  void TrimIfIdle(int i, Chunk* c, CloudsChunk* partner, float d, float R);
+
   ChunkColumnIndex chunkIndex_, cloudsIndex_;
+  std::vector<int> live_;          // ascending registry positions of pairs not trimmed
+  std::vector<uint8_t> isLive_;    // by registry position
+  std::vector<int> visit_;         // scratch of StreamStep
   std::vector<eng::Ref<Chunk>> colliderQueue_;
   std::vector<eng::Ref<Chunk>> nearColliders_;
   std::vector<eng::Ref<Chunk>> rebuildQueue_;

@@ -6,6 +6,13 @@
 //
 // Goals: median under 2 ms, 99th percentile under 8 ms, resident memory under 300 MB.
 // The counters *_goal_met are 1 when a goal holds, so a regression reads at a glance.
+//
+// The long run: the same scene and systems, the player running straight on (forward and Shift
+// held, a jump every half second, lifted over anything that holds them) for 10 km of ground
+// (BK_LONG_RUN_KM overrides the distance). Reports, for each kilometre k, the resident memory at
+// its end (km<k>_rss_mb) and the median frame CPU over it (km<k>_median_ms), and the chunks the
+// world holds at the end. Goals: under 300 MB after the run, growing at most 10 MB per km after
+// the first, and the last kilometre's median frame within 1.2 times the first's.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -36,6 +43,7 @@
 #include "platform/ui/tween_system.h"
 #include "platform/ui/ui_system.h"
 #include "scenes/scenes.h"
+#include "world/world.h"
 
 namespace {
 
@@ -67,6 +75,20 @@ class SceneLoadSystem final : public EngineSystem {
  public:
   void PreUpdate() override { SceneManager::Tick(); }
 };
+
+// The systems of a `brikora --headless` run, in its order, with the given input script.
+void AddGameSystems(Engine& engine, std::vector<ScriptEvent> events) {
+  engine.AddSystem(std::make_unique<ScriptInputSystem>(std::move(events)));
+  engine.AddSystem(std::make_unique<SceneLoadSystem>());
+  engine.AddSystem(std::make_unique<UISystem>());
+  engine.AddSystem(std::make_unique<PhysicsSystem>());
+  engine.AddSystem(std::make_unique<TweenSystem>());
+  engine.AddSystem(std::make_unique<AudioSystem>(AudioDeviceRequest::Null));
+  WindowConfig wc;
+  wc.mode = WindowMode::None;
+  engine.AddSystem(std::make_unique<RenderSystem>(CreateRenderHost(wc), Vec2i(1280, 720)));
+  RegisterAllScenes();
+}
 
 // The run's input: OK on the objective, then forward and Shift held throughout, a jump every
 // 0.5 s, and a 45-degree turn every 4 s alternating right and left (so the path zig-zags onward
@@ -128,16 +150,7 @@ void BM_GameMinuteRun(benchmark::State& st) {
     float lastTimeScale = 0;
     {
       Engine engine;
-      engine.AddSystem(std::make_unique<ScriptInputSystem>(std::move(*events)));
-      engine.AddSystem(std::make_unique<SceneLoadSystem>());
-      engine.AddSystem(std::make_unique<UISystem>());
-      engine.AddSystem(std::make_unique<PhysicsSystem>());
-      engine.AddSystem(std::make_unique<TweenSystem>());
-      engine.AddSystem(std::make_unique<AudioSystem>(AudioDeviceRequest::Null));
-      WindowConfig wc;
-      wc.mode = WindowMode::None;
-      engine.AddSystem(std::make_unique<RenderSystem>(CreateRenderHost(wc), Vec2i(1280, 720)));
-      RegisterAllScenes();
+      AddGameSystems(engine, std::move(*events));
       const double t0 = CpuMs();
       if (!SceneManager::LoadSceneNow("Game")) {
         st.SkipWithError("no Game scene");
@@ -199,5 +212,106 @@ void BM_GameMinuteRun(benchmark::State& st) {
   std::filesystem::remove_all(data);
 }
 BENCHMARK(BM_GameMinuteRun)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Forward and Shift held for `seconds`, a jump every half second.
+std::string StraightRunScript(double seconds) {
+  std::string s = "{ \"events\": [ { \"at\": " + std::to_string(kStart - 0.5) + ", \"click\": \"ObjectiveOkButton\" }";
+  auto add = [&](const std::string& e) { s += ",\n" + e; };
+  add("{ \"at\": " + std::to_string(kStart) + ", \"key\": \"W\", \"for\": " + std::to_string(seconds) + " }");
+  add("{ \"at\": " + std::to_string(kStart) + ", \"key\": \"LeftShift\", \"for\": " + std::to_string(seconds) + " }");
+  for (double t = 0.25; t < seconds; t += 0.5)
+    add("{ \"at\": " + std::to_string(kStart + t) + ", \"key\": \"Space\", \"for\": 0.1 }");
+  return s + " ] }";
+}
+
+void BM_GameLongRun(benchmark::State& st) {
+  const char* env = std::getenv("BK_LONG_RUN_KM");
+  const int km = std::max(1, env ? std::atoi(env) : 10);
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("brikora-long-run-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  SetDataDir(data.string());
+  // Running speed is 11.5 units per second; hills, trees and the lifts over them halve it, so
+  // the script holds the keys three times as long as open ground would need.
+  const double seconds = km * 1000.0 / 11.5 * 3.0 + 60.0;
+  for (auto _ : st) {
+    std::string err;
+    auto events = ParseInputScript(StraightRunScript(seconds), &err);
+    if (!events) {
+      st.SkipWithError(("script: " + err).c_str());
+      return;
+    }
+    Random::Seed(1);
+    Input::Reset();
+    Input::SetScreenSize({1280.f, 720.f});
+    std::vector<double> rss, median;
+    std::vector<double> kmFrames;
+    double travelled = 0;
+    int lifts = 0;
+    size_t chunks = 0;
+    {
+      Engine engine;
+      AddGameSystems(engine, std::move(*events));
+      if (!SceneManager::LoadSceneNow("Game")) {
+        st.SkipWithError("no Game scene");
+        return;
+      }
+      while (engine.unscaledTime() < kStart - 1e-6) engine.RunFrame(kDt);
+      GameObject* player = FindWithTag("Player");
+      if (!player) {
+        st.SkipWithError("no player");
+        return;
+      }
+      Vec3 last = player->transform().position(), second = last;
+      size_t frames = 0;
+      const double end = engine.time() + seconds;
+      while (int(rss.size()) < km && engine.time() < end && !engine.quitRequested()) {
+        const double f0 = CpuMs();
+        engine.RunFrame(kDt);
+        kmFrames.push_back(CpuMs() - f0);
+        ++frames;
+        const Vec3 p = player->transform().position();
+        travelled += std::hypot(p.x - last.x, p.z - last.z);
+        last = p;
+        if (frames % 60 == 0) {
+          if (std::hypot(p.x - second.x, p.z - second.z) < 1.f) {
+            player->transform().SetPosition(p + Vec3(0.f, 3.f, 0.f) + player->transform().forward());
+            ++lifts;
+          }
+          second = p;
+        }
+        if (travelled >= 1000.0 * double(rss.size() + 1)) {
+          rss.push_back(StatusMb("VmRSS"));
+          median.push_back(Summarise(kmFrames).median);
+          kmFrames.clear();
+          if (std::getenv("BK_BENCH_VERBOSE"))
+            std::fprintf(stderr, "km %zu: rss %.1f MB, median %.3f ms, chunks %zu\n", rss.size(), rss.back(),
+                         median.back(), World::currentWorld() ? World::currentWorld()->chunkMap.size() : 0);
+        }
+      }
+      if (World* w = World::currentWorld()) chunks = w->chunkMap.size();
+      engine.SendApplicationQuit();
+      engine.Shutdown();
+    }
+    for (size_t i = 0; i < rss.size(); ++i) {
+      st.counters["km" + std::to_string(i + 1) + "_rss_mb"] = rss[i];
+      st.counters["km" + std::to_string(i + 1) + "_median_ms"] = median[i];
+    }
+    st.counters["km_completed"] = double(rss.size());
+    st.counters["travelled"] = travelled;
+    st.counters["stuck_lifts"] = lifts;
+    st.counters["chunks_registered"] = double(chunks);
+    if (!rss.empty()) {
+      const double growth = rss.size() > 1 ? (rss.back() - rss.front()) / double(rss.size() - 1) : 0.0;
+      st.counters["rss_growth_mb_per_km"] = growth;
+      st.counters["median_ratio_last_first"] = median.front() > 0 ? median.back() / median.front() : 0.0;
+      st.counters["rss_goal_met"] = rss.back() <= 300.0 && growth <= 10.0;
+      st.counters["median_ratio_goal_met"] = median.front() > 0 && median.back() <= 1.2 * median.front();
+    }
+  }
+  std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_GameLongRun)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

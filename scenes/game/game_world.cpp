@@ -63,8 +63,9 @@ bool PlaceOnGround::Probe(float x, float z, Vec3& point, bool& plain) const {
 bool WorldSettled() {
   World* w = World::currentWorld();
   if (!w) return true;
-  for (const Ref<Chunk>& c : w->chunkMap)
-    if (c && c->gameObject()->activeInHierarchy() &&
+  for (const int i : w->liveChunks())  // trimmed chunks are hidden: only live ones can be shown
+    if (Chunk* c = size_t(i) < w->chunkMap.size() ? w->chunkMap[size_t(i)].get() : nullptr;
+        c && c->gameObject()->activeInHierarchy() &&
         (!c->started() || c->RoutinesRunning > 0 || c->colliderPending()))
       return false;
   return true;
