@@ -20,6 +20,7 @@
 #include "platform/host/script_input.h"
 #include "platform/host/sdl_input.h"
 #include "platform/services/services.h"
+#include "platform/storage/atomic_file.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
 #include "scenes/scenes.h"
@@ -56,8 +57,17 @@ int RunGame(const Options& o) {
   if (!o.dataDir.empty()) eng::SetDataDir(o.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(eng::DataDir(), ec);
+  // One game per data folder: two would each save their own progress over the other's.
+  std::string lockError;
+  const eng::DataDirLock lock = eng::LockDataDir(&lockError);
+  if (lock == eng::DataDirLock::Busy) {
+    std::fprintf(stderr, "brikora: %s; not starting a second game on it\n", lockError.c_str());
+    return 1;
+  }
   eng::Log::SetVerbose(o.verbose);
   eng::Log::SetLogFile(eng::DataDir() + "/brikora.log");
+  if (lock == eng::DataDirLock::Taken) eng::RemoveStaleTemporaries(eng::DataDir());  // no other writer now
+  else eng::Log::Warning("Data folder not locked (" + lockError + "); a second game could write over this one's save");
   if (o.seed) eng::Random::Seed(*o.seed);
 
   std::vector<eng::ScriptEvent> script;

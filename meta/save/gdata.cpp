@@ -5,7 +5,6 @@
 #include "meta/save/save_system.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
-#include "platform/storage/atomic_file.h"
 #include "platform/storage/settings.h"
 
 GData* GData::Instance = nullptr;
@@ -64,12 +63,20 @@ void GData::Awake() {
   if (!eng::Settings::HasKey(kFirstTimeKey)) {
     // A missing key alone does not mean a first run: the settings store may have been wiped
     // while the save file survived. Only write the defaults when there is no progress to keep.
-    if (SaveSystem::HasReadableFile()) {
-      eng::Log::Warning("Settings have no \"FirstTimeChecking\" but a readable save file exists; keeping its progress");
-    } else {
-      if (eng::FileExists(SaveSystem::Path()))
-        eng::Log::Warning("Save file " + SaveSystem::Path() + " is not readable; starting from the defaults");
-      SaveSystem::GameData(*this);
+    SaveSystem::FileCheck file = SaveSystem::Inspect(SaveSystem::Path());
+    switch (file.state) {
+      case SaveSystem::FileState::Readable:
+        eng::Log::Warning("Settings have no \"FirstTimeChecking\" but a readable save file exists; keeping its progress");
+        break;
+      case SaveSystem::FileState::Unreadable:
+        SaveSystem::Hold(file.why);  // may hold progress: never written over this run
+        break;
+      case SaveSystem::FileState::Damaged:
+        if (SaveSystem::SetAsideDamaged(file.why)) SaveSystem::GameData(*this);
+        break;
+      case SaveSystem::FileState::Missing:
+        SaveSystem::GameData(*this);
+        break;
     }
     eng::Settings::SetInt(kFirstTimeKey, 1);
   }
@@ -92,34 +99,45 @@ void GData::LoadGameData() {
   eng::Log::Info("Game data laoded");
   std::optional<::GameData> d = SaveSystem::LoadGameData();
   if (!d) return;
-  First_Mode_Played_Levels.SetValue(d->Total_Levels);
-  IsAllGunsPurchased.SetValue(d->IsAllGunsPurchased);
-  IsAllLevelsPurchased.SetValue(d->IsAllLevelsPurchased);
-  IsEveryThingPurchased.SetValue(d->IsEveryThingPurchased);
-  RemoveAds.SetValue(d->RemoveAds);
-  Total_Players.SetValue(d->Total_Guns);
-  Current_Gun.SetValue(d->Current_Gun);
-  First_Mode_Current_Levels.SetValue(d->Jungle_Current_Levels);
-  Second_Mode_Current_Levels.SetValue(d->Online_Current_Level);
-  Second_Mode_Played_Levels.SetValue(d->Snow_Played_Levels);
-  Coins.SetValue(d->Coins);
-  Gems.SetValue(d->Gems);
-  Sound.SetValue(d->Sound);
-  Music.SetValue(d->Music);
-  Controller.SetValue(d->Controller);
-  Graphics.SetValue(d->Graphics);
-  Current_Mode.SetValue(d->Current_Mode);
-  Current_Env.SetValue(d->Current_Env);
-  Current_Player.SetValue(d->Current_Player);
-  isTutRun.SetValue(d->isTutRun);
-  LastRewardTime.SetValue(d->LastRewardTime);
-  CurrentRewardDay.SetValue(d->CurrentRewardDay);
-  // Stored arrays keep their stored length; a missing one becomes zeros (4 for Players, not 2).
-  Players.SetValue(ArrayOr(d->Players, 4));
-  rv.SetValue(ArrayOr(d->rv, 4));
-  Tools.SetValue(ArrayOr(d->Tools, 5));
-  LevelsArray.SetValue(ArrayOr(d->LevelsArray, 20));
-  ModeArray.SetValue(ArrayOr(d->ModeArray, 4));
+  // Every value goes in place unannounced first, so that each of the 27 saves of the announced
+  // pass below writes the whole stored record: a kill or a failed write at any point of the load
+  // leaves the stored progress on disk, never a mix of stored values and defaults.
+  auto restore = [&](bool announce) {
+    auto put = [announce](auto& holder, auto v) {
+      if (announce) holder.SetValue(std::move(v));
+      else holder.value = std::move(v);
+    };
+    put(First_Mode_Played_Levels, d->Total_Levels);
+    put(IsAllGunsPurchased, d->IsAllGunsPurchased);
+    put(IsAllLevelsPurchased, d->IsAllLevelsPurchased);
+    put(IsEveryThingPurchased, d->IsEveryThingPurchased);
+    put(RemoveAds, d->RemoveAds);
+    put(Total_Players, d->Total_Guns);
+    put(Current_Gun, d->Current_Gun);
+    put(First_Mode_Current_Levels, d->Jungle_Current_Levels);
+    put(Second_Mode_Current_Levels, d->Online_Current_Level);
+    put(Second_Mode_Played_Levels, d->Snow_Played_Levels);
+    put(Coins, d->Coins);
+    put(Gems, d->Gems);
+    put(Sound, d->Sound);
+    put(Music, d->Music);
+    put(Controller, d->Controller);
+    put(Graphics, d->Graphics);
+    put(Current_Mode, d->Current_Mode);
+    put(Current_Env, d->Current_Env);
+    put(Current_Player, d->Current_Player);
+    put(isTutRun, d->isTutRun);
+    put(LastRewardTime, d->LastRewardTime);
+    put(CurrentRewardDay, d->CurrentRewardDay);
+    // Stored arrays keep their stored length; a missing one becomes zeros (4 for Players, not 2).
+    put(Players, ArrayOr(d->Players, 4));
+    put(rv, ArrayOr(d->rv, 4));
+    put(Tools, ArrayOr(d->Tools, 5));
+    put(LevelsArray, ArrayOr(d->LevelsArray, 20));
+    put(ModeArray, ArrayOr(d->ModeArray, 4));
+  };
+  restore(false);
+  restore(true);
 }
 
 void GData::SetArrayValue(AutoSaveValue<IntArray>& autoArray, int index, int32_t newValue) {

@@ -53,7 +53,8 @@ class GData : public eng::Component {
   void OnDestroy() override;
 
   void SaveGameData();
-  // Restores every value from the save file, each through SetValue (so each one saves).
+  // Restores every value from the save file, each through SetValue (so each one saves); all
+  // values are in place before the first announcement, so every one of those saves is whole.
   void LoadGameData();
   // Back to the reset values, wipes the whole settings store, saves.
   void ResetData();

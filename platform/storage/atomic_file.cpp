@@ -1,12 +1,14 @@
 // POSIX implementation of the atomic write: temporary in the same folder, fsync, rename, fsync dir.
 #include "platform/storage/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -38,6 +40,20 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
   return true;
 }
 
+// The suffix mkstemp fills in: six characters of [A-Za-z0-9._] after ".tmp.".
+constexpr std::string_view kTempTag = ".tmp.";
+constexpr std::size_t kTempRandom = 6;
+
+bool IsOurTemporary(std::string_view name) {
+  if (name.size() > 4 && name.substr(name.size() - 4) == ".tmp") return true;  // older fixed name
+  if (name.size() < kTempTag.size() + kTempRandom + 1) return false;
+  std::string_view tag = name.substr(name.size() - kTempRandom - kTempTag.size(), kTempTag.size());
+  if (tag != kTempTag) return false;
+  for (char c : name.substr(name.size() - kTempRandom))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_')) return false;
+  return true;
+}
+
 bool FsyncFolder(const std::string& folder) {
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd < 0) return false;
@@ -52,12 +68,13 @@ bool FsyncFolder(const std::string& folder) {
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, std::span<const uint8_t> bytes) {
-  const std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::string tmp = path + std::string(kTempTag) + std::string(kTempRandom, 'X');
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) {
-    Log::Error("Cannot write " + path + ": cannot create " + tmp + ": " + ErrnoText());
+    Log::Error("Cannot write " + path + ": cannot create a temporary beside it: " + ErrnoText());
     return false;
   }
+  ::fchmod(fd, 0644);  // mkostemp makes it 0600; the file it replaces was created 0644
   auto fail = [&](const char* step) {
     std::string why = ErrnoText();
     if (fd >= 0) ::close(fd);
@@ -84,50 +101,95 @@ bool WriteFileAtomic(const std::string& path, std::string_view text) {
   return WriteFileAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::size_t maxBytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+int RemoveStaleTemporaries(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return 0;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d))
+    if (IsOurTemporary(e->d_name)) names.emplace_back(e->d_name);
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& n : names) {
+    const std::string p = folder + "/" + n;
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(p.c_str()) == 0) {
+      ++removed;
+      Log::Warning("Removed " + p + ", left behind by an interrupted save");
+    }
+  }
+  return removed;
+}
+
+FileRead ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+  FileRead r;
+  auto unreadable = [&](std::string why) {
+    r.outcome = ReadOutcome::Unreadable;
+    r.why = std::move(why);
+    r.bytes.clear();
+    return r;
+  };
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno != ENOENT) Log::Error("Cannot read " + path + ": " + ErrnoText());
-    return std::nullopt;
+    if (errno == ENOENT) {
+      r.outcome = ReadOutcome::Missing;
+      r.why = "no such file";
+      return r;
+    }
+    return unreadable(ErrnoText());
   }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    Log::Error("Cannot read " + path + ": not a regular file");
+  if (::fstat(fd, &st) != 0) {
+    std::string why = ErrnoText();
     ::close(fd);
-    return std::nullopt;
+    return unreadable(why);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return unreadable(S_ISDIR(st.st_mode) ? "a folder, not a regular file" : "not a regular file");
   }
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
-    Log::Error("Cannot read " + path + ": " + std::to_string(st.st_size) + " bytes is more than the " +
-               std::to_string(maxBytes) + " allowed");
     ::close(fd);
-    return std::nullopt;
+    return unreadable(std::to_string(st.st_size) + " bytes is more than the " + std::to_string(maxBytes) + " allowed");
   }
-  std::vector<uint8_t> out;
-  out.reserve(static_cast<std::size_t>(st.st_size));
+  r.bytes.reserve(static_cast<std::size_t>(st.st_size));
   uint8_t buf[64 * 1024];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Log::Error("Cannot read " + path + ": " + ErrnoText());
+      std::string why = ErrnoText();
       ::close(fd);
-      return std::nullopt;
+      return unreadable(why);
     }
     if (n == 0) break;
-    if (out.size() + static_cast<std::size_t>(n) > maxBytes) {  // grew while we read
-      Log::Error("Cannot read " + path + ": larger than the " + std::to_string(maxBytes) + " bytes allowed");
+    if (r.bytes.size() + static_cast<std::size_t>(n) > maxBytes) {  // grew while we read
       ::close(fd);
-      return std::nullopt;
+      return unreadable("larger than the " + std::to_string(maxBytes) + " bytes allowed");
     }
-    out.insert(out.end(), buf, buf + n);
+    r.bytes.insert(r.bytes.end(), buf, buf + n);
   }
   ::close(fd);
-  return out;
+  r.outcome = ReadOutcome::Ok;
+  return r;
+}
+
+std::optional<std::vector<uint8_t>> ReadFile(const std::string& path, std::size_t maxBytes) {
+  FileRead r = ReadWholeFile(path, maxBytes);
+  if (r.outcome == ReadOutcome::Ok) return std::move(r.bytes);
+  if (r.outcome == ReadOutcome::Unreadable) Log::Error("Cannot read " + path + ": " + r.why);
+  return std::nullopt;
 }
 
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool PathPresent(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 }  // namespace eng

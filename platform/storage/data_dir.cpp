@@ -1,7 +1,13 @@
 // The persistent data folder: chosen from the environment or overridden, created on demand.
 #include "platform/storage/data_dir.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -12,6 +18,8 @@ namespace {
 struct DataDirState {
   std::string overridden;  // empty: use the environment's default
   std::string ensured;     // the last folder we created (or found), so we stat it once
+  std::string locked;      // the folder whose lock this process holds
+  int lockFd = -1;         // kept open (and locked) until the process ends
 };
 DataDirState& S() {
   static DataDirState s;
@@ -42,6 +50,32 @@ std::string DataDir() {
     s.ensured = dir;  // logged once; later file operations report their own failures
   }
   return dir;
+}
+
+DataDirLock LockDataDir(std::string* why) {
+  DataDirState& s = S();
+  const std::string dir = DataDir();
+  if (s.lockFd >= 0 && s.locked == dir) return DataDirLock::Taken;
+  const std::string path = dir + "/brikora.lock";
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    if (why) *why = "cannot open " + path + ": " + std::strerror(errno);
+    return DataDirLock::Unavailable;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int e = errno;
+    ::close(fd);
+    if (e == EWOULDBLOCK) {
+      if (why) *why = "another brikora is running on the data folder " + dir;
+      return DataDirLock::Busy;
+    }
+    if (why) *why = "cannot lock " + path + ": " + std::strerror(e);
+    return DataDirLock::Unavailable;
+  }
+  if (s.lockFd >= 0) ::close(s.lockFd);  // the lock of a folder we no longer use
+  s.lockFd = fd;
+  s.locked = dir;
+  return DataDirLock::Taken;
 }
 
 void SetDataDir(const std::string& path) {

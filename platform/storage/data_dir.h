@@ -13,4 +13,11 @@ std::string DataDir();
 // path goes back to the default. Call it before anything has read or written data.
 void SetDataDir(const std::string& path);
 
+// Takes an advisory lock on the data folder ("<folder>/brikora.lock") for the rest of the
+// process, so that two games never write one save. Busy when another process holds it;
+// Unavailable (with the reason) when the lock file cannot be opened or locked at all, in which
+// case the caller may go on without it. Taking it again in the same process is Taken.
+enum class DataDirLock { Taken, Busy, Unavailable };
+DataDirLock LockDataDir(std::string* why = nullptr);
+
 }  // namespace eng

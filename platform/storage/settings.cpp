@@ -19,6 +19,10 @@ using Value = std::variant<int32_t, float, std::string>;
 struct Store {
   bool loaded = false;
   bool dirty = false;
+  // The file is there but could not be read (permission, I/O error, size, not a regular file):
+  // its keys may be fine, so this run never writes over it.
+  bool held = false;
+  bool heldLogged = false;
   std::string path;
   std::map<std::string, Value> values;
 };
@@ -60,11 +64,20 @@ Store& Loaded() {
   if (s.loaded) return s;
   s.loaded = true;
   s.dirty = false;
+  s.held = false;
+  s.heldLogged = false;
   s.values.clear();
   s.path = DataDir() + "/settings.json";
-  auto bytes = ReadFile(s.path, std::size_t(16) << 20);
-  if (!bytes) return s;  // first run (or unreadable, already logged): empty store
-  nlohmann::json doc = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
+  FileRead read = ReadWholeFile(s.path, std::size_t(16) << 20);
+  if (read.outcome == ReadOutcome::Missing) return s;  // first run: empty store
+  if (read.outcome == ReadOutcome::Unreadable) {
+    s.held = true;
+    Log::Error("Settings file " + s.path + " cannot be read now (" + read.why +
+               "); running on empty settings and leaving the file untouched");
+    return s;
+  }
+  const std::vector<uint8_t>& bytes = read.bytes;
+  nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (doc.is_discarded()) {
     MoveAside(s.path, "not valid JSON");
     return s;
@@ -125,6 +138,12 @@ void Settings::SetString(const std::string& key, const std::string& v) { Set(key
 bool Settings::Save() {
   Store& s = S();
   if (!s.loaded || !s.dirty) return true;
+  if (s.held) {
+    if (!s.heldLogged)
+      Log::Error("Settings not saved: " + s.path + " could not be read at start, so it is not written over");
+    s.heldLogged = true;
+    return false;
+  }
   nlohmann::json doc = nlohmann::json::object();
   for (const auto& [key, v] : s.values) {
     if (auto* i = std::get_if<int32_t>(&v)) doc[key] = {{"int", *i}};

@@ -11,7 +11,9 @@ namespace eng {
 // memory only. A key holds one value of one type; setting it with another type replaces it, and a
 // Get of the wrong type returns the caller's default. Main thread only.
 //
-// A damaged file is logged, renamed to "settings.json.damaged" and the store starts empty.
+// A damaged file is logged, renamed to "settings.json.damaged" and the store starts empty. A file
+// that is there but cannot be read now (no permission, an I/O error, too large, not a regular
+// file) is logged and left untouched: the store starts empty and Save never writes over it.
 class Settings {
  public:
   static bool HasKey(const std::string& key);
@@ -26,7 +28,8 @@ class Settings {
   static void SetString(const std::string& key, const std::string& value);
 
   // Writes the store if anything changed since it was read or last saved. False when the write
-  // failed (logged; the values stay in memory and the next Save tries again).
+  // failed (logged; the values stay in memory and the next Save tries again), and when the file
+  // could not be read at start (logged once; it is kept as it is).
   static bool Save();
 
   // Where the store lives: DataDir() + "/settings.json".

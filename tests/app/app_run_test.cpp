@@ -1,7 +1,10 @@
 // Runs the real executable the way a person or CI would and reads its report.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,4 +73,31 @@ TEST(AppRun, OffscreenRunSavesAScreenshotAtTheAskedFrame) {
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
   EXPECT_GT(fs::file_size(shot), 20000u);
   EXPECT_EQ(r.report["log"]["error"], 0);
+}
+
+// Two games on one data folder would each save their own progress over the other's: a second
+// one refuses to start. A game that does start clears temporaries an interrupted save left.
+TEST(AppRun, SecondGameOnTheSameDataFolderRefusesAndStaleTemporariesGo) {
+  fs::path dir = TempDir("lock");
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "GameData.fun.tmp.AbC123") << "half a save";
+  std::string run = "SDL_AUDIODRIVER=dummy '" + std::string(BK_BRIKORA_EXE) + "' --headless --frames 2 --data-dir '" +
+                    (dir / "data").string() + "' > '" + (dir / "out.txt").string() + "' 2>&1";
+  {
+    int fd = ::open((dir / "data" / "brikora.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);  // as a running game holds it
+    int status = std::system(run.c_str());
+    ::close(fd);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream out(dir / "out.txt");
+    std::string text((std::istreambuf_iterator<char>(out)), {});
+    EXPECT_NE(text.find("another brikora is running on the data folder"), std::string::npos) << text;
+    EXPECT_TRUE(fs::exists(dir / "data" / "GameData.fun.tmp.AbC123")) << "the running game's files are not touched";
+  }
+  int status = std::system(run.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(fs::exists(dir / "data" / "GameData.fun.tmp.AbC123"));
 }

@@ -5,7 +5,12 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+
 #include <cstring>
+#include <functional>
+#include <random>
 #include <filesystem>
 
 #include "log_capture.h"
@@ -113,11 +118,111 @@ TEST_F(GDataTest, WipedSettingsKeepTheStoredProgress) {
   EXPECT_EQ(Settings::GetInt("FirstTimeChecking"), 1);
 }
 
-TEST_F(GDataTest, DamagedFileWithWipedSettingsStartsFromTheDefaults) {
-  ASSERT_TRUE(eng::WriteFileAtomic(SaveSystem::Path(), Fixture("damaged_truncated.fun")));
-  GData* g = Create();
-  EXPECT_EQ(g->Gems.Value(), 10);
-  EXPECT_EQ(*OnDisk(), GameData::Defaults());
+TEST_F(GDataTest, DamagedFileIsSetAsideBeforeTheDefaultsAreWritten) {
+  for (bool wipedSettings : {true, false}) {
+    SCOPED_TRACE(wipedSettings ? "settings wiped" : "settings kept");
+    Settings::ResetForTests();
+    if (!wipedSettings) Settings::SetInt("FirstTimeChecking", 1);
+    GData::Instance = nullptr;
+    ASSERT_TRUE(eng::WriteFileAtomic(SaveSystem::Path(), Fixture("damaged_truncated.fun")));
+    GData* g = Create();
+    EXPECT_EQ(g->Gems.Value(), 10);
+    EXPECT_EQ(eng::ReadFile(SaveSystem::Path() + ".damaged"), Fixture("damaged_truncated.fun"));
+    g->Coins.SetValue(5);
+    EXPECT_EQ(OnDisk()->Coins, 5);
+    eng::Destroy(g->gameObject());
+    Frame();
+  }
+}
+
+// A save file that is there but cannot be read right now may hold the player's progress: it is
+// never written over, with or without the settings key, and the run goes on in memory.
+TEST_F(GDataTest, SaveThatCannotBeReadNowIsNeverWrittenOver) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+      {"over the size limit",
+       [](const std::string& p) {
+         ASSERT_TRUE(SaveSystem::SaveTo(p, ReferenceRecord("varied")));
+         fs::resize_file(p, std::size_t(9) << 20);  // sparse; the stored bytes stay at its head
+       }},
+  };
+  int run = 0;
+  for (const Case& c : cases)
+    for (bool wipedSettings : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (wipedSettings ? ", settings wiped" : ", settings kept"));
+      eng::SetDataDir(dir_ / ("run" + std::to_string(run++)));  // a fresh start of the game
+      Settings::ResetForTests();
+      if (!wipedSettings) Settings::SetInt("FirstTimeChecking", 1);
+      GData::Instance = nullptr;
+      const std::string p = SaveSystem::Path();
+      c.make(p);
+      const fs::file_type type = fs::status(p).type();
+      const auto size = type == fs::file_type::regular ? fs::file_size(p) : 0;
+      LogCapture log;
+      GData* g = Create();
+      g->Coins.SetValue(99);
+      g->SetArrayValue(g->Tools, 0, 1);
+      EXPECT_EQ(g->Coins.Value(), 99) << "the run goes on in memory";
+      EXPECT_EQ(fs::status(p).type(), type);
+      if (type == fs::file_type::regular) {
+        EXPECT_EQ(fs::file_size(p), size);
+      }
+      EXPECT_EQ(std::distance(fs::directory_iterator(eng::DataDir()), {}), 1) << "nothing written beside it";
+      int told = 0;
+      for (auto& [level, line] : log.lines)
+        told += level == LogLevel::Error && line.find("cannot be read now") != std::string::npos;
+      EXPECT_EQ(told, 1);
+      EXPECT_FALSE(log.Has(LogLevel::Error, "File Path Doest not Exist" + p));
+      eng::Destroy(g->gameObject());
+      Frame();
+    }
+}
+
+// A phone may kill the game at any instant of its start-up. The load writes the file once per
+// restored value; whichever write a kill interrupts, the file left holds the stored record.
+TEST_F(GDataTest, KillsDuringTheLoadAlwaysLeaveTheStoredRecord) {
+  Settings::SetInt("FirstTimeChecking", 1);
+  GameData stored = ReferenceRecord("varied");
+  stored.Players = std::vector<int32_t>{3, 1, 4, 1};  // every array present, so a load writes it unchanged
+  stored.rv = std::vector<int32_t>{5, 9};
+  ASSERT_TRUE(SaveSystem::Save(stored));
+  const std::vector<uint8_t> expected = *eng::ReadFile(SaveSystem::Path());
+  std::mt19937 rng(2026);
+  int rewritten = 0;
+  for (int round = 0; round < 150; ++round) {
+    struct stat before {};
+    ::stat(SaveSystem::Path().c_str(), &before);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      eng::Log::SetQuiet(true);
+      ::close(ready[1]);  // closing the pipe tells the parent that the loads begin
+      for (;;) {  // load after load, so that a kill at any moment lands inside one
+        GData::Instance = nullptr;
+        Create();
+      }
+    }
+    ::close(ready[1]);
+    char c;
+    while (::read(ready[0], &c, 1) < 0 && errno == EINTR) {
+    }
+    ::close(ready[0]);
+    ::usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
+    ::kill(pid, SIGKILL);
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+    struct stat after {};
+    ::stat(SaveSystem::Path().c_str(), &after);
+    rewritten += after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+    ASSERT_EQ(eng::ReadFile(SaveSystem::Path()), expected) << "round " << round;
+  }
+  EXPECT_GT(rewritten, 120) << "most kills must land after the first write of the load";
 }
 
 TEST_F(GDataTest, LoadAssignsInOrderKeepsStoredLengthsAndZeroFillsMissingArrays) {

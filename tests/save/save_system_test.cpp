@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -48,25 +50,70 @@ TEST_F(SaveFileTest, MissingFileLogsThePathLine) {
   EXPECT_FALSE(SaveSystem::HasReadableFile());
 }
 
-TEST_F(SaveFileTest, DamagedFileIsLoggedAndLeftInPlace) {
+TEST_F(SaveFileTest, DamagedFileIsLoggedAndSetAsideKeepingOneGeneration) {
   const auto damaged = Fixture("damaged_truncated.fun");
+  const auto older = Fixture("damaged_not_nrbf.fun");
+  ASSERT_TRUE(eng::WriteFileAtomic(SaveSystem::Path() + ".damaged", older));
   ASSERT_TRUE(eng::WriteFileAtomic(SaveSystem::Path(), damaged));
+  EXPECT_FALSE(SaveSystem::HasReadableFile());
   LogCapture log;
   EXPECT_FALSE(SaveSystem::LoadGameData());
   EXPECT_EQ(log.Count(LogLevel::Error), 1);
-  EXPECT_EQ(OnDisk(), damaged);
-  EXPECT_FALSE(SaveSystem::HasReadableFile());
+  EXPECT_FALSE(eng::PathPresent(SaveSystem::Path()));
+  EXPECT_EQ(eng::ReadFile(SaveSystem::Path() + ".damaged"), damaged) << "the newest damaged file replaces the older";
+  EXPECT_TRUE(SaveSystem::Save(GameData::Defaults())) << "a damaged file is not held";
+}
+
+// Runs `save` in a child whose file-size limit is far below a save file: the write fails midway.
+bool SaveWithFullDisk(const GameData& record) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    eng::Log::SetQuiet(true);
+    ::_exit(SaveSystem::Save(record) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST_F(SaveFileTest, FailedWriteReportsFailureAndKeepsThePreviousFile) {
   ASSERT_TRUE(SaveSystem::Save(ReferenceRecord("varied")));
-  // A folder squatting on the temporary's name makes the write fail before the rename.
-  std::filesystem::create_directory(SaveSystem::Path() + ".tmp");
-  std::ofstream(SaveSystem::Path() + ".tmp/x") << "x";
-  LogCapture log;
-  EXPECT_FALSE(SaveSystem::Save(GameData::Defaults()));
-  EXPECT_GE(log.Count(LogLevel::Error), 1);
+  EXPECT_FALSE(SaveWithFullDisk(GameData::Defaults()));
   EXPECT_EQ(OnDisk(), Fixture("mono_varied.fun"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1) << "no temporary is left";
+}
+
+// Two writers (two games, or the save tool beside the game) each replace the file whole; a reader
+// in between always finds one of the two records, never a mix.
+TEST_F(SaveFileTest, TwoConcurrentWritersNeverTearTheFile) {
+  GameData a = ReferenceRecord("long"), b = GameData::Defaults();
+  b.Coins = 777;
+  ASSERT_TRUE(SaveSystem::Save(a));
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      eng::Log::SetQuiet(true);
+      for (;;) SaveSystem::Save(w == 0 ? a : b);
+    }
+  }
+  int reads = 0;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+       std::chrono::steady_clock::now() < until; ++reads) {
+    std::string why;
+    auto read = SaveSystem::LoadFrom(SaveSystem::Path(), &why);
+    ASSERT_TRUE(read) << "read " << reads << ": " << why;
+    ASSERT_TRUE(*read == a || *read == b) << "read " << reads;
+  }
+  for (pid_t p : writers) {
+    ::kill(p, SIGKILL);
+    ::waitpid(p, nullptr, 0);
+  }
+  EXPECT_GT(reads, 50);
 }
 
 // A player's phone may kill the game at any instant, also in the middle of a save.
