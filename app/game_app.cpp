@@ -77,7 +77,15 @@ int RunGame(const Options& o) {
       std::fprintf(stderr, "brikora: cannot read script '%s'\n", o.script.c_str());
       return 2;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read at most the cap (a pipe is fine; /dev/zero is not read without end).
+    constexpr std::size_t kMaxScriptBytes = std::size_t(4) << 20;
+    std::string text(kMaxScriptBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+      std::fprintf(stderr, "brikora: script '%s' is larger than %zu bytes\n", o.script.c_str(), kMaxScriptBytes);
+      return 2;
+    }
     std::string err;
     auto parsed = eng::ParseInputScript(text, &err);
     if (!parsed) {

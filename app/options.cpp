@@ -2,6 +2,7 @@
 #include "app/options.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 
 namespace app {
@@ -67,11 +68,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--dt") {
       double d;
-      if (!value(v) || !ToDouble(v, d) || d <= 0 || d > 1) return fail("--dt needs a step in (0, 1] seconds");
+      // At least 0.1 ms: a step that rounds to (nearly) nothing as a float never reaches --seconds.
+      if (!value(v) || !ToDouble(v, d) || d < 1e-4 || d > 1) return fail("--dt needs a step in [0.0001, 1] seconds");
       o.dt = float(d);
     } else if (a == "--frames") {
       long long n;
-      if (!value(v) || !ToInt(v, n) || n < 0) return fail("--frames needs a count >= 0");
+      if (!value(v) || !ToInt(v, n) || n < 0 || n > INT_MAX) return fail("--frames needs a count in 0..2147483647");
       o.frames = int(n);
     } else if (a == "--seconds") {
       double d;
@@ -84,7 +86,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       size_t at = v.rfind('@');
       if (at != std::string::npos) {
         long long n;
-        if (!ToInt(v.substr(at + 1), n) || n < 0) return fail("--screenshot FILE@FRAME needs a frame >= 0");
+        if (!ToInt(v.substr(at + 1), n) || n < 0 || n > INT_MAX)
+          return fail("--screenshot FILE@FRAME needs a frame in 0..2147483647");
         o.screenshotFrame = int(n);
         v = v.substr(0, at);
       }

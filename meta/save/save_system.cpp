@@ -11,9 +11,6 @@
 #include "platform/storage/data_dir.h"
 
 namespace {
-// A real save is under 2 kB; anything far larger is not ours and is not read into memory.
-constexpr std::size_t kMaxSaveFileBytes = std::size_t(8) << 20;
-
 // The save file path that this run must not write over (empty: none). Keyed by path so that a
 // test or tool pointing the data folder elsewhere starts clean.
 std::string& HeldPath() {
@@ -37,7 +34,7 @@ bool SaveSystem::Save(const ::GameData& record) {
 
 SaveSystem::FileCheck SaveSystem::Inspect(const std::string& path) {
   FileCheck c;
-  eng::FileRead read = eng::ReadWholeFile(path, kMaxSaveFileBytes);
+  eng::FileRead read = eng::ReadWholeFile(path, kMaxFileBytes);
   if (read.outcome == eng::ReadOutcome::Missing) {
     c.state = FileState::Missing;
     c.why = "no such file";

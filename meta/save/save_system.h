@@ -1,5 +1,6 @@
 // SaveSystem: writes the player's GameData record to the save file and reads it back.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,9 @@ class SaveSystem {
     std::optional<::GameData> record;  // when Readable
     std::string why;                   // when not Readable
   };
+
+  // A real save is under 2 kB; a file far larger is not ours and is not read into memory.
+  static constexpr std::size_t kMaxFileBytes = std::size_t(8) << 20;
 
   static std::string Path();
 

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "meta/save/game_data_members.h"
+#include "meta/save/nrbf.h"
 #include "meta/save/save_system.h"
 
 namespace {
@@ -64,8 +65,10 @@ std::string FromJson(const Json& j, GameData& g) {
         if (!IsInt32(v)) problem = std::string(name) + " must be a 32-bit integer";
         else f = v.get<int32_t>();
       } else if constexpr (std::is_same_v<T, float>) {
-        if (!v.is_number()) problem = std::string(name) + " must be a number";
-        else f = v.get<float>();
+        // A double beyond the float range would be stored as infinity, which dump cannot print.
+        if (!v.is_number() || !(std::fabs(v.get<double>()) <= double(std::numeric_limits<float>::max())))
+          problem = std::string(name) + " must be a number within the 32-bit float range";
+        else f = static_cast<float>(v.get<double>());
       } else if constexpr (std::is_same_v<T, bool>) {
         if (!v.is_boolean()) problem = std::string(name) + " must be true or false";
         else f = v.get<bool>();
@@ -107,12 +110,24 @@ int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+// Standard input is read up to this many bytes: the JSON of the largest record the reader takes
+// is well under it, so anything longer is refused rather than read without end.
+constexpr std::size_t kMaxInputBytes = std::size_t(64) << 20;
+
 int Write(const std::string& path, std::istream& in, std::ostream& err) {
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string text;
+  char buf[64 * 1024];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxInputBytes) {
+      err << "bad JSON on standard input: more than " << kMaxInputBytes << " bytes\n";
+      return 2;
+    }
+  }
   Json j;
   try {
     j = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // malformed text, or a number out of range (1e400)
     err << "bad JSON on standard input: " << e.what() << "\n";
     return 2;
   }
@@ -120,6 +135,21 @@ int Write(const std::string& path, std::istream& in, std::ostream& err) {
   std::string problem = FromJson(j, record);
   if (!problem.empty()) {
     err << "bad JSON on standard input: " << problem << "\n";
+    return 2;
+  }
+  // Only a record the game reads back as it is may be written: the reader's limits (array and
+  // text lengths, the file size) hold for every file this tool makes.
+  std::vector<uint8_t> bytes = nrbf::EncodeGameData(record);
+  if (bytes.size() > SaveSystem::kMaxFileBytes) {
+    err << "bad JSON on standard input: the save file would be " << bytes.size() << " bytes, more than the "
+        << SaveSystem::kMaxFileBytes << " the game reads\n";
+    return 2;
+  }
+  std::string why;
+  auto back = nrbf::DecodeGameData(bytes, &why);
+  if (!back || !(*back == record)) {
+    err << "bad JSON on standard input: the game could not read this record back (" << (back ? "it differs" : why)
+        << ")\n";
     return 2;
   }
   if (!SaveSystem::SaveTo(path, record)) {

@@ -1,12 +1,22 @@
 // Scripted input timeline: parsing and playback into eng::Input.
 #include "platform/host/script_input.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
 namespace eng {
+namespace {
+// Bounds of scripted values, far beyond any real device: look deltas (axis units per frame),
+// axis and scroll values, touch positions (pixels).
+constexpr double kMaxLookDelta = 10000.0;
+constexpr double kMaxAxisValue = 1000.0;
+constexpr double kMaxPixel = 100000.0;
+}  // namespace
 
 std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text, std::string* error) {
   auto fail = [&](const std::string& m) -> std::optional<std::vector<ScriptEvent>> {
@@ -29,7 +39,8 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
     if (!ev.is_object()) return fail(where + "not an object");
     ScriptEvent e;
     if (ev.contains("frame")) {
-      if (!ev["frame"].is_number_integer() || ev["frame"].get<int>() < 0) return fail(where + "\"frame\" must be >= 0");
+      if (!ev["frame"].is_number_integer() || ev["frame"].get<int64_t>() < 0 || ev["frame"].get<int64_t>() > INT32_MAX)
+        return fail(where + "\"frame\" must be in 0..2147483647");
       e.frame = ev["frame"].get<int>();
     } else if (ev.contains("at")) {
       if (!ev["at"].is_number() || ev["at"].get<double>() < 0) return fail(where + "\"at\" must be a number >= 0");
@@ -42,8 +53,13 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
       e.duration = ev["for"].get<double>();
     }
     auto str = [&](const char* k) { return ev[k].is_string() ? ev[k].get<std::string>() : std::string(); };
-    auto vec2 = [&](const char* k, Vec2& v) {
-      if (!ev[k].is_array() || ev[k].size() != 2 || !ev[k][0].is_number() || !ev[k][1].is_number()) return false;
+    // Numbers that become floats stay finite and within a bound that no device reaches, so a
+    // typo such as 1e300 cannot turn the player's position into NaN for the rest of the run.
+    auto bounded = [](const nlohmann::json& n, double limit) {
+      return n.is_number() && std::fabs(n.get<double>()) <= limit;
+    };
+    auto vec2 = [&](const char* k, Vec2& v, double limit) {
+      if (!ev[k].is_array() || ev[k].size() != 2 || !bounded(ev[k][0], limit) || !bounded(ev[k][1], limit)) return false;
       v = {ev[k][0].get<float>(), ev[k][1].get<float>()};
       return true;
     };
@@ -55,8 +71,8 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
     } else if (ev.contains("axis")) {
       e.kind = ScriptEvent::Kind::Axis;
       e.name = str("axis");
-      if (e.name.empty() || !ev.contains("value") || !ev["value"].is_number())
-        return fail(where + "\"axis\" needs a name and a numeric \"value\"");
+      if (e.name.empty() || !ev.contains("value") || !bounded(ev["value"], kMaxAxisValue))
+        return fail(where + "\"axis\" needs a name and a numeric \"value\" within +-1000");
       e.value = ev["value"].get<float>();
     } else if (ev.contains("button")) {
       e.kind = ScriptEvent::Kind::Button;
@@ -69,7 +85,7 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
       e.mouseButton = ev["mouse"].get<int>();
     } else if (ev.contains("look")) {
       e.kind = ScriptEvent::Kind::Look;
-      if (!vec2("look", e.point)) return fail(where + "\"look\" must be [x, y]");
+      if (!vec2("look", e.point, kMaxLookDelta)) return fail(where + "\"look\" must be [x, y], each within +-10000");
     } else if (ev.contains("click")) {
       e.kind = ScriptEvent::Kind::Click;
       e.name = str("click");
@@ -80,15 +96,15 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
       if (e.name.empty()) return fail(where + "\"press\" needs an object name");
     } else if (ev.contains("touch")) {
       e.kind = ScriptEvent::Kind::Touch;
-      if (!vec2("touch", e.point)) return fail(where + "\"touch\" must be [x, y] in pixels");
+      if (!vec2("touch", e.point, kMaxPixel)) return fail(where + "\"touch\" must be [x, y] in pixels");
       e.hasTo = ev.contains("to");
-      if (e.hasTo && !vec2("to", e.to)) return fail(where + "\"to\" must be [x, y] in pixels");
+      if (e.hasTo && !vec2("to", e.to, kMaxPixel)) return fail(where + "\"to\" must be [x, y] in pixels");
     } else if (ev.contains("text")) {
       e.kind = ScriptEvent::Kind::Text;
       e.name = str("text");
     } else if (ev.contains("scroll")) {
       e.kind = ScriptEvent::Kind::Scroll;
-      if (!ev["scroll"].is_number()) return fail(where + "\"scroll\" must be a number");
+      if (!bounded(ev["scroll"], kMaxAxisValue)) return fail(where + "\"scroll\" must be a number within +-1000");
       e.value = ev["scroll"].get<float>();
     } else if (ev.contains("quit")) {
       e.kind = ScriptEvent::Kind::Quit;

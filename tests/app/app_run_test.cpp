@@ -58,6 +58,7 @@ TEST(AppRun, HeadlessRunWritesTheReport) {
 TEST(AppRun, BadArgumentsAndUnknownScenesExitTwo) {
   EXPECT_EQ(Brikora("bad-flag", "--headless --frames").exitCode, 2);
   EXPECT_EQ(Brikora("bad-scene", "--headless --frames 2 --scene NoSuchScene").exitCode, 2);
+  EXPECT_EQ(Brikora("endless-script", "--headless --frames 2 --script /dev/zero").exitCode, 2) << "read up to a cap only";
 }
 
 TEST(AppRun, OffscreenRunSavesAScreenshotAtTheAskedFrame) {

@@ -22,6 +22,14 @@ TEST(InputScript, RejectsMalformedTimelinesWithAReason) {
       {"[{\"at\": 0, \"mouse\": 7}]", "\"mouse\""},
       {"[{\"at\": 0, \"touch\": [1]}]", "\"touch\""},
       {"[{\"at\": 0, \"dance\": true}]", "no known action"},
+      // Values that would become infinite (or absurd) as floats or ints.
+      {"[{\"at\": 0, \"look\": [1e300, 0]}]", "\"look\""},
+      {"[{\"at\": 0, \"look\": [0, -20000]}]", "\"look\""},
+      {"[{\"at\": 0, \"axis\": \"Vertical\", \"value\": 1e39}]", "\"value\""},
+      {"[{\"at\": 0, \"touch\": [1e30, 5]}]", "\"touch\""},
+      {"[{\"at\": 0, \"scroll\": -1e39}]", "\"scroll\""},
+      {"[{\"frame\": 2147483648, \"key\": \"W\"}]", "\"frame\""},
+      {"[{\"at\": 0, \"look\": [1e400, 0]}]", "not valid JSON"},
   };
   for (auto& c : cases) {
     std::string err;
@@ -69,7 +77,11 @@ TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
   EXPECT_EQ(o->width, 854);
   EXPECT_FLOAT_EQ(o->dt, 0.02f);
   for (auto bad : std::vector<std::vector<std::string>>{{"--frames"}, {"--frames", "x"}, {"--size", "10"},
-                                                         {"--nope"}, {"--headless", "--offscreen"}, {"--dt", "0"}})
+                                                         {"--nope"}, {"--headless", "--offscreen"}, {"--dt", "0"},
+                                                         // a step that is 0 as a float never ends a timed run
+                                                         {"--dt", "1e-300"}, {"--dt", "1e-5"},
+                                                         // not silently truncated to 2 frames
+                                                         {"--frames", "2147483648"}, {"--screenshot", "a.png@4294967296"}})
     EXPECT_FALSE(app::ParseOptions(bad, &err)) << bad[0];
 }
 

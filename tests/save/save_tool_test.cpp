@@ -2,6 +2,7 @@
 #include "meta/save/save_tool.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -41,8 +42,11 @@ TEST(SaveTool, DumpPrintsAllMembersInOrderWithNullsForAbsentOnes) {
 }
 
 TEST(SaveTool, DumpOfAnUnreadableFileSaysWhyAndExitsOne) {
-  for (const char* name : {"damaged_missing_array.fun", "no_such_file.fun"}) {
-    ToolRun r = Tool({"dump", kFixtures + name});
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.fun").c_str(), 0644), 0);  // must not wait for a writer
+  for (std::string path : {kFixtures + "damaged_missing_array.fun", kFixtures + "no_such_file.fun", dir / "fifo.fun"}) {
+    const std::string& name = path;
+    ToolRun r = Tool({"dump", path});
     EXPECT_EQ(r.code, 1) << name;
     EXPECT_TRUE(r.out.empty());
     EXPECT_NE(r.err.find("not a readable save file"), std::string::npos) << r.err;
@@ -96,6 +100,42 @@ TEST(SaveTool, BadJsonOrArgumentsExitTwoAndLeaveTheFileAlone) {
   EXPECT_EQ(eng::ReadFile(path), Fixture("mono_varied.fun"));
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{}, {"dump"}, {"load", path}, {"dump", path, "x"}})
     EXPECT_EQ(Tool(args).code, 2);
+}
+
+// Every record that write accepts is one the game reads back as it is; numbers out of range and
+// records beyond the reader's limits exit 2 and leave the file alone (no abort, no silent change).
+TEST(SaveTool, WriteRefusesWhatTheReaderCouldNotReadBack) {
+  TempDir dir;
+  const std::string path = dir / "GameData.fun";
+  ASSERT_TRUE(SaveSystem::SaveTo(path, ReferenceRecord("varied")));
+  auto zeros = [](std::size_t n) {
+    std::string a = "[";
+    for (std::size_t i = 0; i < n; ++i) a += i ? ",0" : "0";
+    return a + "]";
+  };
+  const std::string inputs[] = {
+      R"({"Coins": 1e400})",
+      R"({"Sound": 1e39})",
+      R"({"Music": -3.5e38})",
+      "{\"Tools\": " + zeros((std::size_t(1) << 20) + 1) + "}",
+      "{\"LastRewardTime\": \"" + std::string((std::size_t(1) << 20) + 1, 'x') + "\"}",
+      "{\"Tools\": " + zeros(std::size_t(1) << 20) + ", \"rv\": " + zeros(std::size_t(1) << 20) + "}",
+  };
+  for (const std::string& input : inputs) {
+    ToolRun r = Tool({"write", path}, input);
+    EXPECT_EQ(r.code, 2) << input.substr(0, 40);
+    EXPECT_NE(r.err.find("bad JSON"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(eng::ReadFile(path), Fixture("mono_varied.fun"));
+
+  // The largest values the reader takes are written and read back exactly.
+  ToolRun ok = Tool({"write", path}, "{\"Sound\": 3.4e38, \"Music\": 1e-50, \"Tools\": " +
+                                         zeros(std::size_t(1) << 20) + "}");
+  ASSERT_EQ(ok.code, 0) << ok.err;
+  auto back = SaveSystem::LoadFrom(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Music, 0.f);
+  EXPECT_EQ(back->Tools->size(), std::size_t(1) << 20);
 }
 
 TEST(SaveTool, WriteThatCannotSaveExitsOne) {

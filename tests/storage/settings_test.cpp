@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -102,6 +104,47 @@ TEST_F(SettingsTest, DamagedFileIsMovedAsideAndTheStoreStartsEmpty) {
     ASSERT_TRUE(Settings::Save());
     Restart();
     EXPECT_EQ(Settings::GetInt("fresh"), 1);
+  }
+}
+
+// A store that is there but cannot be read now keeps its keys on disk: the run goes on with an
+// empty store in memory and never writes over it (not at exit either).
+TEST_F(SettingsTest, FileThatCannotBeReadNowIsNeverReplaced) {
+  namespace fs = std::filesystem;
+  const std::string path = dir_ / "settings.json";
+  struct Case {
+    const char* what;
+    void (*make)(const std::string&);
+  } cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+      {"over the size limit",
+       [](const std::string& p) {
+         std::ofstream(p) << "{\"FirstTimeChecking\": {\"int\": 1}}";
+         fs::resize_file(p, std::size_t(17) << 20);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    c.make(path);
+    const fs::file_type type = fs::status(path).type();
+    const auto size = type == fs::file_type::regular ? fs::file_size(path) : 0;
+    int errors = 0;
+    int id = eng::Log::AddListener([&](eng::LogLevel l, std::string_view) { errors += l == eng::LogLevel::Error; });
+    EXPECT_FALSE(Settings::HasKey("FirstTimeChecking"));
+    Settings::SetInt("FirstTimeChecking", 1);
+    EXPECT_EQ(Settings::GetInt("FirstTimeChecking"), 1) << "the run goes on in memory";
+    EXPECT_FALSE(Settings::Save());
+    EXPECT_FALSE(Settings::Save());
+    eng::Log::RemoveListener(id);
+    EXPECT_EQ(errors, 2) << "one line for the read, one for the first refused save";
+    EXPECT_EQ(fs::status(path).type(), type);
+    if (type == fs::file_type::regular) {
+      EXPECT_EQ(fs::file_size(path), size);
+    }
+    EXPECT_FALSE(fs::exists(path + ".damaged"));
+    fs::remove_all(path);
   }
 }
 
