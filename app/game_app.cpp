@@ -10,6 +10,7 @@
 
 #include "app/systems.h"
 #include "platform/core/engine.h"
+#include "platform/core/frame_pacer.h"
 #include "platform/core/input.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
@@ -124,6 +125,7 @@ int RunGame(const Options& o) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    eng::FramePacer pacer(o.fps);
     bool shotTaken = false;
     for (;;) {
       float dt = o.dt;
@@ -141,6 +143,12 @@ int RunGame(const Options& o) {
       if (o.seconds >= 0 && engine.unscaledTime() + 1e-6 >= o.seconds) break;
       // A headless run with no limit still ends once its script has played out.
       if (simulated && o.frames < 0 && o.seconds < 0 && ScriptFinished(systems) && engine.frameCount() > 1) break;
+      // A window keeps to its frame rate even when the swap does not wait for the display, and
+      // to a few frames a second while paused in the background.
+      if (!simulated) {
+        pacer.SetRate(engine.applicationPaused() ? eng::FramePacer::kBackgroundRate : o.fps);
+        pacer.Wait();
+      }
     }
     if (!o.screenshot.empty() && !shotTaken && o.screenshotFrame < 0) shotTaken = SaveScreenshotNow(systems, o.screenshot);
     if (!o.screenshot.empty() && !shotTaken) eng::Log::Error("Screenshot '" + o.screenshot + "' was not written");

@@ -31,6 +31,7 @@ Options:
   --headless            no window, no GPU, no sound; runs as fast as it can on a simulated clock
   --offscreen           render with GL on SDL's offscreen driver (no display) on a simulated clock
   --dt SECONDS          simulated clock step for --headless/--offscreen (default 1/60)
+  --fps N               frame limit of a window (default 60, 0 = unlimited)
   --frames N            stop after N frames
   --seconds S           stop after S seconds (simulated when headless)
   --script FILE         play a scripted input timeline (JSON)
@@ -71,6 +72,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       // At least 0.1 ms: a step that rounds to (nearly) nothing as a float never reaches --seconds.
       if (!value(v) || !ToDouble(v, d) || d < 1e-4 || d > 1) return fail("--dt needs a step in [0.0001, 1] seconds");
       o.dt = float(d);
+    } else if (a == "--fps") {
+      long long n;
+      if (!value(v) || !ToInt(v, n) || n < 0 || n > 1000) return fail("--fps needs a rate from 0 (unlimited) to 1000");
+      o.fps = int(n);
     } else if (a == "--frames") {
       long long n;
       if (!value(v) || !ToInt(v, n) || n < 0 || n > INT_MAX) return fail("--frames needs a count in 0..2147483647");

@@ -13,6 +13,7 @@ struct Options {
   bool verbose = false;
   bool help = false;
   float dt = 1.f / 60.f;     // simulated clock step, seconds
+  int fps = 60;              // frame limit of a window (0 = unlimited); simulated runs have none
   int frames = -1;           // stop after this many frames
   double seconds = -1;       // stop after this much real (or simulated) time
   std::string script;        // scripted input timeline (JSON)

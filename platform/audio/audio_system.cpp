@@ -21,7 +21,11 @@ AudioSystem* AudioSystem::Current() {
   return e ? e->GetSystem<AudioSystem>() : nullptr;
 }
 
-void AudioSystem::PreUpdate() { device_->Pump(Time::unscaledDeltaTime()); }
+void AudioSystem::PreUpdate() {
+  Engine* e = Engine::Current();
+  device_->SetPaused(e && e->applicationPaused());
+  device_->Pump(Time::unscaledDeltaTime());
+}
 
 void AudioSystem::PostUpdate() {
   for (size_t i = 0; i < sources_.size(); ++i) sources_[i]->Sync();

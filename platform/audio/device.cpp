@@ -113,6 +113,12 @@ void AudioDevice::Pump(double seconds) {
   }
 }
 
+void AudioDevice::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (backend_ == AudioBackend::Sdl && sdlDevice_) SDL_PauseAudioDevice(sdlDevice_, paused ? 1 : 0);
+}
+
 double AudioDevice::dspTime() const {
   return static_cast<double>(mixer_.framesRendered()) / frequency_;
 }

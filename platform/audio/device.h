@@ -43,6 +43,10 @@ class AudioDevice {
   // Renders `seconds` of output on the calling thread (main thread, real time per frame; at most
   // 60 s per call). Does nothing on a real device, whose own thread keeps time.
   void Pump(double seconds);
+  // Holds a real device's output (silence, positions kept) while the application is paused.
+  // Pumped devices need nothing: a paused application pumps no time.
+  void SetPaused(bool paused);
+  bool paused() const { return paused_; }
   // Pumped output is appended here while set (tests, recordings); null stops capturing.
   void SetCapture(std::vector<float>* sink) { capture_ = sink; }
   // Seconds of output mixed so far, on whichever thread mixes.
@@ -60,6 +64,7 @@ class AudioDevice {
   unsigned sdlDevice_ = 0;
   bool sdlSubsystem_ = false;  // SDL_InitSubSystem succeeded (else SDL_AudioInit was used directly)
   bool sdlAudioInit_ = false;
+  bool paused_ = false;
   double pending_ = 0;  // fractional frames carried between pumps
   std::vector<float> scratch_;
   std::vector<float>* capture_ = nullptr;

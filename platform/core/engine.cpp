@@ -47,7 +47,7 @@ void Engine::SetTimeScale(float s) {
 // ---------------- Frame loop ----------------
 
 void Engine::RunFrame(float realDelta) {
-  if (!(realDelta >= 0.f)) realDelta = 0.f;
+  if (!(realDelta >= 0.f) || applicationPaused_) realDelta = 0.f;
   realDelta = std::min(realDelta, Time::kMaxDeltaTime);
   unscaledDeltaTime_ = realDelta;
   deltaTime_ = realDelta * timeScale_;
@@ -103,6 +103,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::SendApplicationPause(bool paused) {
+  applicationPaused_ = paused;
   for (size_t i = 0; i < components_.size(); ++i)
     if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_ && c->gameObject_->activeInHierarchy())
       c->OnApplicationPause(paused);

@@ -46,8 +46,11 @@ class Engine {
   void RunFrame(float realDelta);
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
-  // Delivers the application moments to every component of every active object.
+  // Delivers the application moments to every component of every active object. While the
+  // application is paused (in the background: unfocused or minimised) frames still run, so
+  // the window's events are read, but neither clock advances.
   void SendApplicationPause(bool paused);
+  bool applicationPaused() const { return applicationPaused_; }
   void SendApplicationFocus(bool focused);
   void SendApplicationQuit();
   // Destroys every object (OnDisable/OnDestroy) and shuts the systems down; idempotent.
@@ -173,6 +176,7 @@ class Engine {
   bool quitRequested_ = false;
   bool inFrame_ = false;
   bool realTimeClock_ = false;
+  bool applicationPaused_ = false;
   bool shutDown_ = false;
   Engine* previous_ = nullptr;
 };

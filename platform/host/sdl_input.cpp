@@ -107,16 +107,30 @@ void SdlInputSystem::PreUpdate() {
         break;
       }
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine->SendApplicationFocus(false);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine->SendApplicationFocus(true);
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false, engine->SendApplicationFocus(false); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true, engine->SendApplicationFocus(true); break;
+          case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+          default: break;
+        }
+        UpdateApplicationPause(engine);
         break;
-      case SDL_APP_WILLENTERBACKGROUND: engine->SendApplicationPause(true); break;
-      case SDL_APP_DIDENTERFOREGROUND: engine->SendApplicationPause(false); break;
+      case SDL_APP_WILLENTERBACKGROUND: background_ = true, UpdateApplicationPause(engine); break;
+      case SDL_APP_DIDENTERFOREGROUND: background_ = false, UpdateApplicationPause(engine); break;
       default: break;
     }
   }
   Input::SetTouches(std::move(touches));
   ApplyCursorLock();
+}
+
+void SdlInputSystem::UpdateApplicationPause(Engine* engine) {
+  bool paused = !focused_ || minimised_ || background_;
+  if (paused == engine->applicationPaused()) return;
+  Log::Info(paused ? "Application paused: the window is in the background" : "Application resumed");
+  engine->SendApplicationPause(paused);
 }
 
 void SdlInputSystem::ApplyCursorLock() {

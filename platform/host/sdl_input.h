@@ -1,5 +1,6 @@
 // SDL event pump: keyboard, mouse, wheel, touch and text into eng::Input, window focus and
-// background moments into the engine, and the OS cursor lock. One per window.
+// background moments into the engine, and the OS cursor lock. One per window. A window that is
+// unfocused, minimised or sent to the background pauses the application until it returns.
 #pragma once
 #include <cstdint>
 
@@ -16,8 +17,10 @@ class SdlInputSystem final : public EngineSystem {
 
  private:
   void ApplyCursorLock();
+  void UpdateApplicationPause(Engine* engine);
   uint32_t windowId_;
   bool osLocked_ = false;
+  bool focused_ = true, minimised_ = false, background_ = false;
 };
 
 }  // namespace eng

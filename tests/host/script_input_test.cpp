@@ -85,6 +85,15 @@ TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
     EXPECT_FALSE(app::ParseOptions(bad, &err)) << bad[0];
 }
 
+TEST(AppOptions, FrameLimitDefaultsTo60AndZeroMeansUnlimited) {
+  std::string err;
+  EXPECT_EQ(app::ParseOptions({}, &err)->fps, 60);
+  EXPECT_EQ(app::ParseOptions({"--fps", "0"}, &err)->fps, 0);
+  EXPECT_EQ(app::ParseOptions({"--fps", "144"}, &err)->fps, 144);
+  for (auto bad : std::vector<std::vector<std::string>>{{"--fps"}, {"--fps", "-1"}, {"--fps", "30.5"}, {"--fps", "5000"}})
+    EXPECT_FALSE(app::ParseOptions(bad, &err)) << bad.back();
+}
+
 TEST(InputEdges, APressAndReleaseBetweenTwoFramesStillCounts) {
   Input::Reset();
   Input::NewFrame();
