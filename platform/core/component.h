@@ -57,8 +57,10 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base forms mark the component as having no such moment, so the engine's frame loop
+  // stops visiting it (a world of chunks that never update costs the loop nothing).
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnCollisionEnter(const Collision&) {}
@@ -82,6 +84,7 @@ class Component {
   bool enableNotified_ = false;  // OnEnable delivered and no OnDisable since
   bool destroyPending_ = false;
   bool destroyed_ = false;
+  bool noUpdate_ = false, noLateUpdate_ = false;  // the base Update / LateUpdate ran
   size_t slot_ = 0;  // index in the engine's component list
 };
 

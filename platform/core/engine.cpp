@@ -59,16 +59,27 @@ void Engine::RunFrame(float realDelta) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PreUpdate();
 
   RunStarts();
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) c->Update();
+  // Components seen running the base Update (none of their own) leave the list for good.
+  bool prune = false;
+  for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+    Component* c = updaters_[i];
+    if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) {
+      c->Update();
+      if (c->noUpdate_) updaters_[i] = nullptr, prune = true;
+    }
   }
+  if (prune) std::erase(updaters_, nullptr);
   RunRoutines();
   RunDelayed();
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) c->LateUpdate();
+  prune = false;
+  for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+    Component* c = lateUpdaters_[i];
+    if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) {
+      c->LateUpdate();
+      if (c->noLateUpdate_) lateUpdaters_[i] = nullptr, prune = true;
+    }
   }
+  if (prune) std::erase(lateUpdaters_, nullptr);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PostUpdate();
 
   FlushDestroyed();
@@ -169,6 +180,8 @@ void Engine::EndBuild() {
 void Engine::OnComponentAttached(Component* c) {
   c->slot_ = components_.size();
   components_.push_back(c);
+  updaters_.push_back(c);
+  lateUpdaters_.push_back(c);
   if (building())
     pendingWake_.push_back(c);
   else if (c->gameObject_->activeInHierarchy())
@@ -307,6 +320,8 @@ void Engine::FlushDestroyed() {
     auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
     std::erase_if(pendingStart_, gone);
     std::erase_if(pendingWake_, gone);
+    std::erase_if(updaters_, gone);
+    std::erase_if(lateUpdaters_, gone);
     for (auto& g : objects_) {
       if (g->destroyed_) {
         for (auto& c : g->components_) components_[c->slot_] = nullptr;

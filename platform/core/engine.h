@@ -156,6 +156,8 @@ class Engine {
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;      // live components in creation order
+  // Those of them that may have an Update / LateUpdate (not yet seen running the base form).
+  std::vector<Component*> updaters_, lateUpdaters_;
   std::vector<Component*> pendingWake_;     // added while building
   std::vector<Component*> pendingStart_;    // awoken, not yet started
   std::vector<std::unique_ptr<RoutineState>> routines_;
