@@ -193,11 +193,25 @@ const BlockCatalogue& FallbackCatalogue() {
   return cat;
 }
 
+bool HasTerrainBlocks(const BlockCatalogue& catalogue, std::string& error) {
+  DefIndexes indexes;
+  BuildDefIndexes(catalogue.blockDefs, indexes);
+  for (const char* name : {"DirtWithGrass", "Dirt", "Stone", "Bedrock", "Sand", "Diamond"})
+    if (FindIndex(indexes, name) < 0) {
+      error = std::string("no block \"") + name + "\", which terrain generation places";
+      return false;
+    }
+  return true;
+}
+
 BlockCatalogue LoadGameCatalogue() {
   BlockCatalogue cat;
   std::string error;
   std::string path = DefaultCatalogueFilePath();
-  if (LoadBlockCatalogueFile(path, cat, error)) return cat;
+  if (LoadBlockCatalogueFile(path, cat, error)) {
+    if (HasTerrainBlocks(cat, error)) return cat;
+    error = path + ": " + error;
+  }
   eng::Log::Error("Block catalogue unusable, using the built-in copy: " + error);
   return FallbackCatalogue();
 }

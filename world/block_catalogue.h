@@ -70,5 +70,9 @@ std::string DefaultCatalogueFilePath();
 // A catalogue built in code with the same content as the shipped file, used when the file is
 // missing or damaged so the game still has a world to stand on.
 const BlockCatalogue& FallbackCatalogue();
-// Loads the shipped file, logging a clear error and returning the fallback when it is unusable.
+// Whether the catalogue holds every block terrain generation places by name (without them the
+// generated world has holes or is all air); false with a message naming the first one missing.
+bool HasTerrainBlocks(const BlockCatalogue& catalogue, std::string& error);
+// Loads the shipped file, logging a clear error and returning the fallback when it is unusable
+// (unreadable, malformed, or lacking a block terrain generation places).
 BlockCatalogue LoadGameCatalogue();

@@ -1,11 +1,6 @@
 // The World object's scene data, the world's templates and lighting, and the WorldViewer scene.
 #include "scenes/world/world_scene.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-
 #include "assets/textures/block_atlas.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -26,77 +21,6 @@
 #include "world/world.h"
 
 namespace worldscene {
-
-using nlohmann::json;
-
-std::string WorldSettingsPath() {
-  // Next to the catalogue file.
-  std::string p = DefaultCatalogueFilePath();
-  return p.substr(0, p.rfind('/') + 1) + "world_settings.json";
-}
-
-bool LoadWorldSettings(const std::string& path, WorldSettings& s, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  json j = json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    error = path + ": not a JSON object";
-    return false;
-  }
-  WorldSettings out = s;
-  try {
-    auto vec3i = [&](const char* k, eng::Vec3i& v) {
-      if (!j.contains(k)) return;
-      auto a = j[k].get<std::vector<int>>();
-      if (a.size() != 3) throw std::runtime_error(std::string(k) + " needs 3 entries");
-      v = {a[0], a[1], a[2]};
-    };
-    auto vec3 = [&](const char* k, eng::Vec3& v) {
-      if (!j.contains(k)) return;
-      auto a = j[k].get<std::vector<float>>();
-      if (a.size() != 3) throw std::runtime_error(std::string(k) + " needs 3 entries");
-      v = {a[0], a[1], a[2]};
-    };
-    auto get = [&](const char* k, auto& v) {
-      if (j.contains(k)) v = j[k].get<std::decay_t<decltype(v)>>();
-    };
-    vec3i("chunkSize", out.chunkSize);
-    vec3i("playerFOV", out.playerFOV);
-    vec3("noiseOffset", out.noiseOffset);
-    get("initialFOVMultiplier", out.initialFOVMultiplier);
-    get("cloudsHeight", out.cloudsHeight);
-    get("cloudsCoverage", out.cloudsCoverage);
-    get("waterLevel", out.waterLevel);
-    get("heightMultiplier", out.heightMultiplier);
-    get("fractalLevel", out.fractalLevel);
-    get("noiseScale", out.noiseScale);
-    get("randomNoise", out.randomNoise);
-    get("usePositionAsOffset", out.usePositionAsOffset);
-    get("chunckUpdateTime", out.chunckUpdateTime);
-    get("grassGrowProb", out.grassGrowProb);
-    get("grassDeathProb", out.grassDeathProb);
-    get("dontHideFarChunks", out.dontHideFarChunks);
-  } catch (const std::exception& e) {
-    error = path + ": " + e.what();
-    return false;
-  }
-  if (out.chunkSize.x < 1 || out.chunkSize.y < 1 || out.chunkSize.z < 1 || out.chunkSize.x > 256 ||
-      out.chunkSize.y > 256 || out.chunkSize.z > 256) {
-    error = path + ": chunkSize entries must lie in 1..256";
-    return false;
-  }
-  if (out.noiseScale == 0.f) {
-    error = path + ": noiseScale must not be 0";
-    return false;
-  }
-  s = out;
-  return true;
-}
 
 eng::Template ChunkTemplate() {
   return {"Chunk", [](eng::GameObject& root) {

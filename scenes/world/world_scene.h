@@ -8,17 +8,13 @@
 #include "platform/core/object.h"
 #include "platform/render/material.h"
 #include "world/world_settings.h"
+#include "world/world_settings_file.h"
 
 class World;
 
 namespace worldscene {
 
 inline constexpr const char* kWorldViewerScene = "WorldViewer";
-
-// Reads scenes/world/world_settings.json (fields left out keep their values); false with a
-// message when the file is missing or malformed.
-bool LoadWorldSettings(const std::string& path, WorldSettings& settings, std::string& error);
-std::string WorldSettingsPath();
 
 eng::Template ChunkTemplate();
 eng::Template CloudsChunkTemplate();
