@@ -1,6 +1,6 @@
 // HalvexRemoteConfig: the remote values the game reads, with the built-in defaults that hold
-// until a fetch succeeds. Fetching replaces them (the analytics manager drives it); until then
-// every reader sees the defaults below. Main thread only.
+// until a fetch succeeds. The analytics manager fetches and activates; FetchRemoteVariables then
+// refreshes these values from the service and applies the device logging switch. Main thread only.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,12 +17,25 @@ class HalvexRemoteConfig {
   // "Rate_us_popup"               → Rate_us_popup    int32 60 s:  interval of the rate prompt
   // "adDelayTime_sdk"             → adDelayTime_sdk  int32 10 s:  interstitial and app-open capping
   // "deviceIds"                   → deviceIds        list  empty: devices that get full logging
-  static inline bool Ad_AllScreen = false;
-  static inline int32_t timerAD = 60;
-  static inline bool Use_AppOpen_Ad = true;
-  static inline int32_t Rate_us_popup = 60;
-  static inline int32_t adDelayTime_sdk = 10;
+  struct Defaults {
+    static constexpr bool Ad_AllScreen = false;
+    static constexpr int32_t timerAD = 60;
+    static constexpr bool Use_AppOpen_Ad = true;
+    static constexpr int32_t Rate_us_popup = 60;
+    static constexpr int32_t adDelayTime_sdk = 10;
+  };
+  static inline bool Ad_AllScreen = Defaults::Ad_AllScreen;
+  static inline int32_t timerAD = Defaults::timerAD;
+  static inline bool Use_AppOpen_Ad = Defaults::Use_AppOpen_Ad;
+  static inline int32_t Rate_us_popup = Defaults::Rate_us_popup;
+  static inline int32_t adDelayTime_sdk = Defaults::adDelayTime_sdk;
   static inline std::vector<std::string> deviceIds{};
+
+  // Reads the six values from the active remote values (each keeps its current value when the
+  // service lacks it or holds a value of the wrong form), then SetLogStatus().
+  static void FetchRemoteVariables();
+  // Full logging when this install's identifier is listed in deviceIds, warnings only otherwise.
+  static void SetLogStatus();
 
   // Back to the built-in defaults (tests; a fresh start of the game has them already).
   static void ResetToDefaults();

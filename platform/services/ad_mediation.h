@@ -21,6 +21,15 @@ struct AdEvent {
   std::string error;
 };
 
+// What the service tells about one paid impression; revenue in US dollars.
+struct AdInfo {
+  std::string adUnitIdentifier;
+  std::string networkName;
+  std::string adFormat;  // the service's format name, e.g. "INTER", "BANNER"
+  std::string placement;
+  double revenue = 0;
+};
+
 class IAdMediation {
  public:
   virtual ~IAdMediation() = default;

@@ -67,6 +67,7 @@ class DesktopDevice final : public IDevice {
   }
   bool HasNotificationPermission() override { return true; }
   void RequestNotificationPermission() override {}
+  bool IsPackageInstalled(const std::string&) override { return false; }
   void OpenURL(const std::string& url) override {
     // Only web links, and never through a shell: the URL is one argv entry.
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {

@@ -27,23 +27,31 @@ class IDevice {
   virtual Vec2 ScreenSize() = 0;               // pixels
   virtual float ScreenDpi() = 0;
   virtual SafeArea SafeAreaRect() = 0;
+  // The permission to post notifications ("android.permission.POST_NOTIFICATIONS" on Android).
   virtual bool HasNotificationPermission() = 0;
   virtual void RequestNotificationPermission() = 0;
+  // Whether an app with this package name is installed (never on desktop).
+  virtual bool IsPackageInstalled(const std::string& packageName) = 0;
   virtual void OpenURL(const std::string& url) = 0;
   virtual void KeepScreenAwake(bool on) = 0;
   virtual void Quit() = 0;
 };
 
-// Fixed answers, nothing done; records the last URL opened and whether quit was asked.
+// Fixed answers that a test may change, nothing done; records the last URL opened, whether quit
+// was asked and how often the notification permission was requested.
 class NullDevice final : public IDevice {
  public:
   std::string lastUrl;
   bool quitAsked = false;
   bool screenAwake = false;
   bool online = true;
-  std::string UniqueId() override { return "null-device"; }
+  std::string uniqueId = "null-device";
+  int apiLevel = 0;
+  bool notificationPermission = true;
+  int permissionRequests = 0;
+  std::string UniqueId() override { return uniqueId; }
   std::string OperatingSystem() override { return "Null OS"; }
-  int ApiLevel() override { return 0; }
+  int ApiLevel() override { return apiLevel; }
   std::string Model() override { return "Null"; }
   int SystemMemoryMB() override { return 4096; }
   int GraphicsMemoryMB() override { return 1024; }
@@ -52,8 +60,9 @@ class NullDevice final : public IDevice {
   Vec2 ScreenSize() override { return {1280, 720}; }
   float ScreenDpi() override { return 96; }
   SafeArea SafeAreaRect() override { return {0, 0, 1280, 720}; }
-  bool HasNotificationPermission() override { return true; }
-  void RequestNotificationPermission() override {}
+  bool HasNotificationPermission() override { return notificationPermission; }
+  void RequestNotificationPermission() override { ++permissionRequests; }
+  bool IsPackageInstalled(const std::string&) override { return false; }
   void OpenURL(const std::string& url) override { lastUrl = url; }
   void KeepScreenAwake(bool on) override { screenAwake = on; }
   void Quit() override { quitAsked = true; }

@@ -11,6 +11,7 @@ struct Slots {
   std::unique_ptr<IPushMessages> push = std::make_unique<NullPushMessages>();
   std::unique_ptr<IAdMediation> ads = std::make_unique<NullAdMediation>();
   std::unique_ptr<IAdSurfaces> surfaces = std::make_unique<NullAdSurfaces>();
+  std::unique_ptr<ICrashReports> crashes = std::make_unique<NullCrashReports>();
 };
 Slots& S() {
   static Slots s;
@@ -25,6 +26,10 @@ INativeUI& NativeUI() { return *S().native; }
 IPushMessages& Push() { return *S().push; }
 IAdMediation& AdMediation() { return *S().ads; }
 IAdSurfaces& AdSurfaces() { return *S().surfaces; }
+ICrashReports& CrashReports() { return *S().crashes; }
+void SetCrashReports(std::unique_ptr<ICrashReports> c) {
+  if (c) S().crashes = std::move(c);
+}
 void SetPush(std::unique_ptr<IPushMessages> p) {
   if (p) S().push = std::move(p);
 }

@@ -8,37 +8,13 @@
 #include <vector>
 
 #include "platform/services/ad_mediation.h"
+#include "platform/services/analytics.h"
+#include "platform/services/crash_reports.h"
 #include "platform/services/device.h"
+#include "platform/services/push_messages.h"
+#include "platform/services/remote_config.h"
 
 namespace eng {
-
-// Analytics, crash reports and push messages: fire-and-forget sinks.
-class IAnalytics {
- public:
-  virtual ~IAnalytics() = default;
-  // Starts the services; `done(ok)` runs on the main thread when start-up has finished.
-  virtual void Initialize(std::function<void(bool ok)> done) = 0;
-  virtual void SetConsent(bool analytics, bool ads) = 0;
-  virtual void LogEvent(const std::string& name, const std::map<std::string, std::string>& params) = 0;
-  virtual void RecordCrash(const std::string& message) = 0;
-};
-
-// Remote configuration: fetch then activate; values as text (typed by the caller).
-class IRemoteConfig {
- public:
-  virtual ~IRemoteConfig() = default;
-  virtual void FetchAndActivate(std::function<void(bool ok)> done) = 0;
-  virtual bool Has(const std::string& key) = 0;
-  virtual std::string GetString(const std::string& key) = 0;
-};
-
-// Push messages: a token once registered, and messages as they arrive (main thread).
-class IPushMessages {
- public:
-  virtual ~IPushMessages() = default;
-  virtual void Initialize(std::function<void(const std::string& token)> onToken,
-                          std::function<void(const std::string& title, const std::string& body)> onMessage) = 0;
-};
 
 // Native dialogs and the store's in-app review.
 class INativeUI {
@@ -47,32 +23,6 @@ class INativeUI {
   virtual void ShowAlert(const std::string& title, const std::string& message, const std::string& button,
                          std::function<void()> onClose) = 0;
   virtual void RequestReview(std::function<void(bool shown)> done) = 0;
-};
-
-struct NullAnalytics final : IAnalytics {
-  std::vector<std::pair<std::string, std::map<std::string, std::string>>> events;  // kept for tests
-  void Initialize(std::function<void(bool)> done) override {
-    if (done) done(true);
-  }
-  void SetConsent(bool, bool) override {}
-  void LogEvent(const std::string& n, const std::map<std::string, std::string>& p) override { events.push_back({n, p}); }
-  void RecordCrash(const std::string&) override {}
-};
-
-struct NullRemoteConfig final : IRemoteConfig {
-  std::map<std::string, std::string> values;
-  void FetchAndActivate(std::function<void(bool)> done) override {
-    if (done) done(false);
-  }
-  bool Has(const std::string& k) override { return values.count(k) > 0; }
-  std::string GetString(const std::string& k) override {
-    auto it = values.find(k);
-    return it == values.end() ? std::string() : it->second;
-  }
-};
-
-struct NullPushMessages final : IPushMessages {
-  void Initialize(std::function<void(const std::string&)>, std::function<void(const std::string&, const std::string&)>) override {}
 };
 
 struct NullNativeUI final : INativeUI {
@@ -91,6 +41,7 @@ IAnalytics& Analytics();
 IRemoteConfig& RemoteConfig();
 INativeUI& NativeUI();
 IPushMessages& Push();
+ICrashReports& CrashReports();
 IAdMediation& AdMediation();
 IAdSurfaces& AdSurfaces();
 void SetPush(std::unique_ptr<IPushMessages> p);
@@ -100,6 +51,7 @@ void SetDevice(std::unique_ptr<IDevice> d);
 void SetAnalytics(std::unique_ptr<IAnalytics> a);
 void SetRemoteConfig(std::unique_ptr<IRemoteConfig> r);
 void SetNativeUI(std::unique_ptr<INativeUI> n);
+void SetCrashReports(std::unique_ptr<ICrashReports> c);
 // Back to the null implementations (tests).
 void Reset();
 }  // namespace Services
