@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/local_services.h"
 #include "app/systems.h"
 #include "platform/core/engine.h"
 #include "platform/core/frame_pacer.h"
@@ -106,6 +107,7 @@ int RunGame(const Options& o) {
     engine.SetRealTimeClock(!simulated);
     // A windowed game asks the real machine; simulated runs keep the null device's fixed answers.
     if (!simulated) eng::Services::SetDevice(eng::CreateDesktopDevice());
+    LocalServices services(o);
     SystemsConfig sc;
     sc.headless = o.headless;
     sc.offscreen = o.offscreen;

@@ -44,6 +44,10 @@ Options:
   --size WxH            window size (default 1280x720)
   --touch               show the on-screen touch controls
   --verbose             write every log line (no minimum level)
+  --remote-config FILE  remote configuration values (a JSON object; default: remote_config.json
+                        in the data folder)
+  --analytics-unavailable
+                        the analytics services report their dependencies missing: no events
   --help                this text
 )";
 }
@@ -67,6 +71,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--touch") o.touch = true;
     else if (a == "--verbose") o.verbose = true;
     else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--analytics-unavailable") o.analyticsUnavailable = true;
+    else if (a == "--remote-config") {
+      if (!value(o.remoteConfig) || o.remoteConfig.empty()) return fail("--remote-config needs a file");
+    }
     else if (a == "--dt") {
       double d;
       // At least 0.1 ms: a step that rounds to (nearly) nothing as a float never reaches --seconds.

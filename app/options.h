@@ -24,6 +24,8 @@ struct Options {
   std::optional<unsigned long long> seed;
   std::string report;        // JSON summary path
   int width = 1280, height = 720;
+  bool analyticsUnavailable = false;  // the analytics dependency check answers "unavailable"
+  std::string remoteConfig;           // remote configuration source; empty = <data dir>/remote_config.json
 };
 
 // Parses argv (without the program name). On error returns nullopt and sets *error.

@@ -72,7 +72,9 @@ eng::Routine HalvexAnalysisManager::ServiceStartUp() {
                         {ConsentType::AdStorage, ConsentStatus::Granted}});
   eng::Log::Info("Checking Dependencies");
   auto check = analytics.CheckDependencies();
-  co_await eng::WaitUntil([check] { return check->done(); });
+  // A named wait: the owning capture must not live in a temporary across the suspension.
+  eng::WaitUntil checkDone([check] { return check->done(); });
+  co_await checkDone;
   try {
     eng::Services::CrashReports().SetCollectionEnabled(true);
     if (check->completed() && check->result() == eng::DependencyStatus::Available) {

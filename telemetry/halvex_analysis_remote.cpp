@@ -151,7 +151,9 @@ void HalvexAnalysisManager::FetchFireBase() {
 }
 
 eng::Routine HalvexAnalysisManager::FetchCompletion(std::shared_ptr<eng::ServiceTask<bool>> fetch) {
-  co_await eng::WaitUntil([fetch] { return fetch->done(); });
+  // A named wait: the owning capture must not live in a temporary across the suspension.
+  eng::WaitUntil fetchDone([fetch] { return fetch->done(); });
+  co_await fetchDone;
   eng::IRemoteConfig& remote = eng::Services::RemoteConfig();
   try {
     if (fetch->cancelled()) eng::Log::Info("Fetch canceled.");
@@ -164,7 +166,9 @@ eng::Routine HalvexAnalysisManager::FetchCompletion(std::shared_ptr<eng::Service
   switch (info.lastFetchStatus) {
     case eng::LastFetchStatus::Success: {
       auto activate = remote.ActivateAsync();
-      co_await eng::WaitUntil([activate] { return activate->done(); });
+      // A named wait: the owning capture must not live in a temporary across the suspension.
+      eng::WaitUntil activateDone([activate] { return activate->done(); });
+      co_await activateDone;
       try {
         eng::Log::Info("Remote data loaded and ready (last fetch time " + FormatUtc(remote.Info().fetchTimeMs) + ").");
         OnRemoteDataFetched();

@@ -1,7 +1,9 @@
 // ServiceTask: the outcome of an outside service's call that finishes later. Services finish
 // their tasks on the main thread; callers poll them from a frame-stepped routine:
 //   auto task = Services::RemoteConfig().FetchAsync(0);
-//   co_await eng::WaitUntil([task] { return task->done(); });
+//   eng::WaitUntil fetched([task] { return task->done(); });
+//   co_await fetched;
+// (a named wait: GCC 12 mishandles a temporary awaitable whose lambda owns a shared_ptr).
 // A local stand-in may fix its outcome at once and let it show only some frames later
 // (FinishAfterFrames), which is how the desktop services imitate network latency.
 #pragma once

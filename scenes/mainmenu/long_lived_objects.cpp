@@ -9,6 +9,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/object.h"
+#include "scenes/services/telemetry_objects.h"
 
 namespace scenes {
 
@@ -28,6 +29,7 @@ void EnsureLongLivedObjects() {
     music->AddComponent<BackGroundSoundManiger>()->musicTracks = GameMusicTracks();
   }
   if (!AdsManager_Brikora::instance) eng::CreateGameObject("AdsManager")->AddComponent<AdsManager_Brikora>();
+  EnsureTelemetryObjects();
 }
 
 }  // namespace scenes

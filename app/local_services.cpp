@@ -1,0 +1,20 @@
+// Installation of the desktop service stand-ins.
+#include "app/local_services.h"
+
+#include "platform/services/services.h"
+#include "platform/storage/data_dir.h"
+
+namespace app {
+
+LocalServices::LocalServices(const Options& o) {
+  const std::string data = eng::DataDir();
+  eng::Services::SetAnalytics(eng::CreateLocalAnalytics(data, !o.analyticsUnavailable));
+  eng::Services::SetRemoteConfig(
+      eng::CreateLocalRemoteConfig(o.remoteConfig.empty() ? data + "/remote_config.json" : o.remoteConfig));
+  eng::Services::SetCrashReports(eng::CreateLocalCrashReports(data));
+  eng::Services::SetPush(std::make_unique<eng::LocalPushMessages>());
+}
+
+LocalServices::~LocalServices() { eng::Services::Reset(); }
+
+}  // namespace app
