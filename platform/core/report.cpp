@@ -35,10 +35,21 @@ void RemoveSection(int id) { Sections().erase(id); }
 
 Json Collect() {
   Json out = Json::object();
-  for (auto& [id, sec] : Sections()) {
-    Json v = sec.fill ? sec.fill() : Json();
-    if (!v.is_null()) out[sec.name] = std::move(v);
-  }
+  // Plain names first, then "parent.key" names into their parent object (made when missing).
+  for (int pass = 0; pass < 2; ++pass)
+    for (auto& [id, sec] : Sections()) {
+      const size_t dot = sec.name.find('.');
+      if ((dot != std::string::npos) != (pass == 1)) continue;
+      Json v = sec.fill ? sec.fill() : Json();
+      if (v.is_null()) continue;
+      if (dot == std::string::npos) {
+        out[sec.name] = std::move(v);
+        continue;
+      }
+      Json& parent = out[sec.name.substr(0, dot)];
+      if (!parent.is_object()) parent = Json::object();
+      parent[sec.name.substr(dot + 1)] = std::move(v);
+    }
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/particle_system.h"
 #include "platform/ui/selectable.h"
+#include "player/controller/action_button_target.h"
 
 using namespace eng;
 
@@ -29,6 +30,14 @@ void RaycastJumpController::DetectObject() {
     jumpButton->onClick.AddListener([r] {
       if (auto* s = r.get()) s->ScaleDown();
     });
+  } else if (auto* death = animal->GetComponent<ActionButtonDeath>()) {
+    // The component is also an eng::Component (the creature); hold it weakly like the others.
+    if (auto* comp = dynamic_cast<Component*>(death)) {
+      Ref<Component> r(comp);
+      jumpButton->onClick.AddListener([r] {
+        if (auto* d = dynamic_cast<ActionButtonDeath*>(r.get())) d->Die();
+      });
+    }
   }
 }
 

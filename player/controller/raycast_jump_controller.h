@@ -1,6 +1,7 @@
 // The animal action button: RaycastJumpController binds one on-screen button, every frame, to the
 // animal straight ahead, and the animal reacts through ButtonJumpRaycast (a hop) or
-// ScaleDownOnClick (it shrinks and, small enough, reappears at its next spawn point).
+// ScaleDownOnClick (it shrinks and, small enough, reappears at its next spawn point); a hostile
+// creature (an ActionButtonDeath) dies.
 //
 // Usage (scene):
 //  - RaycastJumpController on the camera (its ray starts at that object, along its forward):

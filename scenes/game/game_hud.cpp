@@ -83,6 +83,24 @@ void BuildTopBar(Transform* c, GameHud& h) {
   h.warningPanel = TextLine(c, "WarningPanel", 194.f, {0.7f, 0.16f, 0.12f, 0.9f});
 }
 
+// The health bar under the coin counter: a red fill over a dark track, "HP" on its left.
+void BuildHealthBar(Transform* c, GameHud& h) {
+  Image* bar = ui::CreatePanel(c, "HealthBar", ui::Fixed({0, 0}, {30, 140}, {420, 56}), kPanel);
+  bar->raycastTarget = false;
+  Text* label = ui::CreateText(&bar->transform(), "HealthLabel", ui::Fixed({0, 0.5f}, {14, 0}, {70, 48}), "HP", 34.f,
+                               Color::White(), TextAnchor::MiddleLeft);
+  label->fontStyle = FontStyle::Bold;
+  Image* track = ui::CreateImage(&bar->transform(), "HealthTrack", ui::Fixed({0, 0.5f}, {80, 0}, {320, 30}),
+                                 {0.f, 0.f, 0.f, 0.55f});
+  track->raycastTarget = false;
+  Image* fill = ui::CreateImage(&track->transform(), "HealthFill", ui::Stretch(), {0.86f, 0.2f, 0.2f, 1.f});
+  fill->type = ImageType::Filled;
+  fill->fillMethod = FillMethod::Horizontal;
+  fill->fillAmount = 1.f;
+  fill->raycastTarget = false;
+  h.healthFill = fill;
+}
+
 void BuildCrosshair(Transform* c) {
   ui::CreateImage(c, "CrosshairH", ui::Fixed({0.5f, 0.5f}, {0, 0}, {38, 5}), {1, 1, 1, 0.85f})->raycastTarget = false;
   ui::CreateImage(c, "CrosshairV", ui::Fixed({0.5f, 0.5f}, {0, 0}, {5, 38}), {1, 1, 1, 0.85f})->raycastTarget = false;
@@ -181,6 +199,15 @@ void BuildPanels(Transform* c, GameHud& h) {
   Title(done, "Thank you!");
   h.offerOkButton = ui::CreateButton(done, "OfferOkButton", ui::Fixed({0.5f, 1}, {0, -40}, {320, 110}), "OK", 52.f, kGreen);
 
+  Transform* fail = Modal(c, "FailPanel", {1000, 560}, &h.failPanel);
+  Title(fail, "You were defeated!")->color = {1.f, 0.45f, 0.4f, 1.f};
+  ui::CreateText(fail, "FailText", ui::Fixed({0.5f, 0}, {0, 130}, {900, 150}),
+                 "Watch a short video to get back up right here,\nor respawn at the start with full health.", 38.f);
+  h.reviveButton = ui::CreateButton(fail, "ReviveButton", ui::Fixed({0.5f, 1}, {-220, -50}, {380, 120}), "Revive",
+                                    50.f, kGold);
+  h.respawnButton = ui::CreateButton(fail, "RespawnButton", ui::Fixed({0.5f, 1}, {220, -50}, {380, 120}), "Respawn",
+                                     50.f, kBlue);
+
   // Fades over everything but the loading panel; they never take the pointer.
   Image* fadeInOut = ui::CreateImage(c, "FadeInOut", ui::Stretch(), {0, 0, 0, 0});
   fadeInOut->raycastTarget = false;
@@ -203,6 +230,7 @@ GameHud BuildGameHud(const std::vector<TexturePtr>& materialIcons, const char* l
   Transform* c = &canvasObj->transform();
   BuildCrosshair(c);
   BuildTopBar(c, h);
+  BuildHealthBar(c, h);
   BuildActionButtons(c, h);
   BuildBlockBar(c, h, materialIcons);
   BuildDialogue(c, h);

@@ -46,6 +46,11 @@ struct GameHud {
   eng::Button* offerNoThanksButton = nullptr;
   eng::GameObject* offerDonePanel = nullptr;
   eng::Button* offerOkButton = nullptr;
+
+  eng::Image* healthFill = nullptr;          // the health bar's fill (horizontal)
+  eng::GameObject* failPanel = nullptr;      // shown when health runs out
+  eng::Button* reviveButton = nullptr;       // revive here for a rewarded video
+  eng::Button* respawnButton = nullptr;      // respawn at the start
 };
 
 // `materialIcons[i]` is the texture shown on block button i (one tile of it, bottom-left).

@@ -29,6 +29,10 @@
 #include "player/managers/game_manager_.h"
 #include "player/managers/sorvelle_dialogue_manager.h"
 #include "player/managers/ui_manager.h"
+#include "creatures/shooting_ai_spawner.h"
+#include "creatures/target_health.h"
+#include "player/props/limbo_teleport.h"
+#include "scenes/game/game_creatures.h"
 #include "scenes/game/game_hud.h"
 #include "scenes/game/game_textures.h"
 #include "scenes/game/game_world.h"
@@ -48,9 +52,13 @@ const char* const kObjective =
 
 // Where the player starts (feet), above the highest ground; it is then set onto the ground.
 const Vec3 kPlayerStart{8.f, 40.f, 8.f};
+// Health a revive on the fail panel gives back (of 100).
+constexpr float kReviveHealth = 50.f;
 
 struct PlayerRig {
   GameObject* body = nullptr;
+  GameObject* target = nullptr;  // the chest point creatures walk to and shoot at
+  TargetHealth* health = nullptr;
   Camera* camera = nullptr;
   MiniPlayer* tool = nullptr;
   WorldInteractor* interactor = nullptr;
@@ -93,7 +101,14 @@ PlayerRig BuildPlayer(const std::vector<MaterialPtr>& blockMaterials) {
   cc->radius = 0.4f;
   cc->center = Vec3(0, 0.9f, 0);
   p->AddComponent<PlaceOnGround>()->offset = 0.05f;
+  // A fall through a gap in the bottom layer comes back above the highest terrain.
+  p->AddComponent<LimboTeleport>()->bPointOffset = 4;
+  rig.health = p->AddComponent<TargetHealth>();
+  rig.health->Player = p;
+  rig.health->characterController = cc;
   rig.body = p;
+  rig.target = CreateGameObject("CreatureTarget", &p->transform());
+  rig.target->transform().SetLocalPosition({0, 1.1f, 0});
 
   GameObject* camObj = CreateGameObject("Main Camera", &p->transform());
   camObj->tag = "MainCamera";
@@ -139,7 +154,7 @@ void Bind(Button* b, std::function<void()> fn) {
   if (b) b->onClick.AddListener(std::move(fn));
 }
 
-void WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameObject* world) {
+GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameObject* world) {
   GameObject* managers = CreateGameObject("GameManagers");
 
   auto* ui = managers->AddComponent<UIManager>();
@@ -168,7 +183,16 @@ void WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameObject* wo
   gm->player = rig.tool;
   gm->ActionButton = hud.actionButton;
 
+  TargetHealth* health = rig.health;
+  health->healthBarFill = hud.healthFill;
+  health->failPanel = hud.failPanel;
+  health->Loading = hud.loadingPanel->GetComponent<Loading>();
+  Ref<TargetHealth> th(health);
+  Bind(hud.reviveButton, [th] { if (th) th->AddHealth(kReviveHealth); });
+  Bind(hud.respawnButton, [th] { if (th) th->Player_Spown(); });
+
   auto* gm_ = managers->AddComponent<GameManager_>();
+  gm_->LevelFailPanel = hud.failPanel;
   gm_->PausePanel = hud.pausePanel;
   gm_->loading = hud.loadingPanel;
   gm_->Fade = hud.fade;
@@ -216,6 +240,7 @@ void WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameObject* wo
   Ref<WorldInteractor> wi(rig.interactor);
   for (size_t i = 0; i < hud.blockButtonControls.size(); ++i)
     Bind(hud.blockButtonControls[i], [wi, i] { if (wi) wi->SelectBlockMaterial(int(i)); });
+  return gm_;
 }
 
 }  // namespace
@@ -232,8 +257,17 @@ void BuildGameScene() {
   std::vector<MaterialPtr> blockMaterials = SelectableBlockMaterials();
   PlayerRig rig = BuildPlayer(blockMaterials);
   GameHud hud = BuildGameHud(Icons(blockMaterials), kGameScene);
-  WireHud(hud, rig, env, world);
-  BuildAnimals(kPlayerStart, kAnimalLayer);
+  GameManager_* gm_ = WireHud(hud, rig, env, world);
+  std::vector<GameObject*> props = BuildAnimals(kPlayerStart, kAnimalLayer);
+  for (GameObject* f : BuildFood(kPlayerStart)) props.push_back(f);
+  CreatureSet creatures = BuildCreatures(rig.body, rig.target, props, kAnimalLayer);
+  rig.health->spawner = creatures.spawner;
+  // A respawn puts the player back where the game began, on the ground there.
+  GameObject* spawnPoint = CreateGameObject("PlayerSpawnPoint");
+  spawnPoint->transform().SetPosition(kPlayerStart);
+  spawnPoint->AddComponent<PlaceOnGround>()->offset = 0.05f;
+  rig.health->Player_Spown_Point = spawnPoint;
+  if (!creatures.creatures.empty()) gm_->Ai = creatures.creatures.front();
   // The engine's stick, look area and jump button (shown on touch screens), scaled like the HUD
   // so the jump button keeps its place beside Dig and Place on every aspect.
   TouchControls* touch = TouchControls::Create();

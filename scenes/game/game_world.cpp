@@ -9,6 +9,7 @@
 #include "assets/models/voxel_models.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -18,6 +19,7 @@
 #include "player/controller/mini_player.h"
 #include "player/controller/raycast_jump_controller.h"
 #include "player/managers/game_manager.h"
+#include "player/props/limbo_teleport.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/world/world_scene.h"
 #include "world/chunk.h"
@@ -72,8 +74,18 @@ bool WorldSettled() {
 }
 
 void PlaceOnGround::Update() {
-  if (placed_) return;
-  if (!WorldSettled() && ++frames_ < maxFrames) return;
+  const Vec3 now = transform().position();
+  if (placed_) {
+    if (glm::length(now - last_) <= teleportDistance) {
+      last_ = now;
+      return;
+    }
+    placed_ = false;
+    again_ = true;
+    frames_ = 0;
+  }
+  last_ = now;
+  if (!again_ && !WorldSettled() && ++frames_ < maxFrames) return;
   // Column centres: a ray along a cell edge would report the lower of two neighbours.
   Vec3 p = transform().position();
   p.x = std::floor(p.x) + 0.5f;
@@ -88,17 +100,45 @@ void PlaceOnGround::Update() {
   }
   if (found) {
     transform().SetPosition((plain ? point : first) + kUp * offset);
+    last_ = transform().position();
     if (auto* rb = gameObject()->GetComponent<Rigidbody>()) {
       rb->SetVelocity(Vec3(0.f));
       rb->WakeUp();
     }
     placed_ = true;
+    again_ = false;
     return;
   }
-  if (++frames_ >= maxFrames) {
+  // After a teleport the object keeps moving meanwhile; the search gives up quietly.
+  if (again_ && ++frames_ >= maxFrames) {
+    placed_ = true;
+    again_ = false;
+    last_ = transform().position();
+    return;
+  }
+  if (!again_ && ++frames_ >= maxFrames) {
     Log::Warning("PlaceOnGround: no ground below '" + gameObject()->name + "'; leaving it where it is");
     placed_ = true;
   }
+}
+
+void ActivateWhenGroundReady::Update() {
+  if (!ready_) {
+    const bool waitedLong = ++frames_ >= maxFrames;  // never hold the game's life back for good
+    if (!waitedLong) {
+      if (!WorldSettled()) return;
+      if (player)
+        if (auto* p = player->GetComponent<PlaceOnGround>(); p && !p->placed()) return;
+    }
+    ready_ = true;
+    if (player) from_ = player->transform().position();
+  }
+  waited_ += Time::deltaTime();
+  if (waited_ < delay) return;
+  if (minTravel > 0.f && (!player || glm::length(player->transform().position() - from_) < minTravel)) return;
+  for (const Ref<GameObject>& t : targets)
+    if (t) t->SetActive(true);
+  SetEnabled(false);
 }
 
 GameObject* BuildGameWorld() {
@@ -109,6 +149,12 @@ GameObject* BuildGameWorld() {
     MiniPlayer* tool = gm ? gm->player.get() : nullptr;
     return tool ? &tool->transform() : nullptr;
   };
+  // Falling blocks that drop through a gap in the world come back from below it.
+  if (Template fall = w->gravityBlockTemplate)
+    w->gravityBlockTemplate = {fall.name, [fall](GameObject& root) {
+                                 fall.build(root);
+                                 root.AddComponent<LimboTeleport>();
+                               }};
   worldscene::ApplyWorldLighting(w->VisibilityRadius());
   return w->gameObject();
 }
@@ -157,13 +203,15 @@ GameObject* Animal(const AnimalSpec& s, Vec3 start, int layer) {
   rb->mass = 2.f;
   rb->constraints = kFreezeRotation;
   a->AddComponent<PlaceOnGround>()->offset = 0.02f;
+  a->AddComponent<LimboTeleport>();
   a->SetLayerRecursively(layer);
   return a;
 }
 
 }  // namespace
 
-void BuildAnimals(Vec3 start, int animalLayer) {
+std::vector<GameObject*> BuildAnimals(Vec3 start, int animalLayer) {
+  std::vector<GameObject*> animals;
   const AnimalSpec specs[] = {
       {models::Animal::Chicken, {3.f, 0.f, 6.f}, 200.f, true},
       {models::Animal::Pig, {-4.f, 0.f, 7.f}, 150.f, true},
@@ -182,6 +230,7 @@ void BuildAnimals(Vec3 start, int animalLayer) {
   AudioClipPtr hop = sounds::CreatureJump(), squeak = sounds::CreatureClick();
   for (const AnimalSpec& s : specs) {
     GameObject* a = Animal(s, start, animalLayer);
+    animals.push_back(a);
     auto* voice = a->AddComponent<AudioSource>();
     voice->playOnAwake = false;
     if (s.hops) {
@@ -197,6 +246,7 @@ void BuildAnimals(Vec3 start, int animalLayer) {
       d->clickSound = squeak;
     }
   }
+  return animals;
 }
 
 }  // namespace scenes

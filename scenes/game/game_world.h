@@ -19,6 +19,9 @@ class PlaceOnGround : public eng::Component {
   float offset = 0.f;         // height above the hit point, world units
   float probeHeight = 80.f;   // world y the downward ray starts from
   int maxFrames = 300;        // gives up (logged) after this many frames without ground
+  // A jump of more than this in one frame (world units) is a teleport by someone else (a
+  // spawner, a fall back from below the world): the object is set onto plain ground again.
+  float teleportDistance = 4.f;
   bool placed() const { return placed_; }
 
   void Update() override;
@@ -27,7 +30,31 @@ class PlaceOnGround : public eng::Component {
   // The ground hit in the column at (x, z), and whether it is plain ground.
   bool Probe(float x, float z, eng::Vec3& point, bool& plain) const;
   bool placed_ = false;
+  bool again_ = false;  // placing after a teleport: the world is already up
   int frames_ = 0;
+  eng::Vec3 last_{0.f};
+};
+
+// Whether every shown chunk has finished its start-up passes and holds its collider.
+bool WorldSettled();
+
+// Activates its targets once the world has settled and the player stands on it (the spawners,
+// whose start places things on the ground).
+class ActivateWhenGroundReady : public eng::Component {
+ public:
+  eng::Ref<eng::GameObject> player;                // its PlaceOnGround, if any, must have placed it
+  std::vector<eng::Ref<eng::GameObject>> targets;
+  float delay = 0.f;    // seconds of game time to wait once the ground is ready
+  float minTravel = 0.f;  // and how far the player must then have gone from where it stood
+  int maxFrames = 600;  // gives up waiting for the ground after this many frames
+
+  void Update() override;
+
+ private:
+  int frames_ = 0;
+  bool ready_ = false;
+  float waited_ = 0.f;
+  eng::Vec3 from_{0.f};
 };
 
 // The voxel world's object with the game's settings, catalogue and templates, and its lighting.
@@ -41,6 +68,6 @@ eng::Template EffectTemplate(const std::string& name, eng::Color color, int burs
 
 // A few animals on the ground around `start`, on `animalLayer`: two that hop and two that
 // shrink and move on between spawn points.
-void BuildAnimals(eng::Vec3 start, int animalLayer);
+std::vector<eng::GameObject*> BuildAnimals(eng::Vec3 start, int animalLayer);
 
 }  // namespace scenes

@@ -1,0 +1,84 @@
+// ShootingAISpawner: placement of the creatures, their return after death, their relocation.
+#include "creatures/shooting_ai_spawner.h"
+
+#include "creatures/ai_jump_on_box.h"
+#include "platform/core/report.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+using namespace eng;
+
+void ShootingAISpawner::Start() {
+  lastPlayerPosition = PlayerPosition();
+  RespawnAllObjects();
+  Ref<ShootingAISpawner> self(this);
+  reportSection_ = Report::AddSection("creatures", [self]() -> Json {
+    ShootingAISpawner* s = self.get();
+    if (!s) return nullptr;
+    int shots = 0, deaths = 0;
+    for (const Ref<GameObject>& g : s->objectsToSpawn)
+      if (g)
+        if (auto* c = g->GetComponent<AIJumpOnBox>()) {
+          shots += c->shotsFired;
+          deaths += c->deaths;
+        }
+    return Json{{"active", s->ActiveCount()}, {"shots", shots}, {"deaths", deaths}};
+  });
+}
+
+void ShootingAISpawner::OnDestroy() {
+  if (reportSection_ >= 0) Report::RemoveSection(reportSection_);
+  reportSection_ = -1;
+}
+
+void ShootingAISpawner::Update() {
+  RespawnInactiveObjects();
+  if (PlayerMovedFar()) {
+    RespawnActiveObjects();
+    lastPlayerPosition = PlayerPosition();
+  }
+}
+
+void ShootingAISpawner::RespawnAllObjects() {
+  std::vector<Vec3> used;
+  for (const Ref<GameObject>& g : objectsToSpawn)
+    if (GameObject* obj = g.get()) RespawnObject(obj, used);
+}
+
+void ShootingAISpawner::RespawnInactiveObjects() {
+  std::vector<Vec3> used;
+  for (const Ref<GameObject>& g : objectsToSpawn)
+    if (g && g->activeSelf()) used.push_back(g->transform().position());
+  for (const Ref<GameObject>& g : objectsToSpawn)
+    if (GameObject* obj = g.get(); obj && !obj->activeSelf()) RespawnObject(obj, used);
+}
+
+void ShootingAISpawner::RespawnActiveObjects() {
+  std::vector<Vec3> used;
+  for (const Ref<GameObject>& g : objectsToSpawn) {
+    GameObject* obj = g.get();
+    if (!obj) continue;
+    if (obj->activeSelf()) RespawnObject(obj, used);
+    used.push_back(obj->transform().position());  // later objects keep their distance from it
+  }
+}
+
+void ShootingAISpawner::RespawnObject(GameObject* obj, std::vector<Vec3>& usedPositions) {
+  Vec3 pos = DrawPlace();
+  for (int redraws = 0; !IsPositionValid(pos, usedPositions) && redraws < kMaxRedraws; ++redraws) pos = DrawPlace();
+  obj->transform().SetPosition(pos);
+  obj->SetActive(true);
+  if (auto* c = obj->GetComponent<Collider>()) c->SetEnabled(true);
+  if (auto* body = obj->GetComponent<Rigidbody>()) {
+    body->isKinematic = false;
+    body->SetVelocity(Vec3(0.f));
+  }
+  usedPositions.push_back(pos);
+}
+
+int ShootingAISpawner::ActiveCount() const {
+  int n = 0;
+  for (const Ref<GameObject>& g : objectsToSpawn)
+    if (g && g->activeInHierarchy()) ++n;
+  return n;
+}

@@ -1,0 +1,62 @@
+// TargetHealth: the player's health in the game scene. Creature projectiles lower it, a bar
+// follows it smoothly, and at zero a fail panel fades in and then stops time. The panel offers a
+// revive on the spot for a rewarded video (AddHealth) or a respawn at the spawn point with full
+// health while every creature is placed anew (Player_Spown).
+//
+// Usage (scene): on the player object (projectiles look for it on what they strike). Set
+// `spawner`, `Player`, `Player_Spown_Point`, and optionally `Loading` (the overlay shown during a
+// respawn), `healthBarFill` and `failPanel`; bind AddHealth(amount) and Player_Spown to the
+// panel's revive and respawn controls.
+#pragma once
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/routine.h"
+
+namespace eng {
+class CanvasGroup;
+class CharacterController;
+class Image;
+}  // namespace eng
+class Loading;
+class ShootingAISpawner;
+
+class TargetHealth : public eng::Component {
+ public:
+  eng::Ref<ShootingAISpawner> spawner;      // reset by a respawn
+  eng::Ref<::Loading> Loading;              // optional overlay of a respawn
+  eng::Ref<eng::GameObject> Player;         // moved by a respawn
+  eng::Ref<eng::GameObject> Player_Spown_Point;
+  float maxHealth = 100.f;
+  float currentHealth = 0.f;                // set at start; 0 <= currentHealth <= maxHealth
+  eng::Ref<eng::Image> healthBarFill;       // optional; its fill amount shows health
+  eng::Ref<eng::GameObject> failPanel;      // optional; shown on death
+  float healthSmoothSpeed = 5.f;            // share of the bar's gap closed per second
+  float failFadeDuration = 1.f;             // seconds of game time
+  float targetFill = 1.f;                   // currentHealth / maxHealth
+  eng::Ref<eng::CanvasGroup> failCanvasGroup;  // found or added at start
+  eng::Ref<eng::CharacterController> characterController;  // found at start
+
+  static constexpr float kSpawnLift = 0.2f;  // units above the spawn point a respawn puts the player
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void TakeDamage(float amount);
+  // Revive control: shows a rewarded video whose reward revives with `amount` (only while dead).
+  void AddHealth(float amount);
+  // The reward of AddHealth (public so the reward can be checked alone).
+  void ReviveReward(float amount);
+  // Respawn control.
+  void Player_Spown();
+  void Die();
+  eng::Routine FadeInFailPanel();
+
+  bool failPanelShown() const;
+
+ private:
+  void StopFade();
+  eng::RoutineHandle fade_;
+  std::vector<int> reportSections_;
+};

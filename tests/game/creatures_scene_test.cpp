@@ -1,0 +1,158 @@
+// The game scene's creatures, health and falls below the world, wired as the scene builds them:
+// the managers' slots, the creatures' arrival around the player, the fail panel's controls with
+// and without a rewarded video, and everything that can fall coming back from below the world.
+#include <gtest/gtest.h>
+
+#include "creatures/ai_jump_on_box.h"
+#include "creatures/shooting_ai_spawner.h"
+#include "creatures/target_health.h"
+#include "game_fixture.h"
+#include "meta/loading/loading.h"
+#include "platform/core/random.h"
+#include "platform/core/report.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/storage/data_dir.h"
+#include "platform/storage/settings.h"
+#include "player/managers/game_manager_.h"
+#include "player/props/limbo_teleport.h"
+#include "scenes/game/game_creatures.h"
+#include "scenes/game/game_scene.h"
+#include "tests/storage/temp_dir.h"
+
+namespace {
+using namespace game_test;
+using namespace eng;
+
+class CreatureSceneTest : public GameTest {
+ protected:
+  TempDir dir;
+  TargetHealth* health = nullptr;
+  GameObject* player = nullptr;
+
+  void SetUp() override {
+    SetDataDir(dir.path());
+    Settings::ResetForTests();
+    GameTest::SetUp();
+    engine.AddSystem(std::make_unique<PhysicsSystem>());
+    RegisterGameScenes();
+    Random::Seed(20261223u);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Game"));
+    RunFor(0.2f);
+    ASSERT_TRUE(Press("ObjectiveOkButton"));
+    player = FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    health = player->GetComponent<TargetHealth>();
+    ASSERT_NE(health, nullptr);
+  }
+  void TearDown() override {
+    Time::SetTimeScale(1.f);
+    GameTest::TearDown();
+    SetDataDir("");
+  }
+  static bool Press(const std::string& name) {
+    GameObject* g = Find(name);
+    Button* b = g ? g->GetComponent<Button>() : nullptr;
+    if (!b || !g->activeInHierarchy()) return false;
+    b->Press();
+    return true;
+  }
+  static std::vector<GameObject*> Creatures() {
+    std::vector<GameObject*> out;
+    for (GameObject* g : AllGameObjects(true))
+      if (g->GetComponent<AIJumpOnBox>()) out.push_back(g);
+    return out;
+  }
+};
+
+TEST_F(CreatureSceneTest, TheSceneFillsTheManagersSlotsAndTheHealthWiring) {
+  ASSERT_NE(GameManager_::Instance, nullptr);
+  EXPECT_TRUE(GameManager_::Instance->Ai);
+  EXPECT_TRUE(GameManager_::Instance->Ai->GetComponent<AIJumpOnBox>());
+  EXPECT_EQ(GameManager_::Instance->LevelFailPanel.get(), health->failPanel.get());
+  EXPECT_TRUE(health->spawner);
+  EXPECT_TRUE(health->Loading);
+  EXPECT_TRUE(health->healthBarFill);
+  EXPECT_TRUE(health->Player_Spown_Point);
+  EXPECT_EQ(Creatures().size(), size_t(scenes::kCreatureCount));
+  for (GameObject* c : Creatures()) {
+    EXPECT_EQ(c->layer(), scenes::kAnimalLayer) << "the action ray must find it";
+    EXPECT_NE(c->GetComponent<LimboTeleport>(), nullptr);
+  }
+  EXPECT_NE(player->GetComponent<LimboTeleport>(), nullptr);
+}
+
+TEST_F(CreatureSceneTest, CreaturesArriveAroundThePlayerAfterAFirstLookAround) {
+  RunFor(3.f);
+  for (GameObject* c : Creatures()) EXPECT_FALSE(c->activeSelf()) << "not during the first seconds";
+  RunFor(scenes::kCreatureArrivalSeconds);
+  const Vec3 p = player->transform().position();
+  for (GameObject* c : Creatures()) {
+    ASSERT_TRUE(c->activeSelf());
+    Vec3 d = c->transform().position() - p;
+    EXPECT_LT(glm::length(Vec2(d.x, d.z)), scenes::kCreatureSpawnRadius + 8.f);
+    EXPECT_GT(c->transform().position().y, 0.f);
+  }
+  Json r = Report::Collect();
+  EXPECT_EQ(r["creatures"]["active"], scenes::kCreatureCount);
+  EXPECT_EQ(r["player"]["max_health"], 100.0);
+  EXPECT_EQ(r["fail_panel"], false);
+}
+
+TEST_F(CreatureSceneTest, TheFailPanelsControlsReviveWithAVideoAndRespawnWithout) {
+  RunFor(1.f);
+  health->TakeDamage(1000.f);
+  RunFor(1.2f);
+  EXPECT_EQ(Time::timeScale(), 0.f);
+  GameObject* panel = Find("FailPanel");
+  ASSERT_TRUE(panel && panel == health->failPanel.get() && panel->activeSelf());
+  ASSERT_TRUE(Press("ReviveButton"));  // no ad controller: nothing happens
+  EXPECT_EQ(Time::timeScale(), 0.f);
+  EXPECT_EQ(health->currentHealth, 0.f);
+
+  // With a video ready the revive brings the player back on the spot with part of the bar.
+  GameObject* adsObj = CreateGameObject("Ads");
+  auto* ads = adsObj->AddComponent<CountingAdController>();
+  ads->rewardedReady = true;
+  const Vec3 where = player->transform().position();
+  ASSERT_TRUE(Press("ReviveButton"));
+  EXPECT_EQ(ads->rewardedShown, 1);
+  EXPECT_GT(health->currentHealth, 0.f);
+  EXPECT_LT(health->currentHealth, health->maxHealth);
+  EXPECT_EQ(Time::timeScale(), 1.f);
+  EXPECT_EQ(player->transform().position(), where);
+
+  health->TakeDamage(1000.f);
+  RunFor(1.2f);
+  ASSERT_TRUE(Press("RespawnButton"));
+  EXPECT_EQ(Time::timeScale(), 1.f);
+  EXPECT_EQ(health->currentHealth, 100.f);
+  EXPECT_FALSE(panel->activeSelf());
+  GameObject* loading = health->Loading->gameObject();
+  EXPECT_TRUE(loading->activeSelf());  // the overlay plays over the game
+  RunFor(1.5f);
+  EXPECT_FALSE(loading->activeSelf());
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "Game");
+  Destroy(adsObj);
+}
+
+TEST_F(CreatureSceneTest, WhatFallsBelowTheWorldComesBackAboveIt) {
+  RunFor(scenes::kCreatureArrivalSeconds + 0.5f);
+  GameObject* creature = Creatures().front();
+  ASSERT_TRUE(creature->activeSelf());
+  GameObject* animal = Find("Pig");
+  ASSERT_NE(animal, nullptr);
+  for (GameObject* g : {player, creature, animal}) {
+    SCOPED_TRACE(g->name);
+    const Vec3 at = g->transform().position();
+    g->transform().SetPosition({at.x, -40.f, at.z});
+    Frame();  // back above the terrain (objects that stand on the ground are set straight onto it)
+    EXPECT_GT(g->transform().position().y, 0.f);
+    RunFor(3.f);
+    EXPECT_GT(g->transform().position().y, 0.f) << "back on the terrain";
+    EXPECT_LT(g->transform().position().y, 40.f);
+  }
+}
+
+}  // namespace
