@@ -155,8 +155,22 @@ void KeepLine(LogLevel level, std::string_view line) {
 
 class LocalCrashReports final : public ICrashReports {
  public:
-  explicit LocalCrashReports(std::string dataDir) : folder_(std::move(dataDir) + "/crashes") {}
-  ~LocalCrashReports() override { SetCollectionEnabled(false); }
+  // The log is kept from creation on, so a report also shows what happened before collection
+  // was switched on.
+  explicit LocalCrashReports(std::string dataDir) : folder_(std::move(dataDir) + "/crashes") {
+    if (!g_crash.listener) {
+      g_crash.linesWritten.store(0);
+      g_crash.listener = Log::AddListener(KeepLine);
+      ownsListener_ = true;
+    }
+  }
+  ~LocalCrashReports() override {
+    SetCollectionEnabled(false);
+    if (ownsListener_) {
+      Log::RemoveListener(g_crash.listener);
+      g_crash.listener = 0;
+    }
+  }
 
   void SetCollectionEnabled(bool on) override {
     if (on == enabled_) return;
@@ -178,9 +192,7 @@ class LocalCrashReports final : public ICrashReports {
       return;
     }
     std::memcpy(g_crash.folder, folder_.c_str(), folder_.size() + 1);
-    g_crash.linesWritten.store(0);
     g_crash.reporting.store(false);
-    g_crash.listener = Log::AddListener(KeepLine);
 
     stack_t ss{};
     ss.ss_sp = g_crash.altStack;
@@ -199,13 +211,13 @@ class LocalCrashReports final : public ICrashReports {
     if (!g_crash.installed) return;
     for (size_t i = 0; i < std::size(kFatalSignals); ++i) ::sigaction(kFatalSignals[i], &g_crash.previous[i], nullptr);
     std::set_terminate(g_crash.previousTerminate);
-    Log::RemoveListener(g_crash.listener);
     g_crash.installed = false;
     enabled_ = false;
   }
 
   std::string folder_;
   bool enabled_ = false;
+  bool ownsListener_ = false;
 };
 
 }  // namespace

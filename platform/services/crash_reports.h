@@ -25,7 +25,8 @@ class NullCrashReports final : public ICrashReports {
 
 // While enabled, a fatal signal (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) or an uncaught
 // exception writes "<dataDir>/crashes/crash-<unix seconds>-<pid>.txt" with the signal or the
-// exception's message and the last 50 log lines, using async-signal-safe calls only, and the
+// exception's message and the last 50 log lines (kept from the reporter's creation on, so lines
+// from before collection was enabled count too), using async-signal-safe calls only, and the
 // process then ends as it would have. Signal handlers are process-wide: the reporter enabled
 // last owns them, and disabling (or destroying) it restores what was there before.
 std::unique_ptr<ICrashReports> CreateLocalCrashReports(const std::string& dataDir);

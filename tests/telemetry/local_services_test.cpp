@@ -68,13 +68,15 @@ TEST_F(TelemetryTest, LocalAnalyticsDependencyCheckAnswersAfterAFewFrames) {
 void Unhandled(void (*f)()) noexcept { f(); }
 
 // Runs `crash` in a child process with crash reports enabled in `folder`; returns the report.
-std::string CrashInChild(const std::string& folder, void (*crash)()) {
+// The child logs "before collection", then `lines` numbered lines and a warning.
+std::string CrashInChild(const std::string& folder, void (*crash)(), int lines = 60) {
   pid_t pid = ::fork();
   if (pid == 0) {
-    auto reports = eng::CreateLocalCrashReports(folder);
-    reports->SetCollectionEnabled(true);
     eng::Log::SetQuiet(true);
-    for (int i = 0; i < 60; ++i) eng::Log::Info("line " + std::to_string(i));
+    auto reports = eng::CreateLocalCrashReports(folder);
+    eng::Log::Info("before collection");
+    reports->SetCollectionEnabled(true);
+    for (int i = 0; i < lines; ++i) eng::Log::Info("line " + std::to_string(i));
     eng::Log::Warning("about to fail");
     Unhandled(crash);
     ::_exit(0);  // not reached
@@ -104,8 +106,10 @@ TEST_F(TelemetryTest, AFatalSignalInAChildLeavesAReportWithTheLastFiftyLogLines)
 }
 
 TEST_F(TelemetryTest, AnUncaughtExceptionInAChildLeavesAReportWithItsMessage) {
-  std::string report = CrashInChild(dir.path(), [] { throw std::runtime_error("chunk table broke"); });
+  std::string report = CrashInChild(dir.path(), [] { throw std::runtime_error("chunk table broke"); }, 3);
   ASSERT_FALSE(report.empty());
+  EXPECT_NE(report.find("before collection\nline 0\nline 1\nline 2\n[warning] about to fail"), std::string::npos)
+      << report;
   EXPECT_NE(report.find("reason: uncaught exception: chunk table broke"), std::string::npos) << report;
   EXPECT_EQ(report.find("SIGABRT"), std::string::npos) << "one report, not a second one for the abort";
 }
