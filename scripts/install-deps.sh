@@ -18,6 +18,20 @@ packages=(
   mono-mcs mono-runtime
 )
 
+# `--arm64`: also what scripts/cross-arm64.sh needs: the arm64 architecture next to the native one,
+# Debian's cross toolchain, user-mode emulation and the arm64 -dev packages of the libraries the
+# core, world and save code link (the headers-only ones serve both architectures). Co-installing
+# them upgrades a few native base packages (libc6, perl, ...) to the same point release.
+arm64=0
+[ "${1:-}" = "--arm64" ] && arm64=1
+if [ "$arm64" -eq 1 ]; then
+  packages+=(
+    crossbuild-essential-arm64 qemu-user-static
+    libsdl2-dev:arm64 libgles-dev:arm64 libegl-dev:arm64 libbullet-dev:arm64 libstb-dev:arm64
+    libgtest-dev:arm64 libgmock-dev:arm64
+  )
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -30,5 +44,8 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+if [ "$arm64" -eq 1 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+  $SUDO dpkg --add-architecture arm64
+fi
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
