@@ -3,6 +3,8 @@
 // the screenshot and the report.
 #include "app/game_app.h"
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,11 +34,20 @@ namespace {
 
 eng::Json Vec(eng::Vec3 v) { return eng::Json::array({v.x, v.y, v.z}); }
 
-eng::Json BuildReport(eng::Engine& engine) {
+// CPU seconds of the whole process since exec (every thread).
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+eng::Json BuildReport(eng::Engine& engine, double startupCpu) {
   eng::Json r = eng::Report::Collect();
   r["active_scene"] = eng::SceneManager::ActiveSceneName();
   r["time_scale"] = engine.timeScale();
   r["frame_count"] = engine.frameCount();
+  // From exec to the end of the first frame (the first scene drawn), all threads.
+  if (startupCpu >= 0) r["startup_cpu_ms"] = startupCpu * 1e3;
   r["game_time"] = engine.time();
   r["real_time"] = engine.unscaledTime();
   if (!r.contains("player"))
@@ -129,6 +140,7 @@ int RunGame(const Options& o) {
     auto last = Clock::now();
     eng::FramePacer pacer(o.fps);
     bool shotTaken = false;
+    double startupCpu = -1;
     for (;;) {
       float dt = o.dt;
       if (!simulated) {
@@ -139,6 +151,7 @@ int RunGame(const Options& o) {
       bool shotFrame = !o.screenshot.empty() && o.screenshotFrame == engine.frameCount();
       if (shotFrame) RequestScreenshot(systems, o.screenshot);
       engine.RunFrame(dt);
+      if (startupCpu < 0) startupCpu = ProcessCpuSeconds();
       if (shotFrame) shotTaken = std::filesystem::exists(o.screenshot);
       if (engine.quitRequested()) break;
       if (o.frames >= 0 && engine.frameCount() >= o.frames) break;
@@ -157,7 +170,7 @@ int RunGame(const Options& o) {
 
     engine.SendApplicationQuit();
     if (!o.report.empty()) {
-      if (!WriteText(o.report, eng::ToJsonText(BuildReport(engine), true) + "\n"))
+      if (!WriteText(o.report, eng::ToJsonText(BuildReport(engine, startupCpu), true) + "\n"))
         eng::Log::Error("Cannot write report '" + o.report + "'");
     }
     eng::Settings::Save();

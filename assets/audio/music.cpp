@@ -77,10 +77,16 @@ void AddBass(Buffer& b, const Style& st, double start, int degree, float dur) {
   b.AddRun(s0, run, st.bassLevel, -0.1f, true);
 }
 
-eng::AudioClipPtr Render(const Style& st) {
+// Length of a track in seconds: its bars of four beats.
+double TrackSeconds(const Style& st) {
+  const float barSec = 4.f * (60.f / st.bpm);
+  return st.bars * barSec;
+}
+
+Buffer RenderBuffer(const Style& st) {
   const float beat = 60.f / st.bpm;
   const float barSec = 4.f * beat;
-  const double total = st.bars * barSec;
+  const double total = TrackSeconds(st);
   Buffer mix(2, total);
   Buffer melody(2, total);
   Rng rng(st.seed);
@@ -131,15 +137,21 @@ eng::AudioClipPtr Render(const Style& st) {
   AddEcho(melody, 0.75f * beat, 0.38f, 4, true);
   for (size_t i = 0; i < mix.s.size(); ++i) mix.s[i] += melody.s[i];
   Normalize(mix, 0.55f);
-  return ToClip(st.name, mix);
+  return mix;
+}
+
+// The same track made when first played, on the audio worker (the style is constant data).
+eng::AudioClipPtr Deferred(const Style& st) {
+  const auto frames = static_cast<int64_t>(static_cast<size_t>(TrackSeconds(st) * kRate));  // as Buffer counts
+  return std::make_shared<eng::AudioClip>(st.name, 2, kRate, frames, [&st] { return RenderBuffer(st).s; });
 }
 
 }  // namespace
 
-eng::AudioClipPtr MusicMeadow() { return Render(kMeadow); }
-eng::AudioClipPtr MusicLantern() { return Render(kLantern); }
-eng::AudioClipPtr MusicDriftwood() { return Render(kDriftwood); }
+eng::AudioClipPtr MusicMeadow() { return ToClip(kMeadow.name, RenderBuffer(kMeadow)); }
+eng::AudioClipPtr MusicLantern() { return ToClip(kLantern.name, RenderBuffer(kLantern)); }
+eng::AudioClipPtr MusicDriftwood() { return ToClip(kDriftwood.name, RenderBuffer(kDriftwood)); }
 
-std::vector<eng::AudioClipPtr> MusicTracks() { return {MusicMeadow(), MusicLantern(), MusicDriftwood()}; }
+std::vector<eng::AudioClipPtr> MusicTracks() { return {Deferred(kMeadow), Deferred(kLantern), Deferred(kDriftwood)}; }
 
 }  // namespace sounds

@@ -12,7 +12,8 @@ eng::AudioClipPtr MusicMeadow();     // C major, 66 bpm, 8 bars
 eng::AudioClipPtr MusicLantern();    // A minor, 60 bpm, 8 bars
 eng::AudioClipPtr MusicDriftwood();  // F major, 80 bpm, 12 bars
 
-// The playlist in order: Meadow, Lantern, Driftwood.
+// The playlist in order: Meadow, Lantern, Driftwood, as deferred clips: each is synthesised when
+// first played (a fraction of a second on a worker thread), never on a silent device.
 std::vector<eng::AudioClipPtr> MusicTracks();
 
 }  // namespace sounds

@@ -42,11 +42,19 @@ void BackGroundSoundManiger::Start() {
 eng::Routine BackGroundSoundManiger::Playlist() {
   for (;;) {
     if (currentIndex < 0 || currentIndex >= static_cast<int>(musicTracks.size())) currentIndex = 0;
-    const eng::AudioClipPtr& track = musicTracks[static_cast<size_t>(currentIndex)];
+    const eng::AudioClipPtr track = musicTracks[static_cast<size_t>(currentIndex)];
     audioSource->clip = track;
     audioSource->Play();
-    // Game time: while the game is paused the next track waits.
-    co_await eng::WaitSeconds(track ? track->length() : 0.f);
+    // The track plays in real time, so the next one starts when it has ended, also while the
+    // game is paused (waiting its length in game time left silence after every pause). A track
+    // still being made holds its player at the start, and so the wait; once this one is made,
+    // the next is made behind it so it can follow without a gap.
+    const eng::AudioClipPtr next = musicTracks[static_cast<size_t>((currentIndex + 1) % static_cast<int>(musicTracks.size()))];
+    bool nextAsked = false;
+    co_await eng::WaitUntil([&] {
+      if (!nextAsked && (!track || track->loaded())) audioSource->PrepareClip(next), nextAsked = true;
+      return !audioSource->isPlaying();
+    });
     currentIndex = (currentIndex + 1) % static_cast<int>(musicTracks.size());
   }
 }

@@ -1,5 +1,6 @@
-// BackGroundSoundManiger: the background music, one track after another, for ever. Each track
-// is given its clip's length in game time, so a paused game (time scale 0) holds the playlist.
+// BackGroundSoundManiger: the background music, one track after another, for ever. The next
+// track starts when the player has finished the current one, in real time: pausing the game
+// (time scale 0) does not stop the music.
 #pragma once
 #include <vector>
 

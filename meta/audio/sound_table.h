@@ -1,6 +1,6 @@
 // The game's standard sound table for AudioManagerNew and playlist for BackGroundSoundManiger,
-// built from the synthesised sounds. Building the music takes a fraction of a second per track:
-// build it once at start-up and hand the same clips to every scene.
+// built from the synthesised sounds. The music tracks are made when first played (a fraction of
+// a second each, on a worker thread): create them once and hand the same clips to every scene.
 #pragma once
 #include <vector>
 

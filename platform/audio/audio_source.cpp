@@ -32,6 +32,7 @@ void AudioSource::Detach() {
 }
 
 void AudioSource::Sync() {
+  if (clip && !clip->loaded()) clip->PollLoad();
   Voice::Settings s;
   s.clip = clip;
   s.loop = loop;
@@ -51,8 +52,15 @@ void AudioSource::Sync() {
 }
 
 void AudioSource::Play() {
+  PrepareClip(clip);
   Sync();
   voice().Play();
+}
+
+void AudioSource::PrepareClip(const AudioClipPtr& next) {
+  voice();  // attaches to the audio system first
+  // Silent devices never make a deferred clip: nobody would hear it.
+  if (next && !next->loaded() && system_ && system_->device().backend() != AudioBackend::Null) next->LoadAudioData();
 }
 
 void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {

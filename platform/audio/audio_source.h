@@ -24,8 +24,13 @@ class AudioSource : public Component {
 
   ~AudioSource() override;
 
-  // Starts `clip` from the beginning (restarts it when already playing).
+  // Starts `clip` from the beginning (restarts it when already playing). A deferred clip is made
+  // first, the player waiting at its start meanwhile (isPlaying() is true); a null device never
+  // makes it, so the player waits there for good, silent as that device is.
   void Play();
+  // Starts making a deferred clip ahead of its Play (the next track of a playlist), so it can
+  // start without a gap; nothing on a null device or for a made clip.
+  void PrepareClip(const AudioClipPtr& next);
   // Plays `oneShot` once over whatever is playing, at volume × volumeScale; Stop() ends it too.
   void PlayOneShot(AudioClipPtr oneShot, float volumeScale = 1.f);
   void Stop();

@@ -24,21 +24,85 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
   samples_.resize(static_cast<size_t>(frames_ * channels_));
 }
 
+AudioClip::AudioClip(std::string name, int channels, int frequency, int64_t frames, Maker make)
+    : name_(std::move(name)),
+      channels_(std::clamp(channels, 1, 8)),
+      frequency_(std::max(frequency, 1)),
+      frames_(std::max<int64_t>(frames, 0)),
+      loaded_(false),
+      state_(AudioDataLoadState::Unloaded),
+      make_(std::move(make)) {}
+
+AudioClip::AudioClip(AudioClip&& o) noexcept
+    : name_(std::move(o.name_)),
+      channels_(o.channels_),
+      frequency_(o.frequency_),
+      frames_(o.frames_),
+      samples_(std::move(o.samples_)),
+      loaded_(o.loaded_.load()),
+      state_(o.state_),
+      make_(std::move(o.make_)),
+      pending_(std::move(o.pending_)) {}
+
+AudioClip::~AudioClip() {
+  // A maker still running captured nothing of ours, but finish it before the process moves on.
+  if (pending_.valid()) pending_.wait();
+}
+
+AudioDataLoadState AudioClip::loadState() const { return state_; }
+
+void AudioClip::LoadAudioData() const {
+  if (state_ != AudioDataLoadState::Unloaded) return;
+  if (!make_) {
+    state_ = AudioDataLoadState::Failed;
+    return;
+  }
+  state_ = AudioDataLoadState::Loading;
+  pending_ = std::async(std::launch::async, std::move(make_));
+  make_ = nullptr;
+}
+
+bool AudioClip::PollLoad() const {
+  if (state_ != AudioDataLoadState::Loading) return state_ == AudioDataLoadState::Loaded;
+  if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+  const size_t want = static_cast<size_t>(frames_ * channels_);
+  std::vector<float> made;
+  std::string failure;
+  try {
+    made = pending_.get();
+    if (made.size() != want)
+      failure = "made " + std::to_string(made.size()) + " samples, expected " + std::to_string(want);
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  state_ = AudioDataLoadState::Loaded;
+  if (!failure.empty()) {
+    // Silence of the promised length: players of it still finish on time.
+    Log::Error("AudioClip '" + name_ + "': making the samples failed (" + failure + "); it stays silent");
+    made.assign(want, 0.f);
+    state_ = AudioDataLoadState::Failed;
+  }
+  samples_ = std::move(made);
+  loaded_.store(true, std::memory_order_release);
+  return state_ == AudioDataLoadState::Loaded;
+}
+
 float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames_) / frequency_); }
 
 float AudioClip::Sample(int64_t frame, int channel) const {
-  if (frame < 0 || frame >= frames_) return 0.f;
+  if (frame < 0 || frame >= frames_ || !loaded()) return 0.f;
   return samples_[static_cast<size_t>(frame * channels_ + std::clamp(channel, 0, channels_ - 1))];
 }
 
 float AudioClip::Peak() const {
   float p = 0.f;
+  if (!loaded()) return p;
   for (float s : samples_) p = std::max(p, std::fabs(s));
   return p;
 }
 
 float AudioClip::Rms() const {
-  if (samples_.empty()) return 0.f;
+  if (!loaded() || samples_.empty()) return 0.f;
   double sum = 0;
   for (float s : samples_) sum += static_cast<double>(s) * s;
   return static_cast<float>(std::sqrt(sum / samples_.size()));
@@ -102,6 +166,10 @@ bool WriteWav(const std::string& path, const float* samples, int64_t frames, int
 }
 
 bool WriteWav(const std::string& path, const AudioClip& clip) {
+  if (!clip.loaded()) {
+    Log::Error("WriteWav: clip '" + clip.name() + "' is not made yet");
+    return false;
+  }
   return WriteWav(path, clip.samples().data(), clip.frames(), clip.channels(), clip.frequency());
 }
 

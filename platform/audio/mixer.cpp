@@ -76,7 +76,8 @@ void Voice::SetTime(float seconds) {
 }
 
 void Voice::MixLocked(float* out, int frames, int outChannels, int outRate, float groupGain) {
-  if (!playing_ || !s_.clip || s_.clip->frames() == 0) {
+  // A deferred clip not made yet holds the voice at its start.
+  if (!playing_ || !s_.clip || s_.clip->frames() == 0 || !s_.clip->loaded()) {
     lastGain_ = -1.f;
     return;
   }

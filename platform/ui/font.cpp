@@ -111,9 +111,22 @@ std::unique_ptr<FontAtlas> FontLibrary::Bake(int px) const {
 
   // Rows below the packed area are solid: they give the fallback box its ink.
   constexpr int kSolidRows = 4;
-  const float cell = (px * 0.8f + 2.f) * (px * 1.2f + 2.f);
-  int w = NextPow2(int(std::sqrt(cell * float(cps.size()) * std::max(styles, 1))));
-  int packH = std::max(w / 2, 16);
+  // Size the atlas from the glyphs' own boxes (plus the packer's one-pixel gap) with a quarter
+  // to spare for the packer's slack: a guess per glyph cell made large sizes bake (and upload)
+  // atlases several times bigger than their ink.
+  double area = 0;
+  for (int s = 0; s < styles; ++s) {
+    const stbtt_fontinfo* info = &faces[s]->info;
+    const float scale = stbtt_ScaleForMappingEmToPixels(info, float(px));
+    for (uint32_t c : cps) {
+      int x0, y0, x1, y1;
+      stbtt_GetCodepointBitmapBox(info, int(c), scale, scale, &x0, &y0, &x1, &y1);
+      area += double(x1 - x0 + 2) * double(y1 - y0 + 2);
+    }
+  }
+  area = std::max(area * 1.25, 64.0 * 16.0);
+  int w = NextPow2(int(std::sqrt(area)));
+  int packH = std::max(16, (int(area / w) + 15) / 16 * 16);
   std::vector<unsigned char> pixels;
   std::vector<stbtt_packedchar> packed[2];
   std::vector<int> cpsInt(cps.begin(), cps.end());

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "meta/audio/audio_manager_new.h"
 #include "meta/audio/background_sound_maniger.h"
@@ -201,11 +202,11 @@ TEST_F(AudioManagers, PlaylistPlaysThreeTracksInOrderAndWraps) {
   EXPECT_TRUE(b->audioSource->isPlaying());
 }
 
-TEST_F(AudioManagers, EachTrackGetsItsLengthInGameTime) {
+TEST_F(AudioManagers, EachTrackPlaysToItsEndBeforeTheNext) {
   BackGroundSoundManiger* b = Playlist({Clip("A", 0.5f), Clip("B", 0.5f)});
-  Frames(1);  // start: A begins at game time 0.125
+  Frames(1);  // start: A begins, heard from the next frame's mix
   EXPECT_EQ(b->audioSource->clip->name(), "A");
-  Frames(3);  // game time 0.5: not yet 0.5 s into A
+  Frames(3);  // 0.375 s into A
   EXPECT_EQ(b->audioSource->clip->name(), "A");
   Frames(1);
   EXPECT_EQ(b->audioSource->clip->name(), "B");
@@ -223,17 +224,49 @@ TEST_F(AudioManagers, OneTrackRepeats) {
   EXPECT_EQ(b->currentIndex, 0);
 }
 
-TEST_F(AudioManagers, PausedGameHoldsTheNextTrack) {
+TEST_F(AudioManagers, MusicPlaysOnWhileTheGameIsPaused) {
   BackGroundSoundManiger* b = Playlist({Clip("A", 0.25f), Clip("B", 0.25f)});
   Frames(1);
   engine.SetTimeScale(0.f);
-  Frames(6);  // A runs out in real time; the wait does not
-  EXPECT_EQ(b->audioSource->clip->name(), "A");
-  EXPECT_FALSE(b->audioSource->isPlaying());
-  engine.SetTimeScale(1.f);
-  Frames(2);
+  Frames(2);  // A ends in real time and B follows at once, not after the pause
   EXPECT_EQ(b->audioSource->clip->name(), "B");
   EXPECT_TRUE(b->audioSource->isPlaying());
+  Frames(2);
+  EXPECT_EQ(b->audioSource->clip->name(), "A");
+  EXPECT_GT(std::fabs(LastHeard()), 0.f) << "no silence behind a pause";
+}
+
+TEST_F(AudioManagers, AMadeOnDemandTrackStartsOnceMadeAndIsNeverMadeOnASilentDevice) {
+  auto made = std::make_shared<std::atomic<int>>(0);
+  auto deferred = [&](const char* name) {
+    return std::make_shared<AudioClip>(name, 1, 48000, 12000, [made] {
+      ++*made;
+      return std::vector<float>(12000, 0.5f);
+    });
+  };
+  // The null device: the track waits at its start for good, made by nobody.
+  {
+    BackGroundSoundManiger* b = Playlist({deferred("Silent"), Clip("Next", 0.25f)});
+    Frames(8);
+    EXPECT_EQ(b->audioSource->clip->name(), "Silent");
+    EXPECT_EQ(b->audioSource->clip->loadState(), AudioDataLoadState::Unloaded);
+    EXPECT_EQ(*made, 0);
+    Destroy(b->gameObject());
+    Frames(1);
+    BackGroundSoundManiger::instance = nullptr;
+  }
+  // A heard device (made here by hand, as the device would ask): the first play makes it on
+  // the worker; the player waits at the start until then, then plays it whole.
+  AudioClipPtr first = deferred("First");
+  BackGroundSoundManiger* b = Playlist({first, Clip("Next", 0.25f)});
+  first->LoadAudioData();
+  while (!first->PollLoad()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  Frames(2);
+  EXPECT_EQ(b->audioSource->clip->name(), "First");
+  EXPECT_FLOAT_EQ(b->audioSource->time(), 0.125f);
+  Frames(2);
+  EXPECT_EQ(b->audioSource->clip->name(), "Next");
+  EXPECT_EQ(*made, 1);
 }
 
 TEST_F(AudioManagers, PlaylistWithoutAPlayerGetsOneAndDuplicatesGo) {

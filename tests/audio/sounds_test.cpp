@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "assets/audio/game_sounds.h"
 #include "assets/audio/music.h"
@@ -58,7 +60,13 @@ TEST(GameSounds, SameRecipeSameSamples) {
 
 class MusicTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { tracks_ = new std::vector<eng::AudioClipPtr>(sounds::MusicTracks()); }
+  // The playlist's tracks are made on demand: made here all three at once on the worker.
+  static void SetUpTestSuite() {
+    tracks_ = new std::vector<eng::AudioClipPtr>(sounds::MusicTracks());
+    for (const auto& t : *tracks_) t->LoadAudioData();
+    for (const auto& t : *tracks_)
+      while (!t->PollLoad()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   static void TearDownTestSuite() { delete tracks_; }
   static std::vector<eng::AudioClipPtr>* tracks_;
 };
@@ -79,6 +87,31 @@ TEST_F(MusicTest, ThreeDistinctCalmLoops) {
   }
   EXPECT_NE((*tracks_)[0]->name(), (*tracks_)[1]->name());
   EXPECT_NE((*tracks_)[1]->length(), (*tracks_)[2]->length());
+}
+
+TEST_F(MusicTest, MadeOnDemandSoundsExactlyAsMadeAtOnce) {
+  auto now = sounds::MusicLantern();
+  const auto& later = *(*tracks_)[1];
+  EXPECT_EQ(later.loadState(), eng::AudioDataLoadState::Loaded);
+  EXPECT_EQ(later.frames(), now->frames()) << "the length promised before making is the made one";
+  EXPECT_TRUE(later.samples() == now->samples());
+}
+
+TEST(DeferredClip, ABadMakerLeavesSilenceOfThePromisedLength) {
+  for (bool throws : {false, true}) {
+    eng::AudioClip c("Bad", 2, 48000, 100, [throws]() -> std::vector<float> {
+      if (throws) throw std::runtime_error("out of memory");
+      return std::vector<float>(7, 1.f);
+    });
+    EXPECT_FALSE(c.loaded());
+    EXPECT_EQ(c.Sample(3, 0), 0.f) << "unmade reads as silence";
+    c.LoadAudioData();
+    while (c.loadState() == eng::AudioDataLoadState::Loading) c.PollLoad();
+    EXPECT_EQ(c.loadState(), eng::AudioDataLoadState::Failed);
+    EXPECT_TRUE(c.loaded());
+    EXPECT_EQ(c.samples().size(), 200u);
+    EXPECT_EQ(c.Peak(), 0.f);
+  }
 }
 
 TEST_F(MusicTest, RenderedToWavAndMeasured) {
