@@ -64,6 +64,16 @@ bool WriteText(const std::string& path, const std::string& text) {
   return bool(out);
 }
 
+// A report rewritten while the game runs replaces the old one whole, so a reader polling it never
+// sees half a file.
+bool WriteReportAtomically(const std::string& path, const std::string& text) {
+  const std::string tmp = path + ".part";
+  if (!WriteText(tmp, text)) return false;
+  std::error_code ec;
+  std::filesystem::rename(tmp, path, ec);
+  return !ec;
+}
+
 }  // namespace
 
 int RunGame(const Options& o) {
@@ -141,6 +151,7 @@ int RunGame(const Options& o) {
     eng::FramePacer pacer(o.fps);
     bool shotTaken = false;
     double startupCpu = -1;
+    double nextReport = o.reportEvery;  // run clock (unscaled seconds)
     for (;;) {
       float dt = o.dt;
       if (!simulated) {
@@ -153,6 +164,11 @@ int RunGame(const Options& o) {
       engine.RunFrame(dt);
       if (startupCpu < 0) startupCpu = ProcessCpuSeconds();
       if (shotFrame) shotTaken = std::filesystem::exists(o.screenshot);
+      if (o.reportEvery > 0 && engine.unscaledTime() >= nextReport) {
+        nextReport = engine.unscaledTime() + o.reportEvery;
+        if (!WriteReportAtomically(o.report, eng::ToJsonText(BuildReport(engine, startupCpu), true) + "\n"))
+          eng::Log::Warning("Cannot write report '" + o.report + "'");
+      }
       if (engine.quitRequested()) break;
       if (o.frames >= 0 && engine.frameCount() >= o.frames) break;
       if (o.seconds >= 0 && engine.unscaledTime() + 1e-6 >= o.seconds) break;
@@ -170,7 +186,7 @@ int RunGame(const Options& o) {
 
     engine.SendApplicationQuit();
     if (!o.report.empty()) {
-      if (!WriteText(o.report, eng::ToJsonText(BuildReport(engine, startupCpu), true) + "\n"))
+      if (!WriteReportAtomically(o.report, eng::ToJsonText(BuildReport(engine, startupCpu), true) + "\n"))
         eng::Log::Error("Cannot write report '" + o.report + "'");
     }
     eng::Settings::Save();

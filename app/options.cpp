@@ -41,6 +41,7 @@ Options:
   --data-dir DIR        keep the save file, settings and log in DIR
   --seed N              seed the random generator (runs become reproducible)
   --report FILE         write a JSON summary at exit
+  --report-every S      also rewrite the report every S seconds while running (for drivers)
   --size WxH            window size (default 1280x720)
   --touch               show the on-screen touch controls
   --verbose             write every log line (no minimum level)
@@ -115,6 +116,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.seed = (unsigned long long)n;
     } else if (a == "--report") {
       if (!value(o.report) || o.report.empty()) return fail("--report needs a file");
+    } else if (a == "--report-every") {
+      double d;
+      if (!value(v) || !ToDouble(v, d) || d <= 0 || d > 3600) return fail("--report-every needs seconds in (0, 3600]");
+      o.reportEvery = d;
     } else if (a == "--size") {
       size_t x = std::string::npos;
       long long w = 0, h = 0;
@@ -128,6 +133,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
   }
   if (o.headless && o.offscreen) return fail("--headless and --offscreen exclude each other");
+  if (o.reportEvery > 0 && o.report.empty()) return fail("--report-every needs --report FILE");
   return o;
 }
 

@@ -23,6 +23,7 @@ struct Options {
   std::string dataDir;
   std::optional<unsigned long long> seed;
   std::string report;        // JSON summary path
+  double reportEvery = 0;    // also rewrite the report every this many seconds of the run's clock; 0 = at exit only
   int width = 1280, height = 720;
   bool analyticsUnavailable = false;  // the analytics dependency check answers "unavailable"
   std::string remoteConfig;           // remote configuration source; empty = <data dir>/remote_config.json

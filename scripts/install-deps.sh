@@ -4,16 +4,16 @@
 set -euo pipefail
 
 packages=(
-  # toolchain
-  cmake ninja-build g++ pkg-config clang
+  # toolchain (clang's runtime package carries the sanitizer and fuzzer libraries it links)
+  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev
   # window, input, audio, GLES 3 / EGL through SDL2 (Mesa's software renderer when no GPU)
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   # physics, maths, JSON, PNG writing and font baking
   libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # real-window screenshots and shader validation
-  xvfb xauth glslang-tools
+  # real-window screenshots and end-to-end play (real X input), shader validation
+  xvfb xauth xdotool glslang-tools
   # a real .NET binary formatter, the reference reader and writer of save files in tests
   mono-mcs mono-runtime
 )

@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fast=0
 [ "${1:-}" = "--fast" ] && fast=1
-jobs=$(nproc)
+jobs=${BRIKORA_JOBS:-$(nproc)}  # BRIKORA_JOBS caps the build and test jobs on a shared machine
 
 bash "$root/scripts/install-deps.sh"
 

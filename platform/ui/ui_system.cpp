@@ -22,7 +22,7 @@ UISystem::UISystem() : fonts_(std::make_unique<FontLibrary>()) {
       buttons.push_back({{"name", b.name},
                          {"rect", Json::array({b.rect.x, b.rect.y, b.rect.w, b.rect.h})},
                          {"interactable", b.interactable}});
-    return Json{{"buttons", std::move(buttons)}, {"clicks", clicks_}};
+    return Json{{"buttons", std::move(buttons)}, {"clicks", clicks_}, {"cursor_locked", Input::cursorLocked()}};
   });
 }
 UISystem::~UISystem() { Report::RemoveSection(reportSection_); }

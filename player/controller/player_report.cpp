@@ -29,6 +29,8 @@ Json PlayerReportSection(const Transform& body, const Transform* camera) {
   j["looked_at_cell"] = nullptr;
   BlockInteraction* wi = GameManager::instance ? GameManager::instance->worldInteractor.get() : nullptr;
   if (Vec3i cell; wi && wi->LookedAtCell(cell)) j["looked_at_cell"] = Json::array({cell.x, cell.y, cell.z});
+  j["blocks_dug"] = wi ? wi->blocksDug : 0;
+  j["blocks_placed"] = wi ? wi->blocksPlaced : 0;
   j["coins"] = GData::Instance ? Json(GData::Instance->Coins.Value()) : Json(nullptr);
   j["time_scale"] = Time::timeScale();
   return j;

@@ -13,4 +13,8 @@ class BlockInteraction : public eng::Component {
   // The world cell a completed dig would empty now; false when the look ray meets no terrain
   // within the interaction's reach.
   virtual bool LookedAtCell(eng::Vec3i& cell) const = 0;
+
+  // Blocks dug out and placed so far (cooker switches not counted), for the run report.
+  int blocksDug = 0;
+  int blocksPlaced = 0;
 };

@@ -222,11 +222,19 @@ TEST_F(InteractionTest, PlaceBlockIsPulledBackIntoTheCatalogue) {
   }
 }
 
-TEST_F(InteractionTest, ReportNamesTheLookedAtCell) {
+TEST_F(InteractionTest, ReportNamesTheLookedAtCellAndCountsEdits) {
   LookDownAt(3, 5, 3.f);
   Json p = PlayerReportSection(camObj->transform(), nullptr);
   EXPECT_EQ(p["looked_at_cell"], Json::array({3, kSurface - 1, 5}));
   EXPECT_EQ(p["coins"], 0);
+  EXPECT_EQ(p["blocks_dug"], 0);
+  Hold(dig, 130);
+  Hold(place, 2);
+  LookDownAt(3, 5, 0.5f);
+  Hold(place, 2);  // refused: too near
+  p = PlayerReportSection(camObj->transform(), nullptr);
+  EXPECT_EQ(p["blocks_dug"], 1);
+  EXPECT_EQ(p["blocks_placed"], 1);
   Look({3.5f, 10.f, 5.5f}, {0, 1, 0});  // at the sky
   p = PlayerReportSection(camObj->transform(), nullptr);
   EXPECT_TRUE(p["looked_at_cell"].is_null());

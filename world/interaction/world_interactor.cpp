@@ -66,6 +66,7 @@ void WorldInteractor::HandleInteraction(bool triggerRemove) {
 
   if (triggerRemove) {
     chunk->RemoveBlockAt(localOld, true);
+    ++blocksDug;
     SpawnParticle(lookedCell, breakParticleTemplate);
     return;
   }
@@ -83,6 +84,7 @@ void WorldInteractor::HandleInteraction(bool triggerRemove) {
   if (dNew < minNewBlockDistance || dOld < minExistingBlockDistance) return;
   const int32_t mat = GetGlobalMaterialIndex();
   chunk->InsertBlockAt(localNew, placeBlock, true, mat);
+  ++blocksPlaced;
   SpawnParticle(newCell, placeParticleTemplate);
 }
 
