@@ -1,0 +1,160 @@
+// A person at a desktop: the real `brikora` window on a private X server, real X mouse and key
+// events (xdotool), every control found where the run report says it is. Menu, Play, the
+// objective's OK, walking, looking, digging, placing, Escape and Resume.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/e2e/x_session.h"
+
+using e2e::FindButton;
+using e2e::XSession;
+using eng::Json;
+using std::chrono::seconds;
+
+namespace {
+
+// Generous limits: a loaded two-core machine renders this on the CPU at a few frames a second.
+constexpr seconds kSceneLimit{180};
+constexpr seconds kStepLimit{60};
+
+bool Clickable(const Json& r, const std::string& name) {
+  Json b = FindButton(r, name);
+  return b.is_object() && b.value("interactable", false);
+}
+
+float TimeScale(const Json& r) { return r.value("time_scale", -1.f); }
+bool CursorLocked(const Json& r) { return r.contains("ui") && r["ui"].value("cursor_locked", false); }
+long long Frame(const Json& r) { return r.value("frame_count", 0LL); }
+int PlayerCount(const Json& r, const char* key) {
+  return r.contains("player") && r["player"].is_object() ? r["player"].value(key, 0) : 0;
+}
+float Axis(const Json& r, const char* field, int i) {
+  if (!r.contains("player") || !r["player"].is_object() || !r["player"].contains(field)) return NAN;
+  const Json& v = r["player"][field];
+  return v.is_array() && int(v.size()) > i && v[i].is_number() ? v[i].get<float>() : NAN;
+}
+
+// Distance from the eye (1.6 above the feet) to the centre of the looked-at cell; 0 when none.
+float AimDistance(const Json& r) {
+  if (!r.contains("player") || !r["player"].is_object() || !r["player"]["looked_at_cell"].is_array()) return 0.f;
+  const Json& c = r["player"]["looked_at_cell"];
+  const float dx = c[0].get<float>() + 0.5f - Axis(r, "position", 0);
+  const float dy = c[1].get<float>() + 0.5f - (Axis(r, "position", 1) + 1.6f);
+  const float dz = c[2].get<float>() + 0.5f - Axis(r, "position", 2);
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+class WindowPlay : public ::testing::Test {
+ protected:
+  XSession x;
+
+  void SetUp() override {
+    ASSERT_TRUE(x.StartServer(1280, 720)) << x.why();
+    ASSERT_TRUE(x.StartGame({"--seed", "7"})) << x.why();
+  }
+  // Clicks the centre of the named button once the report shows it clickable with the cursor free
+  // (and a few frames later, so the window has let the pointer go too), moving there first as a
+  // hand does.
+  Json ClickButton(const std::string& name, seconds limit = kStepLimit) {
+    Json r = x.WaitFor([&](const Json& j) { return Clickable(j, name) && !CursorLocked(j); }, limit);
+    if (r.is_object()) r = x.WaitForFrameAfter(Frame(r) + 2, kStepLimit);
+    if (!r.is_object() || !Clickable(r, name)) {
+      ADD_FAILURE() << name << " never became clickable (" << x.why() << ")\n" << x.GameLog();
+      return Json();
+    }
+    const Json rect = FindButton(r, name)["rect"];
+    const float cx = rect[0].get<float>() + rect[2].get<float>() * 0.5f, cy = rect[1].get<float>() + rect[3].get<float>() * 0.5f;
+    EXPECT_TRUE(x.MoveTo(cx, cy));
+    x.WaitForFrameAfter(Frame(x.Report()) + 1, kStepLimit);
+    EXPECT_TRUE(x.Xdo({"click", "1"}));
+    return r;
+  }
+  Json Until(const char* what, const std::function<bool(const Json&)>& pred, seconds limit = kStepLimit) {
+    Json r = x.WaitFor(pred, limit);
+    if (!r.is_object()) {
+      const Json last = x.Report();
+      ADD_FAILURE() << what << " (" << x.why() << "); last report's player: "
+                    << (last.contains("player") ? eng::ToJsonText(last["player"]) : "none")
+                    << "; ui: " << (last.contains("ui") ? eng::ToJsonText(last["ui"]) : "none") << "\n" << x.GameLog();
+    }
+    return r;
+  }
+};
+
+TEST_F(WindowPlay, MenuToGameWalkLookDigPlacePauseAndResume) {
+  const Json menu = ClickButton("PlayButton", kSceneLimit);
+  ASSERT_TRUE(menu.is_object());
+  EXPECT_EQ(menu["active_scene"], "MainMenu");
+
+  // The objective panel holds time until OK.
+  ASSERT_TRUE(Until("the game opens behind the objective", [](const Json& r) {
+                return r["active_scene"] == "Game" && Clickable(r, "ObjectiveOkButton") && r.contains("player");
+              }, kSceneLimit).is_object());
+  ClickButton("ObjectiveOkButton");
+  const Json running = Until("OK starts the game with the cursor locked",
+                             [](const Json& r) { return TimeScale(r) == 1.f && CursorLocked(r); });
+  ASSERT_TRUE(running.is_object());
+  EXPECT_EQ(running["ui"]["clicks"], 2) << "Play and OK, each once";
+
+  // Walk forward with W held.
+  const float x0 = Axis(running, "position", 0), z0 = Axis(running, "position", 2);
+  ASSERT_TRUE(x.Xdo({"keydown", "w"}));
+  const Json walked = Until("holding W walks", [&](const Json& r) {
+    return std::hypot(Axis(r, "position", 0) - x0, Axis(r, "position", 2) - z0) > 0.5f;
+  });
+  ASSERT_TRUE(x.Xdo({"keyup", "w"}));
+  ASSERT_TRUE(walked.is_object());
+
+  // Look right with relative mouse motion (0.2 degrees a pixel).
+  const float yaw0 = Axis(walked, "rotation", 1);
+  ASSERT_TRUE(x.Xdo({"mousemove_relative", "--", "150", "0"}));
+  ASSERT_TRUE(Until("moving the mouse turns the view",
+                    [&](const Json& r) { return std::fabs(Axis(r, "rotation", 1) - yaw0) > 5.f; }).is_object());
+  // Then down at the ground, turning on where a wall or a hill stands too near: placing is
+  // refused nearer than 2.7 units, so aim at a block 3 to 4.5 units from the eye.
+  Json aimed;
+  for (int turn = 0; turn < 4 && !aimed.is_object(); ++turn) {
+    for (int step = 0; step < 8 && !aimed.is_object(); ++step) {
+      ASSERT_TRUE(x.Xdo({"mousemove_relative", "--", "0", "25"}));
+      const Json seen = x.WaitForFrameAfter(Frame(x.Report()) + 5, kStepLimit);
+      ASSERT_TRUE(seen.is_object()) << x.why();
+      if (AimDistance(seen) >= 3.f && AimDistance(seen) <= 4.5f) aimed = seen;
+    }
+    if (!aimed.is_object()) {
+      ASSERT_TRUE(x.Xdo({"mousemove_relative", "--", "450", "-200"}));  // a quarter turn, eyes up
+      x.WaitForFrameAfter(Frame(x.Report()) + 5, kStepLimit);
+    }
+  }
+  ASSERT_TRUE(aimed.is_object()) << "looking down never aimed at a block 3 to 4.5 units away\n" << x.GameLog();
+  EXPECT_GT(Axis(aimed, "rotation", 0), 5.f) << "moving the mouse down looks down";
+
+  // Hold the left button: the aimed block is dug after the hold completes.
+  ASSERT_TRUE(x.Xdo({"mousedown", "1"}));
+  const Json dug = Until("holding the left button digs", [](const Json& r) { return PlayerCount(r, "blocks_dug") >= 1; });
+  ASSERT_TRUE(x.Xdo({"mouseup", "1"}));
+  ASSERT_TRUE(dug.is_object());
+  EXPECT_EQ(PlayerCount(dug, "blocks_dug"), 1) << "one hold digs once";
+
+  // A right click places the chosen block back.
+  x.WaitForFrameAfter(Frame(dug) + 5, kStepLimit);
+  ASSERT_TRUE(x.Xdo({"click", "3"}));
+  EXPECT_TRUE(Until("a right click places", [](const Json& r) { return PlayerCount(r, "blocks_placed") >= 1; })
+                  .is_object());
+
+  // Escape pauses and frees the cursor; Resume gives time back.
+  ASSERT_TRUE(x.Xdo({"key", "Escape"}));
+  ASSERT_TRUE(Until("Escape pauses", [](const Json& r) {
+                return TimeScale(r) == 0.f && !CursorLocked(r) && Clickable(r, "ResumeButton");
+              }).is_object());
+  ClickButton("ResumeButton");
+  const Json resumed =
+      Until("Resume gives time back", [](const Json& r) { return TimeScale(r) == 1.f && CursorLocked(r); });
+  ASSERT_TRUE(resumed.is_object());
+
+  EXPECT_EQ(x.StopGame(), 0) << x.GameLog();
+  const Json last = x.Report();
+  EXPECT_EQ(last["log"]["error"], 0) << x.GameLog();
+}
+
+}  // namespace
