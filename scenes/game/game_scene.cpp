@@ -29,7 +29,9 @@
 #include "player/managers/game_manager_.h"
 #include "player/managers/sorvelle_dialogue_manager.h"
 #include "player/managers/ui_manager.h"
+#include "creatures/advanced_day_night_system.h"
 #include "creatures/shooting_ai_spawner.h"
+#include "creatures/sky_follows_light.h"
 #include "creatures/target_health.h"
 #include "player/props/limbo_teleport.h"
 #include "scenes/game/game_creatures.h"
@@ -59,6 +61,7 @@ struct PlayerRig {
   GameObject* body = nullptr;
   GameObject* target = nullptr;  // the chest point creatures walk to and shoot at
   TargetHealth* health = nullptr;
+  Light* lamp = nullptr;           // the player's lamp for the night
   Camera* camera = nullptr;
   MiniPlayer* tool = nullptr;
   WorldInteractor* interactor = nullptr;
@@ -119,6 +122,14 @@ PlayerRig BuildPlayer(const std::vector<MaterialPtr>& blockMaterials) {
   rig.camera->nearClipPlane = 0.05f;  // the held tool sits close to the eye
   rig.camera->farClipPlane = 120.f;
   camObj->AddComponent<AudioListener>();
+  // The lamp the player carries; the day/night cycle switches it on in the dark of the night.
+  GameObject* lampObj = CreateGameObject("Lamp", &camObj->transform());
+  lampObj->transform().SetLocalPosition({0.3f, 0.2f, 0.2f});
+  rig.lamp = lampObj->AddComponent<Light>(LightType::Point);
+  rig.lamp->color = Color(1.f, 0.82f, 0.55f);
+  rig.lamp->intensity = 1.6f;
+  rig.lamp->range = 14.f;
+  rig.lamp->SetEnabled(false);
 
   auto* fps = p->AddComponent<SC_FPSController>();
   fps->playerCamera = rig.camera;
@@ -258,6 +269,18 @@ void BuildGameScene() {
   PlayerRig rig = BuildPlayer(blockMaterials);
   GameHud hud = BuildGameHud(Icons(blockMaterials), kGameScene);
   GameManager_* gm_ = WireHud(hud, rig, env, world);
+  // A day every two minutes of game time; sky and fog darken with the light. It starts (and
+  // draws its time of day) once the start-up world stands, so that draw never reshapes the
+  // terrain a seeded run generates.
+  GameObject* dayObj = CreateGameObject("DayNight", &env->transform());
+  dayObj->SetActive(false);
+  auto* day = dayObj->AddComponent<AdvancedDayNightSystem>();
+  day->sun = RenderSettings::Get().sun.get();
+  day->playerPointLight = rig.lamp;
+  dayObj->AddComponent<SkyFollowsLight>();
+  auto* dayStart = env->AddComponent<ActivateWhenGroundReady>();
+  dayStart->player = rig.body;
+  dayStart->targets.push_back(dayObj);
   std::vector<GameObject*> props = BuildAnimals(kPlayerStart, kAnimalLayer);
   for (GameObject* f : BuildFood(kPlayerStart)) props.push_back(f);
   CreatureSet creatures = BuildCreatures(rig.body, rig.target, props, kAnimalLayer);
