@@ -2,11 +2,11 @@
 #include "world/chunk.h"
 
 #include <chrono>
-#include <cstring>
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "world/chunk_collider.h"
 #include "world/terrain_gen.h"
 #include "world/world.h"
 
@@ -38,6 +38,8 @@ void Chunk::OnEnable() {
   }
 }
 
+World* Chunk::world() const { return world_ ? world_ : World::currentWorld(); }
+
 void Chunk::OnDisable() { hiddenAt_ = eng::Time::time(); }
 
 bool Chunk::Trim() {
@@ -48,8 +50,9 @@ bool Chunk::Trim() {
   std::vector<eng::MaterialPtr>().swap(materials);
   if (t_meshRenderer) std::vector<eng::MaterialPtr>().swap(t_meshRenderer->sharedMaterials);
   if (t_meshFilter) t_meshFilter->mesh = nullptr;
-  if (t_meshCollider) t_meshCollider->SetSharedMesh(nullptr);
+  if (t_meshCollider) t_meshCollider->SetTriangles(nullptr);
   t_mesh.reset();  // the renderer frees its GPU copy once the mesh is gone
+  pendingCollider_ = {};
   colliderShape_ = 0;
   trimmed_ = true;
   return true;
@@ -63,7 +66,7 @@ void Chunk::Restore() {
   ResetChunkInternal();
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
-  if (World* w = World::currentWorld()) w->MarkLive(registryPosition_);
+  if (World* w = world()) w->MarkLive(registryPosition_);
 }
 
 void Chunk::InitComponents() {
@@ -79,7 +82,6 @@ void Chunk::InitComponents() {
     t_mesh->name = "Chunk " + std::to_string(t_mesh->id);
     t_mesh->dynamic = true;
     t_meshFilter->mesh = t_mesh;
-    t_meshCollider->SetSharedMesh(t_mesh);
   }
 }
 
@@ -101,7 +103,7 @@ void Chunk::RemoveBlockAt(int x, int y, int z, bool regenerate) {
 }
 
 void Chunk::Regenerate() {
-  if (World* w = World::currentWorld())
+  if (World* w = world())
     w->RequestRebuild(this);
   else
     RegenerateNow();
@@ -135,7 +137,7 @@ eng::Routine Chunk::GenerateChunk() {
   GenerateTreesInternal();
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
-  if (World* w = World::currentWorld())
+  if (World* w = world())
     w->AddFrameWork(World::Work::Generate,
                     std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
   co_return;
@@ -161,19 +163,19 @@ void Chunk::ResetChunkInternal() {
 }
 
 void Chunk::GenerateMapInternal() {
-  World* w = World::currentWorld();
+  World* w = world();
   if (!w) return;
   ::GenerateMapInternal(cells, Inputs(*w, transform().position()));
 }
 
 void Chunk::GenerateTreesInternal() {
-  World* w = World::currentWorld();
+  World* w = world();
   if (!w) return;
   ::GenerateTreesInternal(cells, Inputs(*w, transform().position()));
 }
 
 void Chunk::GenerateMeshDataInternal() {
-  World* w = World::currentWorld();
+  World* w = world();
   if (!w) return;
   MeshInputs in;
   in.blockDefs = &w->blockDefs;
@@ -189,7 +191,7 @@ void Chunk::GenerateMeshDataInternal() {
 }
 
 void Chunk::GenerateChunkMeshInternal() {
-  World* w = World::currentWorld();
+  World* w = world();
   if (!t_mesh) InitComponents();
   MoveToMesh(meshData, *t_mesh);
   materials.clear();
@@ -197,64 +199,44 @@ void Chunk::GenerateChunkMeshInternal() {
     for (int32_t m : meshData.materials)
       materials.push_back(m >= 0 && m < static_cast<int32_t>(w->materials.size()) ? w->materials[m] : nullptr);
   t_meshRenderer->sharedMaterials = materials;
-  if (w)
-    w->RequestCollider(this);
-  else
+  // The collider follows from the faces just meshed; the world decides when Bullet gets it.
+  ChunkColliderShape shape = BuildChunkCollider(t_mesh->vertices, cells.size);
+  if (w) {
+    w->ColliderShapeChanged(this, std::move(shape));
+  } else {
+    pendingCollider_ = std::move(shape);
     BuildCollider();
+  }
 }
-
-namespace {
-// FNV-1a over the mesh's positions and triangle indexes: what a triangle-mesh collider is made of.
-uint64_t ShapeHash(const eng::Mesh& m) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&h](const void* data, size_t bytes) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    // Eight bytes at a time: the hash only needs to tell shapes apart, not be a standard digest.
-    size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      h = (h ^ w) * 1099511628211ull;
-    }
-    for (; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
-  };
-  const size_t nv = m.vertices.size();
-  mix(&nv, sizeof nv);
-  mix(m.vertices.data(), nv * sizeof(eng::Vec3));
-  for (const auto& sm : m.submeshes) mix(sm.data(), sm.size() * sizeof(uint32_t));
-  return h;
-}
-}  // namespace
-
-bool Chunk::ColliderOutdated() const { return !t_mesh || ShapeHash(*t_mesh) != colliderShape_; }
 
 void Chunk::BuildCollider() {
   colliderPending_ = false;
-  if (!t_meshCollider || !t_mesh) return;
-  t_meshCollider->SetSharedMesh(t_mesh);
-  colliderShape_ = ShapeHash(*t_mesh);
+  if (!t_meshCollider) return;
+  colliderShape_ = pendingCollider_.hash;
+  t_meshCollider->SetTriangles(std::move(pendingCollider_.triangles));
+  pendingCollider_ = {};
 }
 
 eng::Routine Chunk::GenerateMap() {
-  World* w = World::currentWorld();
+  World* w = world();
   if (!w) co_return;
   Busy busy(RoutinesRunning);
   cells.Allocate(w->chunkSize);
   for (int x = 0; x < cells.size.x; ++x) {
-    if (!(w = World::currentWorld())) co_return;
+    if (!(w = world())) co_return;
     GenerateMapSlice(cells, Inputs(*w, transform().position()), x);
     co_await eng::NextFrame();
   }
 }
 
 eng::Routine Chunk::GenerateTrees() {
-  World* w = World::currentWorld();
+  World* w = world();
   if (!w) co_return;
   Busy busy(RoutinesRunning);
   const int bark = w->FindBlockDefByName("OakBark"), leaves = w->FindBlockDefByName("OakLeaves");
   if (bark < 0 || leaves < 0) co_return;
   for (int x = cells.size.x - 1; x >= 0; --x) {
-    if (!(w = World::currentWorld())) co_return;
+    if (!(w = world())) co_return;
     GenerateTreesSlice(cells, Inputs(*w, transform().position()), x, bark, leaves);
     co_await eng::NextFrame();
   }
@@ -271,7 +253,7 @@ eng::Routine Chunk::GenerateChunkMesh() {
 }
 
 bool Chunk::RefreshCells(std::vector<Fall>& falls) {
-  World* w = World::currentWorld();
+  World* w = world();
   if (!w || !cells.HasMap()) return false;
   const WellKnownBlocks& ids = World::wellKnown();
   const int32_t nDefs = static_cast<int32_t>(w->blockDefs.size());
@@ -327,31 +309,31 @@ bool Chunk::RefreshCells(std::vector<Fall>& falls) {
 eng::Routine Chunk::RefreshMap() {
   Busy busy(RoutinesRunning);
   // Far chunks scan when the frame has room (see World::frameBudgetMs).
-  if (World* w = World::currentWorld(); w && !w->RebuildNow(this))
+  if (World* w = world(); w && !w->RebuildNow(this))
     co_await eng::WaitUntil([this] {
-      World* cw = World::currentWorld();
+      World* cw = world();
       return !cw || cw->RebuildNow(this);
     });
   std::vector<Fall> falls;
   const auto s0 = std::chrono::steady_clock::now();
   const bool changed = RefreshCells(falls);
-  if (World* w = World::currentWorld())
+  if (World* w = world())
     w->AddFrameWork(World::Work::Scan,
                     std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - s0).count());
   if (changed) {
     // Far chunks take their turn within the world's per-frame rebuild budget.
-    if (World* w = World::currentWorld(); w && !w->RebuildNow(this))
+    if (World* w = world(); w && !w->RebuildNow(this))
       co_await eng::WaitUntil([this] {
-        World* cw = World::currentWorld();
+        World* cw = world();
         return !cw || cw->RebuildNow(this);
       });
     const auto t0 = std::chrono::steady_clock::now();
     eng::RoutineHandle h = StartRoutine(RegenerateChunk());
     co_await eng::WaitRoutine(h);
-    if (World* w = World::currentWorld())
+    if (World* w = world())
       w->AddFrameWork(World::Work::Rebuild,
                       std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   for (const Fall& f : falls)
-    if (World* w = World::currentWorld()) w->InsertGravityBlockAt(f.cell, f.block);
+    if (World* w = world()) w->InsertGravityBlockAt(f.cell, f.block);
 }

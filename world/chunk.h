@@ -1,7 +1,7 @@
 // Chunk: one column of terrain, chunkSize cells with its lowest corner at the object's position.
 // Stores the cells (ChunkCells), builds their mesh (ChunkMeshData -> t_mesh) and hands it to the
 // renderer and the collider, and runs the generate / regenerate / refresh pipelines. Reads the
-// settings and the catalogue only through World::currentWorld().
+// settings and the catalogue through the world it was given when created (world()).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "world/chunk_cells.h"
+#include "world/chunk_collider.h"
 #include "world/chunk_mesh_data.h"
 
 class World;
@@ -105,12 +106,10 @@ class Chunk : public eng::Component {
   };
   bool RefreshCells(std::vector<Fall>& falls);
 
-  // Hands the current mesh to the collider (the world decides when).
+  // Hands the shape of the last mesh to the collider (the world decides when; see
+  // World::ColliderShapeChanged).
   void BuildCollider();
   bool colliderPending() const { return colliderPending_; }
-  // Whether the mesh's shape differs from the one the collider holds. A refresh that only turns
-  // grass into dirt (or back) rebuilds the mesh for its look, but the shape stays the same.
-  bool ColliderOutdated() const;
 
   // Asks the world for a rebuild after an edit (see World::RequestRebuild).
   void Regenerate();
@@ -119,6 +118,10 @@ class Chunk : public eng::Component {
   void RegenerateNow();
   bool rebuildPending() const { return rebuildPending_; }
 
+  // The world this chunk belongs to: the one that created or registered it, else the scene's
+  // current world (a chunk instantiated by hand).
+  World* world() const;
+
  private:
   friend class World;
   bool colliderPending_ = false;
@@ -126,5 +129,7 @@ class Chunk : public eng::Component {
   float hiddenAt_ = 0.f;
   int registryPosition_ = -1;  // position in World.chunkMap
   bool rebuildPending_ = false;
-  uint64_t colliderShape_ = 0;  // shape hash of the mesh the collider was last built from
+  uint64_t colliderShape_ = 0;          // hash of the surface the collider holds
+  ChunkColliderShape pendingCollider_;  // surface of the last mesh, until the collider takes it
+  World* world_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "platform/core/object.h"
 #include "platform/render/material.h"
 #include "world/block_catalogue.h"
+#include "world/chunk_collider.h"
 #include "world/chunk_index.h"
 #include "world/world_settings.h"
 
@@ -112,10 +113,12 @@ class World : public eng::Component, public WorldSettings {
   eng::GameObject* InsertBlockParticlesAt(eng::Vec3 p, int32_t block) { return InsertBlockParticlesAt(eng::FloorToCell(p), block); }
   eng::GameObject* InsertBlockParticlesAt(eng::Vec3i c, int32_t block) { return InsertBlockParticlesAt(c.x, c.y, c.z, block); }
 
-  // --- Chunk services ---
-  // Builds the chunk's collider at the end of this frame when physics can reach it, else queues
-  // it for a later frame.
-  void RequestCollider(Chunk* chunk);
+  // --- A chunk's pipeline: cell edited -> rebuild requested -> mesh -> collider ---
+  // (world_pipeline.cpp). A new mesh's collider surface: when it equals the one the collider
+  // holds, nothing is built (a refresh that only turns grass into dirt keeps its collider);
+  // otherwise the collider is built at the end of this frame when physics can reach the chunk,
+  // else queued for a later frame (taking the latest surface when its turn comes).
+  void ColliderShapeChanged(Chunk* chunk, ChunkColliderShape shape);
   // Builds queued colliders, nearest first, within the frame budget; returns how many.
   int BuildQueuedColliders(bool all = false);
   size_t pendingColliders() const { return colliderQueue_.size(); }

@@ -12,18 +12,18 @@ using namespace eng;
 
 namespace {
 
-// A chunk-like mesh: 16 x 16 columns of unit cells of rolling height, one quad per exposed
+// Chunk-like triangle data: 16 x 16 columns of unit cells of rolling height, one quad per exposed
 // cell face (no face merging), about 3,000 triangles.
-MeshPtr ChunkMesh(int seed = 0) {
-  auto m = std::make_shared<Mesh>();
-  std::vector<uint32_t> tris;
+TriangleDataPtr ChunkMesh(int seed = 0) {
+  auto m = std::make_shared<TriangleData>();
+  std::vector<uint32_t>& tris = m->indices;
   auto height = [&](int x, int z) {
     if (x < 0 || z < 0 || x >= 16 || z >= 16) return 0;
     return 6 + int(std::lround(4.5 * std::sin((x + seed) * 1.1) * std::cos(z * 0.9)));
   };
   auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
-    uint32_t base = uint32_t(m->vertices.size());
-    m->vertices.insert(m->vertices.end(), {a, b, c, d});
+    uint32_t base = uint32_t(m->positions.size());
+    m->positions.insert(m->positions.end(), {a, b, c, d});
     tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   };
   for (int x = 0; x < 16; ++x)
@@ -41,7 +41,6 @@ MeshPtr ChunkMesh(int seed = 0) {
           if (s == 3) quad({fx, fy, fz}, {fx, fy + 1, fz}, {fx + 1, fy + 1, fz}, {fx + 1, fy, fz});
         }
     }
-  m->submeshes.push_back(std::move(tris));
   m->RecalculateBounds();
   return m;
 }
@@ -50,45 +49,45 @@ struct World {
   Engine engine;
   PhysicsSystem* physics = engine.AddSystem(std::make_unique<PhysicsSystem>());
   World() { Log::SetQuiet(true); }
-  MeshCollider* Chunk(Vec3 origin, MeshPtr mesh) {
+  MeshCollider* Chunk(Vec3 origin, TriangleDataPtr mesh) {
     GameObject* g = CreateGameObject("Chunk");
     g->transform().SetPosition(origin);
     auto* mc = g->AddComponent<MeshCollider>();
-    mc->SetSharedMesh(std::move(mesh));
+    mc->SetTriangles(std::move(mesh));
     return mc;
   }
 };
 
 void BM_MeshColliderBuild(benchmark::State& state) {
   World w;
-  MeshPtr mesh = ChunkMesh();
+  const TriangleDataPtr data = ChunkMesh();
   for (auto _ : state) {
     state.PauseTiming();
     GameObject* g = CreateGameObject("Chunk");
     auto* mc = g->AddComponent<MeshCollider>();
     state.ResumeTiming();
-    mc->SetSharedMesh(mesh);
+    mc->SetTriangles(data);
     state.PauseTiming();
     Destroy(g);
     w.engine.RunFrame(0.f);
     state.ResumeTiming();
   }
-  state.counters["triangles"] = double(mesh->TriangleCount());
+  state.counters["triangles"] = double(data->TriangleCount());
 }
 BENCHMARK(BM_MeshColliderBuild)->Unit(benchmark::kMillisecond);
 
-// A dig: the chunk's mesh is rebuilt in place and assigned again, among 24 other chunks.
+// A dig: the chunk's shape is assigned again (as new data), among 24 other chunks.
 void BM_MeshColliderRebuild(benchmark::State& state) {
   World w;
   for (int i = 0; i < 24; ++i) w.Chunk(Vec3(16.f * float(i % 5), 0, 16.f * float(i / 5)), ChunkMesh(i));
-  MeshPtr mesh = ChunkMesh();
+  TriangleDataPtr mesh = ChunkMesh();
   MeshCollider* mc = w.Chunk({16 * 4, 0, 16 * 4}, mesh);
-  for (auto _ : state) mc->SetSharedMesh(mesh);
+  for (auto _ : state) mc->SetTriangles(std::make_shared<TriangleData>(*mesh));
   state.counters["triangles"] = double(mesh->TriangleCount());
 }
 BENCHMARK(BM_MeshColliderRebuild)->Unit(benchmark::kMillisecond);
 
-// A chunk hidden and shown again as the player walks: its triangle data is kept meanwhile.
+// A chunk hidden and shown again as the player walks: its tree is kept meanwhile.
 void BM_MeshColliderHideShow(benchmark::State& state) {
   World w;
   MeshCollider* mc = w.Chunk({0, 0, 0}, ChunkMesh());

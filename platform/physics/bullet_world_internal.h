@@ -22,13 +22,13 @@ inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform MakePose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
-// Triangle data copied out of a render mesh (scale baked in) and the BVH shape over it.
+// The BVH shape over a collider's triangle data: the data itself when unscaled, else a scaled
+// copy.
 struct TriangleMesh {
-  std::weak_ptr<Mesh> source;  // what it was built from, to tell whether it is still current
-  uint64_t version = 0;
+  TriangleDataPtr source;  // what it was built from (kept alive: unscaled shapes point into it)
   Vec3 scale{1.f};
-  std::vector<btScalar> vertices;  // x, y, z per vertex
-  std::vector<int> indices;        // three per triangle
+  std::vector<btScalar> vertices;  // x, y, z per vertex, scaled copies only
+  std::vector<int> indices;        // three per triangle, when the source's are out of range
   std::unique_ptr<btTriangleIndexVertexArray> array;
   std::unique_ptr<btBvhTriangleMeshShape> shape;
 };

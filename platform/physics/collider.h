@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/core/object.h"
-#include "platform/render/mesh.h"
+#include "platform/core/triangle_data.h"
 
 namespace eng {
 
@@ -63,19 +63,19 @@ class CapsuleCollider : public Collider {
   CapsuleCollider() : Collider(ColliderKind::Capsule) {}
 };
 
-// Triangle-mesh collider over a render mesh (all sub-meshes). The collision data is copied from
-// the mesh when it is assigned: after changing the mesh's contents, assign it again (the same
-// pointer is fine) to rebuild. While disabled or inactive (a hidden chunk) it keeps that data,
-// so enabling it again costs no rebuild. Meant for static or kinematic objects (terrain chunks).
+// Triangle-mesh collider over plain triangle data (TriangleData). Physics builds its tree from
+// the data when it is assigned; assign a new object to change the shape. While disabled or
+// inactive (a hidden chunk) it keeps its tree, so enabling it again costs no rebuild; assigning
+// null drops everything. Meant for static or kinematic objects (terrain chunks).
 class MeshCollider : public Collider {
  public:
   MeshCollider() : Collider(ColliderKind::Mesh) {}
-  const MeshPtr& sharedMesh() const { return mesh_; }
-  // Rebuilds the collision mesh now, so a ray cast right after it sees the new triangles.
-  void SetSharedMesh(MeshPtr mesh);
+  const TriangleDataPtr& sharedTriangles() const { return triangles_; }
+  // Rebuilds the collision tree now, so a ray cast right after it sees the new triangles.
+  void SetTriangles(TriangleDataPtr triangles);
 
  private:
-  MeshPtr mesh_;
+  TriangleDataPtr triangles_;
 };
 
 }  // namespace eng

@@ -26,8 +26,8 @@ void Collider::OnDestroy() {
   if (PhysicsWorld* w = PhysicsSystem::CurrentWorld()) w->ForgetCollider(this);
 }
 
-void MeshCollider::SetSharedMesh(MeshPtr mesh) {
-  mesh_ = std::move(mesh);
+void MeshCollider::SetTriangles(TriangleDataPtr triangles) {
+  triangles_ = std::move(triangles);
   PhysicsWorld* w = PhysicsSystem::CurrentWorld();
   if (!w) return;
   if (isActiveAndEnabled())

@@ -1,4 +1,4 @@
-// Collision shapes of colliders: triangle meshes copied from render meshes, primitives sized by
+// Collision shapes of colliders: trees over triangle data, primitives sized by
 // the object's scale, the settings that call for a rebuild, the controller's capsule, and the
 // face normals used for contacts with mesh triangles.
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
@@ -13,41 +13,60 @@ namespace eng {
 using namespace physics_internal;
 namespace {
 
-// Builds straight from the mesh's arrays: no duplicate-vertex search, which costs several
-// times the BVH build on a chunk. Triangles with an index out of range are dropped.
-std::shared_ptr<TriangleMesh> BuildTriangleMesh(const MeshPtr& source, Vec3 scale) {
-  const Mesh& mesh = *source;
+// Builds straight from the data's arrays (no duplicate-vertex search, which costs several times
+// the tree build on a chunk), pointing Bullet at them when unscaled, and gives Bullet the
+// data's bounds instead of letting it walk every triangle for them. Triangles with an index out
+// of range are dropped.
+std::shared_ptr<TriangleMesh> BuildTriangleMesh(const TriangleDataPtr& source, Vec3 scale) {
+  const TriangleData& data = *source;
   auto tm = std::make_shared<TriangleMesh>();
   tm->source = source;
-  tm->version = mesh.version;
   tm->scale = scale;
-  const size_t nv = mesh.vertices.size();
-  tm->vertices.resize(nv * 3);
-  for (size_t i = 0; i < nv; ++i) {
-    Vec3 v = mesh.vertices[i] * scale;
-    tm->vertices[i * 3 + 0] = v.x;
-    tm->vertices[i * 3 + 1] = v.y;
-    tm->vertices[i * 3 + 2] = v.z;
-  }
-  size_t bad = 0;
-  tm->indices.reserve(mesh.TriangleCount() * 3);
-  for (const auto& sub : mesh.submeshes) {
-    for (size_t t = 0; t + 2 < sub.size(); t += 3) {
-      if (sub[t] >= nv || sub[t + 1] >= nv || sub[t + 2] >= nv) {
+  const size_t nv = data.positions.size();
+  const size_t nt = data.indices.size() / 3;
+  if (nv == 0 || nt == 0) return nullptr;
+  bool inRange = true;
+  for (size_t i = 0; i < nt * 3 && inRange; ++i) inRange = data.indices[i] < nv;
+  const int* indices = reinterpret_cast<const int*>(data.indices.data());
+  int triangles = int(nt);
+  if (!inRange) {
+    size_t bad = 0;
+    tm->indices.reserve(nt * 3);
+    for (size_t t = 0; t < nt * 3; t += 3) {
+      const uint32_t* tri = &data.indices[t];
+      if (tri[0] >= nv || tri[1] >= nv || tri[2] >= nv) {
         ++bad;
         continue;
       }
-      tm->indices.push_back(int(sub[t]));
-      tm->indices.push_back(int(sub[t + 1]));
-      tm->indices.push_back(int(sub[t + 2]));
+      tm->indices.insert(tm->indices.end(), {int(tri[0]), int(tri[1]), int(tri[2])});
     }
+    Log::Warning("MeshCollider: dropped " + std::to_string(bad) + " triangles with indices out of range");
+    if (tm->indices.empty()) return nullptr;
+    indices = tm->indices.data();
+    triangles = int(tm->indices.size() / 3);
   }
-  if (bad) Log::Warning("MeshCollider: dropped " + std::to_string(bad) + " triangles with indices out of range");
-  if (tm->indices.empty()) return nullptr;
-  tm->array = std::make_unique<btTriangleIndexVertexArray>(
-      int(tm->indices.size() / 3), tm->indices.data(), int(3 * sizeof(int)), int(nv), tm->vertices.data(),
-      int(3 * sizeof(btScalar)));
-  tm->shape = std::make_unique<btBvhTriangleMeshShape>(tm->array.get(), /*useQuantizedAabbCompression=*/true);
+  Vec3 lo = data.boundsMin, hi = data.boundsMax;
+  const bool boundsSet = lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z && lo != hi;
+  const btScalar* vertices = reinterpret_cast<const btScalar*>(data.positions.data());
+  static_assert(sizeof(Vec3) == 3 * sizeof(btScalar), "positions are read in place as btScalar triples");
+  if (scale != Vec3(1.f) || !boundsSet) {
+    tm->vertices.resize(nv * 3);
+    lo = hi = data.positions[0] * scale;
+    for (size_t i = 0; i < nv; ++i) {
+      const Vec3 v = data.positions[i] * scale;
+      lo = glm::min(lo, v), hi = glm::max(hi, v);
+      tm->vertices[i * 3 + 0] = v.x;
+      tm->vertices[i * 3 + 1] = v.y;
+      tm->vertices[i * 3 + 2] = v.z;
+    }
+    vertices = tm->vertices.data();
+  }
+  // Bullet reads, never writes, the arrays it is handed.
+  tm->array = std::make_unique<btTriangleIndexVertexArray>(triangles, const_cast<int*>(indices), int(3 * sizeof(int)),
+                                                           int(nv), const_cast<btScalar*>(vertices),
+                                                           int(3 * sizeof(btScalar)));
+  tm->shape = std::make_unique<btBvhTriangleMeshShape>(tm->array.get(), /*useQuantizedAabbCompression=*/true,
+                                                       ToBt(lo), ToBt(hi));
   return tm;
 }
 
@@ -105,7 +124,7 @@ PhysicsWorld::Impl::ColliderSig PhysicsWorld::Impl::SigOf(const Collider* c) {
       break;
     }
     case ColliderKind::Mesh:
-      s.mesh = static_cast<const MeshCollider*>(c)->sharedMesh().get();
+      s.mesh = static_cast<const MeshCollider*>(c)->sharedTriangles().get();
       break;
     case ColliderKind::Character: {
       auto* b = static_cast<const CharacterController*>(c);
@@ -153,8 +172,8 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::MakeShape(const Collider* 
       break;
     }
     case ColliderKind::Mesh: {
-      const MeshPtr& src = static_cast<const MeshCollider*>(c)->sharedMesh();
-      bool current = mesh && src && mesh->source.lock() == src && mesh->version == src->version && mesh->scale == s;
+      const TriangleDataPtr& src = static_cast<const MeshCollider*>(c)->sharedTriangles();
+      bool current = mesh && src && mesh->source == src && mesh->scale == s;
       if (!current) mesh = src ? BuildTriangleMesh(src, s) : nullptr;
       raw = mesh ? mesh->shape.get() : nullptr;
       return nullptr;

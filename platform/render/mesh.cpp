@@ -77,4 +77,13 @@ void Mesh::RecalculateBounds() {
   }
 }
 
+TriangleDataPtr MakeTriangleData(const Mesh& mesh) {
+  auto data = std::make_shared<TriangleData>();
+  data->positions = mesh.vertices;
+  data->indices.reserve(mesh.TriangleCount() * 3);
+  for (const auto& sub : mesh.submeshes) data->indices.insert(data->indices.end(), sub.begin(), sub.end() - sub.size() % 3);
+  data->RecalculateBounds();
+  return data;
+}
+
 }  // namespace eng

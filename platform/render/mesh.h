@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/triangle_data.h"
 
 namespace eng {
 
@@ -44,5 +45,8 @@ struct Mesh {
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;
+
+// A collision copy of a mesh: its vertices and the triangles of all sub-meshes, with bounds.
+TriangleDataPtr MakeTriangleData(const Mesh& mesh);
 
 }  // namespace eng

@@ -88,12 +88,13 @@ TEST_F(CharacterTest, SlopesUpToTheLimitAreWalkedAtFullPace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.degrees);
     // A plane rising along +x from x = 2.
-    auto ramp = std::make_shared<Mesh>();
+    auto ramp = std::make_shared<TriangleData>();
     float rise = 6.f * std::tan(c.degrees * kDeg2Rad);
-    ramp->vertices = {{2, 0, -10}, {2, 0, 10}, {8, rise, 10}, {8, rise, -10}};
-    ramp->submeshes.push_back({0, 1, 2, 0, 2, 3});
+    ramp->positions = {{2, 0, -10}, {2, 0, 10}, {8, rise, 10}, {8, rise, -10}};
+    ramp->indices = {0, 1, 2, 0, 2, 3};
+    ramp->RecalculateBounds();
     GameObject* r = Object("Ramp");
-    r->AddComponent<MeshCollider>()->SetSharedMesh(ramp);
+    r->AddComponent<MeshCollider>()->SetTriangles(ramp);
     player->transform().SetPosition({0, 0.1f, 0});
     cc->Move({0, -1, 0});
     Walk(30);  // 3 m of horizontal motion

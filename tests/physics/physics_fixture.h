@@ -14,14 +14,14 @@ namespace physics_test {
 
 using namespace eng;
 
-// Axis-aligned box from `lo` to `hi` as a render mesh: 4 vertices and 2 outward triangles per
+// Axis-aligned box from `lo` to `hi` as triangle data: 4 vertices and 2 outward triangles per
 // face, like a chunk's faces.
-inline MeshPtr BoxMesh(Vec3 lo = Vec3(0.f), Vec3 hi = Vec3(1.f)) {
-  auto m = std::make_shared<Mesh>();
-  std::vector<uint32_t> tris;
+inline std::shared_ptr<TriangleData> BoxMesh(Vec3 lo = Vec3(0.f), Vec3 hi = Vec3(1.f)) {
+  auto m = std::make_shared<TriangleData>();
+  std::vector<uint32_t>& tris = m->indices;
   auto quad = [&](Vec3 a, Vec3 b, Vec3 c, Vec3 d) {  // counter-clockwise seen from outside
-    uint32_t base = uint32_t(m->vertices.size());
-    m->vertices.insert(m->vertices.end(), {a, b, c, d});
+    uint32_t base = uint32_t(m->positions.size());
+    m->positions.insert(m->positions.end(), {a, b, c, d});
     tris.insert(tris.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   };
   Vec3 l = lo, h = hi;
@@ -31,7 +31,6 @@ inline MeshPtr BoxMesh(Vec3 lo = Vec3(0.f), Vec3 hi = Vec3(1.f)) {
   quad({h.x, l.y, l.z}, {h.x, h.y, l.z}, {h.x, h.y, h.z}, {h.x, l.y, h.z});  // +x
   quad({l.x, l.y, l.z}, {h.x, l.y, l.z}, {h.x, l.y, h.z}, {l.x, l.y, h.z});  // -y
   quad({l.x, h.y, l.z}, {l.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, l.z});  // +y
-  m->submeshes.push_back(std::move(tris));
   m->RecalculateBounds();
   return m;
 }
@@ -63,7 +62,7 @@ class PhysicsTest : public ::testing::Test {
   // A static mesh collider of the box [lo, hi] on an object at `pos`.
   GameObject* MeshBox(const std::string& name, Vec3 pos, Vec3 lo = Vec3(0.f), Vec3 hi = Vec3(1.f)) {
     GameObject* g = Object(name, pos);
-    g->AddComponent<MeshCollider>()->SetSharedMesh(BoxMesh(lo, hi));
+    g->AddComponent<MeshCollider>()->SetTriangles(BoxMesh(lo, hi));
     return g;
   }
   // Runs frames of `dt` real seconds.

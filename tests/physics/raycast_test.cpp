@@ -91,24 +91,30 @@ TEST_F(PhysicsTest, MeshColliderRebuildIsSeenAtOnce) {
   ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f, hit));
   EXPECT_NEAR(hit.point.y, 1.f, 1e-4f);
 
-  // Same mesh object, new contents (a dug chunk): assigning it again rebuilds.
-  MeshPtr mesh = mc->sharedMesh();
-  *mesh = *BoxMesh({0, 0, 0}, {1, 3, 1});
-  mc->SetSharedMesh(mesh);
+  // New triangle data (a dug chunk): assigning it rebuilds.
+  mc->SetTriangles(BoxMesh({0, 0, 0}, {1, 3, 1}));
   ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f, hit));
   EXPECT_NEAR(hit.point.y, 3.f, 1e-4f);
 
   // No triangles: nothing to hit, and no crash.
-  mc->SetSharedMesh(std::make_shared<Mesh>());
+  mc->SetTriangles(std::make_shared<TriangleData>());
   EXPECT_FALSE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
-  mc->SetSharedMesh(nullptr);
+  mc->SetTriangles(nullptr);
   EXPECT_FALSE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
 
   // Damaged index data: the bad triangles are dropped with a warning, the rest still collide.
-  MeshPtr bad = BoxMesh();
-  bad->submeshes[0].insert(bad->submeshes[0].end(), {0, 1, 999});
-  mc->SetSharedMesh(bad);
+  auto bad = BoxMesh();
+  bad->indices.insert(bad->indices.end(), {0, 1, 999});
+  mc->SetTriangles(bad);
   EXPECT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
+
+  // Bounds left unset by whoever filled the data: found from the positions.
+  auto unbounded = BoxMesh({0, 0, 0}, {1, 4, 1});
+  unbounded->boundsMin = unbounded->boundsMax = Vec3(0.f);
+  mc->SetTriangles(unbounded);
+  ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f, hit));
+  EXPECT_NEAR(hit.point.y, 4.f, 1e-4f);
+  mc->SetTriangles(bad);
 
   // Disabled: gone from the world; enabled again: back.
   mc->SetEnabled(false);
@@ -117,14 +123,13 @@ TEST_F(PhysicsTest, MeshColliderRebuildIsSeenAtOnce) {
   EXPECT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
   chunk->SetActive(false);
   EXPECT_FALSE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f));
-  chunk->SetActive(true);  // shown again from the kept triangle data
+  chunk->SetActive(true);  // shown again from the kept tree
   ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f, hit));
   EXPECT_NEAR(hit.point.y, 1.f, 1e-4f);
 
-  // Edited and assigned while hidden (same mesh, same version): shown with the new contents.
+  // Assigned while hidden: shown with the new shape.
   chunk->SetActive(false);
-  for (Vec3& v : bad->vertices) v.y *= 2.f;  // no MarkChanged: assigning is the signal
-  mc->SetSharedMesh(bad);
+  mc->SetTriangles(BoxMesh({0, 0, 0}, {1, 2, 1}));
   chunk->SetActive(true);
   ASSERT_TRUE(Physics::Raycast({0.5f, 5, 0.5f}, {0, -1, 0}, 10.f, hit));
   EXPECT_NEAR(hit.point.y, 2.f, 1e-4f);

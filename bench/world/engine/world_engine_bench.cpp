@@ -78,16 +78,32 @@ void BM_StartupGeneration(benchmark::State& st) {
 }
 BENCHMARK(BM_StartupGeneration)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Building one chunk's triangle-mesh collider from its render mesh.
+// Building one chunk's collider: its faces merged into rectangles, and Bullet's tree over them.
 void BM_ColliderBuild(benchmark::State& st) {
   Run run;
   run.Frame();
   run.Frame();
   Chunk* c = run.world->TryGetChunk(0, 0, 0);
-  for (auto _ : st) c->BuildCollider();
-  st.counters["triangles"] = double(c->t_mesh->TriangleCount());
+  size_t triangles = 0;
+  for (auto _ : st) {
+    ChunkColliderShape shape = BuildChunkCollider(c->t_mesh->vertices, c->cells.size);
+    triangles = shape.triangles ? shape.triangles->TriangleCount() : 0;
+    c->t_meshCollider->SetTriangles(std::move(shape.triangles));
+  }
+  st.counters["triangles"] = double(triangles);
+  st.counters["mesh_triangles"] = double(c->t_mesh->TriangleCount());
 }
 BENCHMARK(BM_ColliderBuild)->Unit(benchmark::kMicrosecond);
+
+// The merge alone (faces into rectangles, bounds and hash), without the tree.
+void BM_ColliderMergeOnly(benchmark::State& st) {
+  Run run;
+  run.Frame();
+  run.Frame();
+  Chunk* c = run.world->TryGetChunk(0, 0, 0);
+  for (auto _ : st) benchmark::DoNotOptimize(BuildChunkCollider(c->t_mesh->vertices, c->cells.size));
+}
+BENCHMARK(BM_ColliderMergeOnly)->Unit(benchmark::kMicrosecond);
 
 // One edit: remove a surface block with regeneration (mesh data and mesh at once, the collider
 // at the end of the frame since the player stands on the chunk), then put it back.
