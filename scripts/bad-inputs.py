@@ -209,6 +209,15 @@ def main():
                        'blocks': [{'name': 'Air'}, {'name': 'Glass', 'tiles': [1] * 6}]}, f)
     game('catalogue without well-known blocks', world_args, root_setup=airy_catalogue, check=stands)
 
+    def fifo_in_root(name):
+        def setup(root):
+            p = os.path.join(root, 'scenes', 'world', name)
+            os.remove(p)
+            os.mkfifo(p)
+        return setup
+    for name in ('blocks.json', 'world_settings.json'):
+        game('FIFO at ' + name, world_args, root_setup=fifo_in_root(name), check=stands)
+
     # Arguments and scripts.
     game('--dt 1e-300 --seconds 1', ['--dt', '1e-300', '--seconds', '1'], expect=2)
     game('--frames 2147483648', ['--frames', '2147483648'], expect=2)

@@ -2,6 +2,7 @@
 #include "world/block_catalogue.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -161,6 +162,16 @@ bool ParseBlockCatalogue(const std::string& jsonText, BlockCatalogue& out, std::
 }
 
 bool LoadBlockCatalogueFile(const std::string& path, BlockCatalogue& out, std::string& error) {
+  // Regular files only: a FIFO or a device here would block start-up or read without end.
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+    error = path + " is not a regular file";
+    return false;
+  }
+  if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > (std::uintmax_t(16) << 20)) {
+    error = path + " is larger than 16 MiB";
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open " + path;

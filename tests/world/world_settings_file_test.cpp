@@ -138,5 +138,10 @@ TEST_F(WorldSettingsFile, CatalogueWithoutTerrainBlocksFallsBackToTheBuiltInOne)
   EXPECT_NE(errors.lines[0].find("\"DirtWithGrass\""), std::string::npos) << errors.lines[0];
   std::string why;
   EXPECT_TRUE(HasTerrainBlocks(FallbackCatalogue(), why)) << why;
+  // A FIFO in the catalogue's place is refused at once rather than waited on.
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.json").c_str(), 0644), 0);
+  BlockCatalogue none;
+  EXPECT_FALSE(LoadBlockCatalogueFile((dir_ / "fifo.json").string(), none, why));
+  EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
 }
 }  // namespace
