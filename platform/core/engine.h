@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -87,6 +89,23 @@ class Engine {
     return nullptr;
   }
 
+  // --- Per-run state ---
+  // What belongs to one run rather than to the process (the camera registry, the render
+  // settings, the report's sections, the particle seeds, the outside services): one T per
+  // engine, default-made on first use, destroyed with the engine after its objects and systems.
+  template <class T>
+  T& RunState() {
+    std::unique_ptr<RunStateBase>& slot = runState_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_unique<RunStateOf<T>>();
+    return static_cast<RunStateOf<T>*>(slot.get())->value;
+  }
+  // The running engine's T, or null when no engine runs.
+  template <class T>
+  static T* CurrentRunState() {
+    Engine* e = Current();
+    return e ? &e->RunState<T>() : nullptr;
+  }
+
   // --- Objects ---
   GameObject* CreateObject(std::string name, Transform* parent);
   GameObject* InstantiateTemplate(const Template& t, Vec3 pos, Quat rot, Transform* parent, bool placeInWorld);
@@ -124,6 +143,13 @@ class Engine {
   bool IsInvoking(const Component* owner, const std::string& name) const;
 
  private:
+  struct RunStateBase {
+    virtual ~RunStateBase() = default;
+  };
+  template <class T>
+  struct RunStateOf final : RunStateBase {
+    T value{};
+  };
   struct RoutineState;
   struct DelayedCall {
     Component* owner;
@@ -153,6 +179,8 @@ class Engine {
   void Step(RoutineState& s);
   uint64_t StartInternal(Component* owner, Routine::Handle h);
 
+  // First, so it outlives everything else: objects and systems use it while they go.
+  std::unordered_map<std::type_index, std::unique_ptr<RunStateBase>> runState_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;      // live components in creation order

@@ -3,41 +3,46 @@
 
 #include <map>
 
+#include "platform/core/engine.h"
+
 namespace eng::Report {
 namespace {
 struct Section {
   std::string name;
   std::function<Json()> fill;
 };
-std::map<int, Section>& Sections() {
-  static std::map<int, Section> s;
-  return s;
-}
-int& NextId() {
-  static int n = 1;
-  return n;
-}
+// The running engine's sections, by id.
+struct Sections {
+  std::map<int, Section> byId;
+  int nextId = 1;
+};
 }  // namespace
 
 int AddSection(const std::string& name, std::function<Json()> fill) {
-  auto& s = Sections();
+  Sections* all = Engine::CurrentRunState<Sections>();
+  if (!all) return -1;  // no run, no report
+  auto& s = all->byId;
   for (auto it = s.begin(); it != s.end(); ++it)
     if (it->second.name == name) {
       s.erase(it);
       break;
     }
-  int id = NextId()++;
+  int id = all->nextId++;
   s[id] = {name, std::move(fill)};
   return id;
 }
 
-void RemoveSection(int id) { Sections().erase(id); }
+void RemoveSection(int id) {
+  if (Sections* all = Engine::CurrentRunState<Sections>()) all->byId.erase(id);
+}
 
 Json Collect() {
   Json out = Json::object();
+  Sections* all = Engine::CurrentRunState<Sections>();
+  if (!all) return out;
   // Plain names first, then "parent.key" names into their parent object (made when missing).
   for (int pass = 0; pass < 2; ++pass)
-    for (auto& [id, sec] : Sections()) {
+    for (auto& [id, sec] : all->byId) {
       const size_t dot = sec.name.find('.');
       if ((dot != std::string::npos) != (pass == 1)) continue;
       Json v = sec.fill ? sec.fill() : Json();

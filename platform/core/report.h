@@ -9,7 +9,8 @@
 namespace eng::Report {
 
 // `fill` is called at report time and returns the section's value (null values are skipped).
-// Registering a name again replaces it; the returned id removes it. A name "parent.key" adds
+// Registering a name again replaces it; the returned id removes it. Sections belong to the
+// running engine (none is kept, and -1 returned, when no engine runs). A name "parent.key" adds
 // `key` to the object of section `parent` (so subsystems can extend another's section).
 int AddSection(const std::string& name, std::function<Json()> fill);
 void RemoveSection(int id);

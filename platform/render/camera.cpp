@@ -4,34 +4,40 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/render/render_frame.h"
 
 namespace eng {
 namespace {
-// Enabled cameras, main thread only: Camera::main is the engine's one well-known camera.
-std::vector<Camera*>& Registry() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
+// The running engine's enabled cameras, main thread only: Camera::main is the engine's one
+// well-known camera.
+struct CameraRegistry {
+  std::vector<Camera*> cameras;
+};
+const std::vector<Camera*> kNoCameras;
 void Unregister(Camera* c) {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), c), r.end());
+  if (auto* r = Engine::CurrentRunState<CameraRegistry>())
+    r->cameras.erase(std::remove(r->cameras.begin(), r->cameras.end(), c), r->cameras.end());
 }
 }  // namespace
 
 void Camera::OnEnable() {
-  if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) Registry().push_back(this);
+  auto* r = Engine::CurrentRunState<CameraRegistry>();
+  if (r && std::find(r->cameras.begin(), r->cameras.end(), this) == r->cameras.end()) r->cameras.push_back(this);
 }
 void Camera::OnDisable() { Unregister(this); }
 Camera::~Camera() { Unregister(this); }
 
-const std::vector<Camera*>& Camera::allCameras() { return Registry(); }
+const std::vector<Camera*>& Camera::allCameras() {
+  auto* r = Engine::CurrentRunState<CameraRegistry>();
+  return r ? r->cameras : kNoCameras;
+}
 
 Camera* Camera::main() {
   Camera* best = nullptr;
   bool bestTagged = false;
-  for (Camera* c : Registry()) {
+  for (Camera* c : allCameras()) {
     if (!c->isActiveAndEnabled() || c->gameObject()->destroyed()) continue;
     bool tagged = c->gameObject()->CompareTag("MainCamera");
     if (!best || (tagged && !bestTagged) || (tagged == bestTagged && c->depth < best->depth)) {

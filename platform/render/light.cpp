@@ -1,6 +1,7 @@
 // Point lights into the frame, and the scene-wide render settings.
 #include "platform/render/light.h"
 
+#include "platform/core/engine.h"
 #include "platform/render/render_settings.h"
 
 namespace eng {
@@ -14,8 +15,11 @@ void Light::Contribute(FrameBuildContext& ctx) {
 
 namespace RenderSettings {
 RenderSettingsData& Get() {
-  static RenderSettingsData settings;
-  return settings;
+  if (auto* s = Engine::CurrentRunState<RenderSettingsData>()) return *s;
+  // No engine runs, so nothing draws: reads see the defaults and writes go nowhere.
+  static RenderSettingsData detached;
+  detached = RenderSettingsData{};
+  return detached;
 }
 void Reset() { Get() = RenderSettingsData{}; }
 }  // namespace RenderSettings

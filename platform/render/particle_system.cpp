@@ -4,13 +4,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/engine.h"
 #include "platform/core/time.h"
 
 namespace eng {
 
+namespace {
+// Each system of a run draws from its own stream: the n-th one made gets the n-th seed.
+struct ParticleSeeds {
+  uint32_t next = 0x2545F491u;
+};
+}  // namespace
+
 void ParticleSystem::Awake() {
-  static uint32_t seedCounter = 0x2545F491u;
-  rng_.seed(seedCounter++);
+  ParticleSeeds* seeds = Engine::CurrentRunState<ParticleSeeds>();
+  rng_.seed(seeds ? seeds->next++ : ParticleSeeds{}.next);
 }
 
 void ParticleSystem::OnEnable() {

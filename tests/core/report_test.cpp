@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/engine.h"
+
 namespace {
 using namespace eng;
 
 TEST(Report, DottedSectionsExtendTheirParentWhateverTheRegistrationOrder) {
+  Engine engine;
   int early = Report::AddSection("test_player.health", [] { return Json(40); });
   int parent = Report::AddSection("test_player", [] { return Json{{"coins", 3}}; });
   int orphan = Report::AddSection("test_lonely.value", [] { return Json(true); });
@@ -25,4 +28,24 @@ TEST(Report, DottedSectionsExtendTheirParentWhateverTheRegistrationOrder) {
   EXPECT_FALSE(Report::Collect().contains("test_player"));
 }
 
+}  // namespace
+
+namespace {
+// A section left behind by one run (a component that never removed it) must not reach the next
+// run's report, and a run's report does not see a nested run's sections.
+TEST(Report, SectionsBelongToTheirRun) {
+  {
+    eng::Engine first;
+    eng::Report::AddSection("leftover", [] { return eng::Json(1); });
+    EXPECT_TRUE(eng::Report::Collect().contains("leftover"));
+  }
+  eng::Engine second;
+  EXPECT_FALSE(eng::Report::Collect().contains("leftover"));
+  eng::Report::AddSection("outer", [] { return eng::Json(2); });
+  {
+    eng::Engine nested;
+    EXPECT_FALSE(eng::Report::Collect().contains("outer"));
+  }
+  EXPECT_EQ(eng::Report::Collect()["outer"], 2);
+}
 }  // namespace

@@ -21,14 +21,12 @@ namespace {
 class RenderSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RenderSettings::Reset();
     render = engine.AddSystem(std::make_unique<RenderSystem>(RenderHost{}, Vec2i{640, 360}));
     GameObject* cam = CreateGameObject("Main Camera");
     cam->tag = "MainCamera";
     cam->AddComponent<Camera>();
   }
   void TearDown() override {
-    RenderSettings::Reset();
     Input::Reset();
   }
   GameObject* Cube(Vec3 pos, std::vector<MaterialPtr> mats) {

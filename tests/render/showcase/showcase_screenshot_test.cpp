@@ -8,7 +8,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
-#include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "scenes/showcase/showcase.h"
 
@@ -19,7 +18,6 @@ using namespace eng;
 struct ShowcaseRun {
   explicit ShowcaseRun(WindowMode mode) {
     SceneManager::Reset();
-    RenderSettings::Reset();
     WindowConfig cfg;
     cfg.mode = mode;
     cfg.vsync = false;

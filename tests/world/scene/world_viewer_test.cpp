@@ -19,7 +19,6 @@ using namespace eng;
 
 TEST(WorldViewer, OffscreenScreenshotShowsSkyAndTerrain) {
   SceneManager::Reset();
-  RenderSettings::Reset();
   Random::Seed(7);
   Engine engine;
   engine.AddSystem(std::make_unique<PhysicsSystem>());
