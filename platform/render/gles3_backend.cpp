@@ -341,8 +341,21 @@ void Gles3Backend::DrawTranslucent(const RenderFrame& f) {
   bool culling = true;
   glEnable(GL_CULL_FACE);
   std::vector<int> one(1);
+  auto prepass = [&](const eng::DrawItem& it) { return it.material && it.material->depthPrepass; };
+  bool prepassDone = false;
   for (const auto& t : translucent_) {
     if (t.item >= 0) {
+      if (!prepassDone && prepass(f.items[t.item])) {
+        // At the farthest surface of the group: the depth of all of them, then blending resumes
+        // (LEQUAL lets each face through where it is the nearest one).
+        prepassDone = true;
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glDepthMask(GL_TRUE);
+        for (const auto& u : translucent_)
+          if (u.item >= 0 && prepass(f.items[u.item])) DrawItem(f, f.items[u.item], culling);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_FALSE);
+      }
       DrawItem(f, f.items[t.item], culling);
     } else {
       SetCulling(false, culling);

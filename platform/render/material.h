@@ -42,6 +42,10 @@ class Material {
   // lit shaders ignore vertex colours unless asked.
   bool useVertexColor = false;
   bool doubleSided = false;
+  // Translucent surfaces that read as one layer (a cloud deck cut into meshes): the depth of
+  // every such surface is laid down before any of them blends, so each pixel shows only the
+  // nearest face of the group once, never the inner walls or overlaps seen through each other.
+  bool depthPrepass = false;
 
   Material() = default;
   explicit Material(ShaderKind kind, TexturePtr texture = nullptr, Color c = Color::White());

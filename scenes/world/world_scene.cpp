@@ -99,6 +99,9 @@ World* CreateWorld(eng::Transform* parent, bool gameSettings) {
   w->particlesTemplate = BlockParticlesTemplate();
   w->cloudsMaterial = eng::Material::Create(eng::ShaderKind::LitTranslucent, nullptr, eng::Color(1.f, 1.f, 1.f, 0.82f));
   w->cloudsMaterial->name = "Clouds";
+  // One translucent layer: the walls where cloud chunks meet, and slabs behind slabs, must not
+  // show through as bright lines.
+  w->cloudsMaterial->depthPrepass = true;
   // Clouds glow a little of their own, so their undersides read as soft white, not grey slabs.
   w->cloudsMaterial->SetColor("_EmissionColor", eng::Color(0.45f, 0.45f, 0.47f, 1.f));
   return w;

@@ -135,6 +135,31 @@ TEST_F(GlBackend, TranslucentItemsAreSortedBackToFront) {
   EXPECT_TRUE(Near(Centre(px), {128, 64, 64}, 8)) << int(Centre(px).r) << "," << int(Centre(px).g);
 }
 
+// A layer drawn with a depth prepass (the cloud deck) shows only its nearest face: a wall behind
+// the front face, even one of another mesh of the layer, does not brighten it; a surface of
+// another material behind the layer still shows through it.
+TEST_F(GlBackend, DepthPrepassLayerBlendsItsNearestFaceOnce) {
+  auto quad = CreateQuadMesh({2, 2});
+  for (bool prepass : {false, true}) {
+    RenderFrame f = FrameLookingForward();
+    auto layer = Solid(ShaderKind::LitTranslucent, Color(1, 1, 1, 0.5f));
+    layer->depthPrepass = prepass;
+    layer->doubleSided = true;
+    f.items.push_back(Item(quad, layer, glm::translate(Mat4(1.f), Vec3(0, 0, 0))));
+    f.items.push_back(Item(quad, layer, glm::translate(Mat4(1.f), Vec3(0, 0, 0.5f))));
+    f.items.push_back(Item(quad, Solid(ShaderKind::LitTranslucent, Color(1, 0, 0, 0.5f)),
+                           glm::translate(Mat4(1.f), Vec3(0, 0, 2))));
+    auto px = Draw(f);
+    auto c = Centre(px);
+    if (prepass) {
+      // white over (red over the clear colour) once: r - g is 64, with two layers 32
+      EXPECT_GT(int(c.r) - int(c.g), 48) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    } else {
+      EXPECT_LT(int(c.r) - int(c.g), 48) << "two layers wash the red out";
+    }
+  }
+}
+
 TEST_F(GlBackend, CutoutDiscardsTransparentTexels) {
   auto tex = std::make_shared<Texture>(2, 1);
   tex->filter = TextureFilter::Nearest;
