@@ -46,6 +46,7 @@ bool Chunk::Trim() {
   if (trimmed_) return true;
   if (gameObject()->activeInHierarchy() || RoutinesRunning > 0 || rebuildPending_ || colliderPending_) return false;
   cells.Pack();
+  startupNoise_.reset();
   meshData = ChunkMeshData{};
   std::vector<eng::MaterialPtr>().swap(materials);
   if (t_meshRenderer) std::vector<eng::MaterialPtr>().swap(t_meshRenderer->sharedMaterials);
@@ -123,7 +124,11 @@ void Chunk::RegenerateNow() {
 void Chunk::GenerateChunkSync() {
   InitComponents();
   ResetChunkInternal();
-  GenerateMapInternal();
+  // This chunk generates again on its first frame: keep the noise for that pass.
+  if (World* w = world()) {
+    startupNoise_ = std::make_unique<TerrainNoise>();
+    ::GenerateMapInternal(cells, Inputs(*w, transform().position()), startupNoise_.get());
+  }
   GenerateTreesInternal();
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
@@ -133,7 +138,9 @@ eng::Routine Chunk::GenerateChunk() {
   Busy busy(RoutinesRunning);
   const auto t0 = std::chrono::steady_clock::now();
   ResetChunkInternal();
-  GenerateMapInternal();
+  // The same noise as the start-up pass when nothing re-seeded it since: only the draws again.
+  if (World* w = world()) ::GenerateMapInternal(cells, Inputs(*w, transform().position()), startupNoise_.get());
+  startupNoise_.reset();
   GenerateTreesInternal();
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();

@@ -4,6 +4,7 @@
 // settings and the catalogue through the world it was given when created (world()).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -13,6 +14,7 @@
 #include "world/chunk_cells.h"
 #include "world/chunk_collider.h"
 #include "world/chunk_mesh_data.h"
+#include "world/terrain_gen.h"
 
 class World;
 
@@ -132,4 +134,6 @@ class Chunk : public eng::Component {
   uint64_t colliderShape_ = 0;          // hash of the surface the collider holds
   ChunkColliderShape pendingCollider_;  // surface of the last mesh, until the collider takes it
   World* world_ = nullptr;
+  // The noise of the start-up generation, for the chunk's own first-frame generation.
+  std::unique_ptr<TerrainNoise> startupNoise_;
 };

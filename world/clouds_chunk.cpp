@@ -51,10 +51,28 @@ void CloudsChunk::Restore() {
   GenerateChunkMeshInternal();
 }
 
+bool CloudsChunk::MapKey::Same(const MapKey& o) const {
+  const WorldSettings& a = settings;
+  const WorldSettings& b = o.settings;
+  return origin == o.origin && airDef == o.airDef && a.chunkSize == b.chunkSize && a.noiseScale == b.noiseScale &&
+         a.noiseOffset == b.noiseOffset && a.fractalLevel == b.fractalLevel && a.cloudsCoverage == b.cloudsCoverage &&
+         a.usePositionAsOffset == b.usePositionAsOffset;
+}
+
+CloudsChunk::MapKey CloudsChunk::KeyNow() const {
+  MapKey k;
+  if (World* w = World::currentWorld()) k.settings = *w;
+  k.origin = transform().position();
+  k.airDef = World::airDef();
+  return k;
+}
+
 void CloudsChunk::GenerateChunkSync() {
   InitComponents();
   ResetChunkInternal();
   GenerateMapInternal();
+  startupMap_ = World::currentWorld() != nullptr;
+  startupKey_ = KeyNow();
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
 }
@@ -62,7 +80,8 @@ void CloudsChunk::GenerateChunkSync() {
 eng::Routine CloudsChunk::GenerateChunk() {
   Busy busy(RoutinesRunning);
   ResetChunkInternal();
-  GenerateMapInternal();
+  if (!(startupMap_ && cells.HasMap() && startupKey_.Same(KeyNow()))) GenerateMapInternal();
+  startupMap_ = false;
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
   co_return;

@@ -46,4 +46,15 @@ class CloudsChunk : public eng::Component {
 
  private:
   bool trimmed_ = false;
+  // What the map was made from by the start-up generation: the chunk's own first-frame pass
+  // finds the same map when nothing changed since (the cloud map draws nothing at random).
+  struct MapKey {
+    WorldSettings settings;
+    eng::Vec3 origin{0.f};
+    int32_t airDef = 0;
+    bool Same(const MapKey& o) const;
+  };
+  MapKey KeyNow() const;
+  bool startupMap_ = false;
+  MapKey startupKey_;
 };

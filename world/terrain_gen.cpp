@@ -473,16 +473,40 @@ void GenerateMapScalar(ChunkCells& cells, const TerrainInputs& in) {
       }
 }
 
-void GenerateMapInternal(ChunkCells& cells, const TerrainInputs& in) {
+bool TerrainNoise::Matches(const WorldSettings& s, eng::Vec3 at) const {
+  return valid && at == origin && s.chunkSize == settings.chunkSize && s.noiseScale == settings.noiseScale &&
+         s.noiseOffset == settings.noiseOffset && s.fractalLevel == settings.fractalLevel &&
+         s.usePositionAsOffset == settings.usePositionAsOffset && s.heightMultiplier == settings.heightMultiplier;
+}
+
+void GenerateMapInternal(ChunkCells& cells, const TerrainInputs& in, TerrainNoise* noise) {
   const WorldSettings& s = *in.settings;
   cells.Allocate(s.chunkSize);
   if (cells.map.empty()) return;
   const eng::Vec3i size = cells.size;
   // The last two octaves only go to cells whose block the partial sum leaves open. Buffers are
   // per thread of generation (the main thread), so no allocation once warm.
-  static thread_local std::vector<float> sum;
-  static thread_local std::vector<Certain> certain;
-  ChunkFbm(s, in.origin, std::max(1, s.fractalLevel - 2), sum, certain);
+  static thread_local std::vector<float> fresh;
+  static thread_local std::vector<Certain> freshCertain;
+  const float* sum = nullptr;
+  const Certain* certain = nullptr;
+  static_assert(sizeof(Certain) == sizeof(uint8_t));
+  if (noise && noise->Matches(s, in.origin) && noise->sum.size() == cells.map.size()) {
+    sum = noise->sum.data();
+    certain = reinterpret_cast<const Certain*>(noise->certain.data());
+  } else {
+    ChunkFbm(s, in.origin, std::max(1, s.fractalLevel - 2), fresh, freshCertain);
+    sum = fresh.data();
+    certain = freshCertain.data();
+    if (noise) {
+      noise->sum = fresh;
+      noise->certain.resize(freshCertain.size());
+      std::memcpy(noise->certain.data(), freshCertain.data(), freshCertain.size());
+      noise->settings = s;
+      noise->origin = in.origin;
+      noise->valid = true;
+    }
+  }
   size_t i = 0;
   for (int x = 0; x < size.x; ++x)
     for (int y = 0; y < size.y; ++y)

@@ -23,8 +23,22 @@ float TerrainNoiseAt(const WorldSettings& s, eng::Vec3 origin, int x, int y, int
 // from the global generator where the rule draws).
 int32_t TerrainCellFor(float n, int y, int sizeY, float heightMultiplier, const WellKnownBlocks& ids);
 
+// The noise part of one chunk's generation (the fractal sums, and the cells they already
+// decide), kept by a caller that will generate the same chunk again: with the same settings the
+// second generation skips the sampling and only makes its random draws again (the start-up
+// square's chunks generate at once and again on their first frame).
+struct TerrainNoise {
+  std::vector<float> sum;
+  std::vector<uint8_t> certain;
+  WorldSettings settings;  // what the sums were made with
+  eng::Vec3 origin{0.f};
+  bool valid = false;
+  bool Matches(const WorldSettings& s, eng::Vec3 at) const;
+};
+
 // Allocates a fresh map and fills every cell; one x-slice at a time for the frame-stepped form.
-void GenerateMapInternal(ChunkCells& cells, const TerrainInputs& in);
+// With `noise`: reuses it when it matches these settings and origin, else fills it for next time.
+void GenerateMapInternal(ChunkCells& cells, const TerrainInputs& in, TerrainNoise* noise = nullptr);
 void GenerateMapSlice(ChunkCells& cells, const TerrainInputs& in, int x);
 // The straightforward per-cell form: one fractal sample per cell. GenerateMapInternal gives the
 // same cells and the same random draws, faster; this one is kept as the reference it is tested

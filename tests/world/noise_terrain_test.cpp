@@ -162,6 +162,43 @@ TEST(Terrain, TunedPassMatchesTheScalarRule) {
     eng::Random::Seed(99);
     for (int x = 0; x < s.chunkSize.x; ++x) GenerateMapSlice(sliced, in, x);
     EXPECT_EQ(sliced.map, scalar.map);
+    // Kept noise, filled by one pass and reused by the next: the same cells and the same draws.
+    TerrainNoise kept;
+    for (int pass = 0; pass < 2; ++pass) {
+      ChunkCells again;
+      eng::Random::Seed(99);
+      GenerateMapInternal(again, in, &kept);
+      EXPECT_TRUE(kept.valid);
+      EXPECT_EQ(again.map, scalar.map) << "pass " << pass;
+      EXPECT_EQ(eng::Random::Range(0, 1 << 30), nextScalar) << "pass " << pass;
+    }
+  }
+}
+
+// Kept noise is used only for the settings and origin it was made with.
+TEST(Terrain, KeptNoiseIsNotReusedAfterAReseed) {
+  const WellKnownBlocks ids = Ids();
+  DefIndexes defs;
+  WorldSettings s;
+  s.noiseScale = 37;
+  TerrainNoise kept;
+  ChunkCells cells, fresh;
+  GenerateMapInternal(cells, {&s, &ids, &defs, {16, 0, 0}}, &kept);
+  for (auto change : {+[](WorldSettings& w, eng::Vec3&) { w.noiseScale = 64; },
+                      +[](WorldSettings& w, eng::Vec3&) { w.noiseOffset.y += 0.5f; },
+                      +[](WorldSettings& w, eng::Vec3&) { w.heightMultiplier = 2; },
+                      +[](WorldSettings&, eng::Vec3& o) { o.x += 16; }}) {
+    WorldSettings t = s;
+    eng::Vec3 origin{16, 0, 0};
+    change(t, origin);
+    EXPECT_FALSE(kept.Matches(t, origin));
+    TerrainNoise stale = kept;
+    eng::Random::Seed(3);
+    GenerateMapInternal(cells, {&t, &ids, &defs, origin}, &stale);
+    eng::Random::Seed(3);
+    GenerateMapInternal(fresh, {&t, &ids, &defs, origin});
+    EXPECT_EQ(cells.map, fresh.map);
+    EXPECT_TRUE(stale.Matches(t, origin));  // refilled for the new settings
   }
 }
 
