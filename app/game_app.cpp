@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -136,6 +137,16 @@ int RunGame(const Options& o) {
     sc.height = o.height;
     sc.hasScript = !script.empty();
     Systems systems = CreateSystems(engine, sc, std::move(script));
+    // Without a display SDL quietly falls back to a driver that shows nothing: a game asked for a
+    // window would then run unseen until killed. Say so and stop, unless that driver was chosen.
+    if (systems.windowUnseen && !std::getenv("SDL_VIDEODRIVER")) {
+      std::fprintf(stderr,
+                   "brikora: no display to open a window on; start it from a desktop session, under a virtual "
+                   "X server (xvfb-run -a ...), or with --offscreen or --headless\n");
+      engine.Shutdown();
+      eng::Log::SetLogFile("");
+      return 1;
+    }
 
     RegisterAllScenes();
     std::string first = o.scene.empty() ? DefaultSceneName() : o.scene;

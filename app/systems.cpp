@@ -42,6 +42,7 @@ Systems CreateSystems(eng::Engine& engine, const SystemsConfig& c, std::vector<e
   }
   eng::RenderHost host = eng::CreateRenderHost(wc);
   eng::Window* window = host.window.get();
+  s.windowUnseen = !c.headless && !c.offscreen && (!window || window->ShowsNothing());
 
   // Input: a script replaces the devices; a window still delivers quit and focus events.
   if (c.hasScript) s.script = engine.AddSystem(std::make_unique<eng::ScriptInputSystem>(std::move(script)));

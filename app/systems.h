@@ -23,6 +23,7 @@ struct SystemsConfig {
 struct Systems {
   eng::RenderSystem* render = nullptr;  // owns the window (none when headless)
   eng::ScriptInputSystem* script = nullptr;
+  bool windowUnseen = false;  // a window was asked for, but none shows (no display)
   Systems();
   Systems(Systems&&) noexcept;
   ~Systems();

@@ -73,6 +73,13 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
   return win;
 }
 
+bool Window::ShowsNothing() const {
+  if (mode_ != WindowMode::Windowed) return false;
+  const char* d = SDL_GetCurrentVideoDriver();
+  const std::string driver = d ? d : "";
+  return driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));

@@ -34,6 +34,9 @@ class Window {
   Vec2i Size() const;          // screen units (SDL window size)
   Vec2i DrawableSize() const;  // GL pixels; differs from Size on high-density screens
   uint32_t SdlWindowId() const;  // names the window to the host's event pump
+  // A window meant to be seen that SDL opened on a driver that shows nothing (its offscreen or
+  // dummy drivers, where it falls back when there is no display).
+  bool ShowsNothing() const;
   void SetTitle(const std::string& title);
   void Swap();
 

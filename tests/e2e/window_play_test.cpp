@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "tests/e2e/brikora_run.h"
 #include "tests/e2e/x_session.h"
 
 using e2e::FindButton;
@@ -158,3 +159,11 @@ TEST_F(WindowPlay, MenuToGameWalkLookDigPlacePauseAndResume) {
 }
 
 }  // namespace
+
+// Without a display SDL would fall back to a driver that shows nothing and the game would run
+// unseen until killed (what `bash scripts/play.sh` did on a bare machine).
+TEST(NoDisplay, AWindowedRunWithoutADisplaySaysSoAndStops) {
+  e2e::RunResult r = e2e::Brikora("nodisplay", "--frames 600", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("no display to open a window on"), std::string::npos) << r.output;
+}
