@@ -59,11 +59,12 @@ void GameManager::OnPauseButtonClick() {
     // Asked before time stops, so the ad layer sees a running game.
     if (AdsManager_Brikora::instance) AdsManager_Brikora::instance->ShowInterstitial();
     PauseOfferIfRewardedReady();
+    timeScaleBeforePause = eng::Time::timeScale();
     eng::Time::SetTimeScale(0.f);
   } else {
     if (panel) panel->SetActive(false);
     isPause = false;
-    eng::Time::SetTimeScale(1.f);
+    eng::Time::SetTimeScale(timeScaleBeforePause);
     RestartOffer();
   }
   ClickSound();

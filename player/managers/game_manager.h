@@ -22,6 +22,9 @@ class GameManager : public eng::Component {
   eng::Ref<MiniPlayer> player;                  // held tool; its transform is the player's position
   eng::Ref<eng::Button> ActionButton;           // shown and hidden by focusable objects
   bool isPause = false;
+  // The time scale a resume gives back: what held when the pause began (0 behind the objective or
+  // the fail panel), so pausing and resuming never undo another panel's hold on time.
+  float timeScaleBeforePause = 1.f;
 
   static constexpr const char* kStartMessage = "Go somewhere to see the animals; there is some food near them.";
   static constexpr const char* kHomeScene = "MainMenu";

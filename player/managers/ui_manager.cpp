@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "platform/ui/shine.h"
 #include "platform/ui/tween_system.h"
+#include "player/managers/game_manager.h"
 
 namespace {
 void PlaySound(const char* name) {
@@ -62,7 +63,11 @@ void UIManager::ShowObjective() {
 
 void UIManager::OnObjectiveOkBtnClick() {
   if (objectivePanel) objectivePanel->SetActive(false);
-  eng::Time::SetTimeScale(1.f);
+  // Closed over a pause: the pause keeps holding time, and its resume lets the game run.
+  if (GameManager* gm = GameManager::instance; gm && gm->isPause)
+    gm->timeScaleBeforePause = 1.f;
+  else
+    eng::Time::SetTimeScale(1.f);
   ButtonClickSound();
 }
 

@@ -114,11 +114,16 @@ TEST(Play, PauseStopsTimeAndResumeOrASecondEscapeRestoresIt) {
     const char* script;
     float timeScale;
   };
-  for (Case c : {Case{"pause", 0.f}, Case{"pause_resume", 1.f}, Case{"pause_escape_twice", 1.f}}) {
+  // Escape twice behind the objective: the objective still holds time, its OK still shows.
+  for (Case c : {Case{"pause", 0.f}, Case{"pause_resume", 1.f}, Case{"pause_escape_twice", 1.f},
+                 Case{"pause_escape_twice_objective", 0.f}}) {
     SCOPED_TRACE(c.script);
     RunResult r = PlayHeadless(c.script);
     ExpectCleanRun(r);
     EXPECT_FLOAT_EQ(r.report["time_scale"].get<float>(), c.timeScale);
+    bool okShown = false;
+    for (const eng::Json& b : r.report["ui"]["buttons"]) okShown = okShown || b["name"] == "ObjectiveOkButton";
+    EXPECT_EQ(okShown, std::string(c.script) == "pause_escape_twice_objective");
   }
 }
 

@@ -137,8 +137,17 @@ TEST_F(ManagersTest, ObjectivePanelHoldsTimeAtZeroUntilOk) {
   EXPECT_DOUBLE_EQ(engine.time(), gameTime);
   EXPECT_TRUE(rig.ui->objectivePanel->activeSelf());
 
+  // Pausing and resuming behind the objective (Escape twice) leaves its hold on time alone.
+  rig.gm->OnPauseButtonClick();
+  rig.gm->OnPauseButtonClick();
+  EXPECT_EQ(eng::Time::timeScale(), 0.f);
+  EXPECT_TRUE(rig.ui->objectivePanel->activeSelf());
+  // OK while paused: the pause still holds time, and its resume lets the game run.
+  rig.gm->OnPauseButtonClick();
   rig.ui->OnObjectiveOkBtnClick();
   EXPECT_FALSE(rig.ui->objectivePanel->activeSelf());
+  EXPECT_EQ(eng::Time::timeScale(), 0.f);
+  rig.gm->OnPauseButtonClick();
   EXPECT_EQ(eng::Time::timeScale(), 1.f);
 }
 
