@@ -67,6 +67,12 @@ TEST_F(DesktopControlsTest, KeysPressTheActionAndSelectionButtons) {
   EXPECT_EQ(actions, 1);
   TapKey(Key::Num2);
   EXPECT_EQ(wi->newBlockMatIndex, 1);
+  // A locked material's key keeps the choice, and the mark with it.
+  auto marked = [&](int i) { return slots[i]->transform().GetChild(0)->gameObject()->activeSelf(); };
+  TapKey(Key::Num3);
+  EXPECT_EQ(wi->newBlockMatIndex, 1);
+  EXPECT_TRUE(marked(1));
+  EXPECT_FALSE(marked(2));
   // The wheel steps among unlocked materials only: 0 and 1 by default, then 5 once unlocked.
   auto wheelDown = [&] { FrameWith([] { Input::AddScroll(-1.f); }); };
   wheelDown();

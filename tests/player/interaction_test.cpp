@@ -199,10 +199,11 @@ TEST_F(InteractionTest, SelectionButtonsShowTheChoiceAndTheLocks) {
   EXPECT_TRUE(selected(1));
   EXPECT_FALSE(selected(0));
 
-  // A locked material without an advertisement: highlighted, but the choice stays.
+  // A locked material without an advertisement: the choice and its mark stay where Place takes them.
   wi->SelectBlockMaterial(7);
   EXPECT_EQ(wi->newBlockMatIndex, 1);
-  EXPECT_TRUE(selected(7));
+  EXPECT_TRUE(selected(1));
+  EXPECT_FALSE(selected(7));
   EXPECT_TRUE(locked(7));
 
   data->SetArrayValue(data->LevelsArray, 7, 1);

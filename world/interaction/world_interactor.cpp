@@ -163,7 +163,8 @@ void WorldInteractor::SelectBlockMaterial(int index) {
       });
     }
   }
-  CheckBlocks(index);
+  // The mark shows what Place will use: a locked choice that was not unlocked leaves it where it was.
+  CheckBlocks(newBlockMatIndex);
 }
 
 void WorldInteractor::SpawnParticle(Vec3 pos, const Template& particleTemplate) {
