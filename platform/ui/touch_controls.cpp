@@ -68,6 +68,22 @@ void TouchButton::OnDisable() {
   if (pressed_) OnPointerUp({});
 }
 
+// --- Touch-only elements ---
+
+void TouchOnlyGroup::Awake() {
+  if (!gameObject()->GetComponent<CanvasGroup>()) gameObject()->AddComponent<CanvasGroup>();
+  Update();
+}
+
+void TouchOnlyGroup::Update() {
+  auto* group = gameObject()->GetComponent<CanvasGroup>();
+  if (!group) return;
+  const bool on = alwaysShow || Input::touchScreen();
+  group->alpha = on ? 1.f : 0.f;
+  group->interactable = on;
+  group->blocksRaycasts = on;
+}
+
 // --- Controls ---
 
 TouchControls* TouchControls::Create(Transform* parent) {

@@ -60,6 +60,18 @@ class TouchButton : public Component, public IPointerHandler {
   bool pressed_ = false;
 };
 
+// Shows the UI below its object only with the touch controls (a touch screen, or alwaysShow).
+// Otherwise the CanvasGroup it keeps on its object hides them and lets the pointer through, while
+// their components keep running: keyboard and mouse drive them from code (the desktop dig and
+// place buttons).
+class TouchOnlyGroup : public Component {
+ public:
+  bool alwaysShow = false;
+
+  void Awake() override;
+  void Update() override;
+};
+
 // The controls' root, on their canvas object; the visible parts hang under its child "Controls".
 class TouchControls : public Component {
  public:

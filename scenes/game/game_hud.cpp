@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/ui/touch_controls.h"
 #include "platform/ui/ui_factory.h"
 #include "scenes/mainmenu/loading_panel.h"
 
@@ -106,8 +107,13 @@ void BuildCrosshair(Transform* c) {
   ui::CreateImage(c, "CrosshairV", ui::Fixed({0.5f, 0.5f}, {0, 0}, {5, 38}), {1, 1, 1, 0.85f})->raycastTarget = false;
 }
 
-void BuildActionButtons(Transform* c, GameHud& h) {
+void BuildActionButtons(Transform* hud, GameHud& h) {
   const ui::Sprites sp = ui::DefaultSprites();
+  // Shown on touch screens only: on a desktop the mouse digs and places and E acts, and the
+  // buttons would cover the view and the held tool.
+  GameObject* touchOnly = ui::CreateUIObject("TouchButtons", hud, ui::Stretch());
+  touchOnly->AddComponent<TouchOnlyGroup>();
+  Transform* c = &touchOnly->transform();
   // Right-hand cluster, clear of the engine's jump button in the corner (right/bottom 110..300).
   Image* dig = ui::CreateImage(c, "DigButton", ui::Fixed({1, 1}, {-340, -130}, {210, 210}), {1, 1, 1, 0.32f}, sp.circle);
   h.digButton = dig->gameObject();

@@ -9,6 +9,7 @@
 #include "assets/models/voxel_models.h"
 #include "meta/loading/loading.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/physics/character_controller.h"
@@ -48,9 +49,14 @@ namespace {
 
 using namespace eng;
 
+// The objective names the controls the player has: the on-screen buttons on a touch screen, the
+// mouse on a desktop (where those buttons are hidden).
 const char* const kObjective =
     "Explore the blocky land around you and find the animals.\n"
     "Hold <b>Dig</b> to break the block you aim at, tap <b>Place</b> to build with the chosen block.";
+const char* const kDesktopObjective =
+    "Explore the blocky land around you and find the animals.\n"
+    "Aim and <b>hold the left mouse button</b> to break a block, <b>right click</b> to build with the chosen one.";
 
 // Where the player starts (feet), above the highest ground; it is then set onto the ground.
 const Vec3 kPlayerStart{8.f, 40.f, 8.f};
@@ -170,7 +176,7 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
 
   auto* ui = managers->AddComponent<UIManager>();
   ui->filler = hud.digFiller;
-  ui->objectiveString = kObjective;
+  ui->objectiveString = Input::touchScreen() ? kObjective : kDesktopObjective;
   ui->canvas = hud.canvas;
   ui->pausePanel = hud.pausePanel;
   ui->objectivePanel = hud.objectivePanel;

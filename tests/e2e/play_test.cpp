@@ -56,8 +56,11 @@ TEST(Play, WalkingMovesForwardAndRunningFarther) {
   EXPECT_NEAR(Horizontal(start, run.report["player"]["position"]), 5.75f, 0.4f);
 }
 
+// The on-screen Dig and Place buttons show on touch screens: these runs are touch runs.
+RunResult PlayTouch(const char* script) { return PlayHeadless(script, "--touch"); }
+
 TEST(Play, HoldingDigRemovesTheLookedAtBlockOnlyAfterTwoSeconds) {
-  RunResult none = PlayHeadless("dig_none"), shortHold = PlayHeadless("dig_short"), full = PlayHeadless("dig_full");
+  RunResult none = PlayTouch("dig_none"), shortHold = PlayTouch("dig_short"), full = PlayTouch("dig_full");
   for (const RunResult* r : {&none, &shortHold, &full}) ExpectCleanRun(*r);
   EXPECT_NEAR(none.report["player"]["rotation"][0].get<float>(), 45.f, 0.01f) << "pitch stops at 45 down";
   const eng::Json& aimed = none.report["player"]["looked_at_cell"];
@@ -69,7 +72,7 @@ TEST(Play, HoldingDigRemovesTheLookedAtBlockOnlyAfterTwoSeconds) {
 }
 
 TEST(Play, ATapOfPlaceBuildsOntoTheAimedFaceAndALongPressDoesNot) {
-  RunResult none = PlayHeadless("place_none"), tap = PlayHeadless("place_tap"), longPress = PlayHeadless("place_long");
+  RunResult none = PlayTouch("place_none"), tap = PlayTouch("place_tap"), longPress = PlayTouch("place_long");
   for (const RunResult* r : {&none, &tap, &longPress}) ExpectCleanRun(*r);
   const eng::Json& aimed = none.report["player"]["looked_at_cell"];
   ASSERT_TRUE(aimed.is_array());
@@ -79,7 +82,7 @@ TEST(Play, ATapOfPlaceBuildsOntoTheAimedFaceAndALongPressDoesNot) {
   EXPECT_EQ(longPress.report["player"]["looked_at_cell"], aimed) << "0.31 s is no tap";
 
   // Aimed steeply at the ground by the feet, the new cell is within 2.7 units: refused.
-  RunResult steep = PlayHeadless("dig_none"), close = PlayHeadless("place_close");
+  RunResult steep = PlayTouch("dig_none"), close = PlayTouch("place_close");
   for (const RunResult* r : {&steep, &close}) ExpectCleanRun(*r);
   ASSERT_TRUE(steep.report["player"]["looked_at_cell"].is_array());
   EXPECT_EQ(close.report["player"]["looked_at_cell"], steep.report["player"]["looked_at_cell"]);
@@ -90,7 +93,7 @@ TEST(Play, MouseButtonsDigAndPlaceLikeTheirHudButtons) {
   RunResult aimedDown = PlayHeadless("dig_none"), dug = PlayHeadless("dig_mouse");
   RunResult aimedAhead = PlayHeadless("place_none"), placed = PlayHeadless("place_right_click");
   for (const RunResult* r : {&aimedDown, &dug, &aimedAhead, &placed}) ExpectCleanRun(*r);
-  EXPECT_EQ(dug.report["player"]["looked_at_cell"], PlayHeadless("dig_full").report["player"]["looked_at_cell"])
+  EXPECT_EQ(dug.report["player"]["looked_at_cell"], PlayTouch("dig_full").report["player"]["looked_at_cell"])
       << "holding the left button 2.1 s digs like holding Dig";
   EXPECT_NE(dug.report["player"]["looked_at_cell"], aimedDown.report["player"]["looked_at_cell"]);
   ASSERT_TRUE(placed.report["player"]["looked_at_cell"].is_array());

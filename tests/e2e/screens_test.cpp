@@ -61,6 +61,8 @@ struct Shot {
   const char* script;  // scripts/SCRIPT.json
   int frame;           // -1: at the end of the run
   bool settles = true; // BK_UPDATE_SCREENS rewrites NAME.png from this run
+  const char* options = "";  // more options, e.g. "--touch" for the on-screen buttons
+  bool wholeImage = true;    // false: only the square at the crosshair must match
 };
 
 void ExpectLooksAsBefore(const Shot& s) {
@@ -69,7 +71,7 @@ void ExpectLooksAsBefore(const Shot& s) {
   std::string at = s.frame >= 0 ? "@" + std::to_string(s.frame) : "";
   e2e::RunResult r = e2e::Brikora(s.name,
                                   "--offscreen --size 640x360 --seed 1 --script '" + e2e::ScriptPath(s.script) +
-                                      "' --screenshot '" + shot.string() + at + "'",
+                                      "' --screenshot '" + shot.string() + at + "' " + s.options,
                                   "SDL_VIDEODRIVER=offscreen");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.report["log"]["warning"], 0) << r.output;
@@ -94,7 +96,7 @@ void ExpectLooksAsBefore(const Shot& s) {
 
   const float image = MeanDiff(now, before, 0, 0, now.w, now.h);
   const float centre = MeanDiff(now, before, (now.w - kCentre) / 2, (now.h - kCentre) / 2, kCentre, kCentre);
-  EXPECT_LT(image, kMaxImageDiff) << "new image " << keepNew();
+  if (s.wholeImage) EXPECT_LT(image, kMaxImageDiff) << "new image " << keepNew();
   EXPECT_LT(centre, kMaxCentreDiff) << "at the crosshair; new image " << keepNew();
 }
 
@@ -102,14 +104,18 @@ void ExpectLooksAsBefore(const Shot& s) {
 
 TEST(Screens, FirstViewAfterTheObjectiveCloses) { ExpectLooksAsBefore({"first_view", "enter_game", -1}); }
 
-// One second into the two-second hold: the crack at the crosshair and the dig button's fill.
-TEST(Screens, ABlockHalfDugShowsItsCrack) { ExpectLooksAsBefore({"dig_half", "dig_half", 300}); }
+// One second into the two-second hold on a touch screen: the crack at the crosshair and the dig
+// button's fill.
+TEST(Screens, ABlockHalfDugShowsItsCrack) { ExpectLooksAsBefore({"dig_half", "dig_half", 300, true, "--touch"}); }
 
-TEST(Screens, APlacedBlockOfTheSelectedMaterial) { ExpectLooksAsBefore({"place_brick", "place_tap", -1}); }
+TEST(Screens, APlacedBlockOfTheSelectedMaterial) {
+  ExpectLooksAsBefore({"place_brick", "place_tap", -1, true, "--touch"});
+}
 
-// Key 2 and a right click give the same picture as tapping the brick's slot and Place.
+// Key 2 and a right click give the same picture at the crosshair as tapping the brick's slot and
+// Place (the touch view adds its controls around it).
 TEST(Screens, KeysAndMousePlaceTheSameBrick) {
-  ExpectLooksAsBefore({"place_brick", "place_right_click", -1, false});
+  ExpectLooksAsBefore({"place_brick", "place_right_click", -1, false, "", false});
 }
 
 TEST(Screens, ThePausePanel) { ExpectLooksAsBefore({"pause", "pause", -1}); }

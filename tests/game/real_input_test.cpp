@@ -15,6 +15,7 @@
 #include "platform/storage/settings.h"
 #include "platform/ui/ui_system.h"
 #include "player/controller/desktop_controls.h"
+#include "player/managers/ui_manager.h"
 #include "scenes/game/game_scene.h"
 #include "tests/storage/temp_dir.h"
 #include "world/interaction/inetract_button.h"
@@ -111,6 +112,12 @@ TEST_F(RealInputTest, MouseAndKeysFromTheMenuThroughDiggingToPauseAndResume) {
   ASSERT_GT(RunUntil([&] { return Scene() == "Game"; }, 6.f), 0.f);
   RunFor(0.3f);
 
+  // Without a touch screen the touch-only buttons are hidden and the objective names the mouse.
+  EXPECT_FALSE(Centre("DigButton"));
+  EXPECT_FALSE(Centre("PlaceButton"));
+  ASSERT_NE(UIManager::Instance, nullptr);
+  EXPECT_NE(UIManager::Instance->objectiveText->text.find("hold the left mouse button"), std::string::npos);
+  EXPECT_NE(UIManager::Instance->objectiveText->text.find("right click"), std::string::npos);
   ClickOn("ObjectiveOkButton");
   EXPECT_EQ(eng::Time::timeScale(), 1.f);
   Frame();
@@ -152,6 +159,7 @@ TEST_F(RealInputTest, FingersAndTheMouseAsAFingerHoldTheDigButton) {
   ASSERT_NE(dig, nullptr);
   auto at = Centre("DigButton");
   ASSERT_TRUE(at) << "the dig button shows on a touch screen";
+  EXPECT_NE(UIManager::Instance->objectiveText->text.find("Hold <b>Dig</b>"), std::string::npos);
   struct Case {
     const char* what;
     std::function<void(bool)> press;
