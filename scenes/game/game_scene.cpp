@@ -42,6 +42,7 @@
 #include "scenes/mainmenu/long_lived_objects.h"
 #include "scenes/mainmenu/main_menu_scene.h"
 #include "world/interaction/inetract_button.h"
+#include "world/interaction/block_outline.h"
 #include "world/interaction/world_interactor.h"
 
 namespace scenes {
@@ -157,6 +158,8 @@ PlayerRig BuildPlayer(const std::vector<MaterialPtr>& blockMaterials) {
   rig.crack->size = {1.02f, 1.02f};
   rig.crack->color = Color(1, 1, 1, 0);
   crackObj->SetActive(false);  // the block interaction shows it on the aimed face
+  // The frame round the aimed block, while one is within reach.
+  CreateGameObject("BlockOutline")->AddComponent<BlockOutline>()->interactor = rig.interactor;
   return rig;
 }
 
