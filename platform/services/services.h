@@ -34,7 +34,9 @@ struct NullNativeUI final : INativeUI {
   }
 };
 
-// The registry. Main thread only; the app replaces the null slots with desktop stand-ins.
+// The registry. Main thread only; the app replaces the null slots with desktop stand-ins. The
+// services belong to the running engine (a new engine starts with the null ones); with no engine
+// the getters give null services and the setters refuse (with an error line).
 namespace Services {
 IDevice& Device();
 IAnalytics& Analytics();
