@@ -75,7 +75,10 @@ void DesktopControls::Update() {
     Press(place);
     Release(place);
   }
-  if (Button* action = actionButton.get(); action && Input::GetKeyDown(Key::E)) action->Press();
+  if (Input::GetKeyDown(Key::E)) {
+    if (Button* action = actionButton.get()) action->Press();
+    if (Button* use = useButton.get(); use && use->gameObject()->activeInHierarchy()) use->Press();
+  }
 
   static constexpr Key kDigits[10] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4, Key::Num5,
                                       Key::Num6, Key::Num7, Key::Num8, Key::Num9, Key::Num0};

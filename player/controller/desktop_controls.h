@@ -3,6 +3,7 @@
 // layer; this component maps the rest while the cursor is locked to the game view:
 //   hold left mouse  = hold the dig button        right click = tap the place button
 //   E                = press the action button    1-9, 0      = press selection button 0-9
+//                      (and the props' use button, while it is shown)
 //   wheel            = step to the previous/next unlocked material (locked ones are skipped,
 //                      so scrolling never opens an advertisement)
 //   Escape           = the pause control (pauses, or resumes when paused)
@@ -27,6 +28,7 @@ class DesktopControls : public eng::Component {
   eng::Ref<eng::Component> digButton;
   eng::Ref<eng::Component> placeButton;
   eng::Ref<eng::Button> actionButton;            // GameManager.ActionButton when unset
+  eng::Ref<eng::Button> useButton;               // optional: also pressed by E while it is shown
   eng::Ref<BlockInteraction> worldInteractor;  // GameManager.worldInteractor when unset
   int selectableCount = 20;
 

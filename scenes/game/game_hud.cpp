@@ -79,6 +79,12 @@ void BuildTopBar(Transform* c, GameHud& h) {
                                     "^", 56.f, Color::White())->gameObject();
   hand->SetActive(false);
 
+  // Rewarded extras under the coin offer.
+  h.toolButton = ui::CreateButton(c, "ToolButton", ui::Fixed({1, 0}, {-160, 160}, {260, 90}), "New tool", 38.f, kBlue);
+  h.blackHoleButton =
+      ui::CreateButton(c, "BlackHoleButton", ui::Fixed({1, 0}, {-160, 265}, {260, 90}), "Black hole", 38.f,
+                       {0.45f, 0.25f, 0.7f, 1.f});
+
   h.taskPanel = TextLine(c, "TaskPanel", 30.f, {0.12f, 0.35f, 0.6f, 0.85f});
   h.notificationBar = TextLine(c, "NotificationBar", 112.f, {0.1f, 0.1f, 0.1f, 0.85f});
   h.warningPanel = TextLine(c, "WarningPanel", 194.f, {0.7f, 0.16f, 0.12f, 0.9f});
@@ -134,6 +140,10 @@ void BuildActionButtons(Transform* hud, GameHud& h) {
 
   h.actionButton = ui::CreateButton(c, "ActionButton", ui::Fixed({1, 1}, {-360, -370}, {170, 110}), "Action", 38.f,
                                     {0.55f, 0.35f, 0.85f, 0.9f});
+  // Above Action: shown only while an interactive prop is in focus.
+  h.useButton = ui::CreateButton(c, "UseButton", ui::Fixed({1, 1}, {-360, -500}, {170, 110}), "Use", 40.f,
+                                 {0.25f, 0.7f, 0.45f, 0.92f});
+  h.useButton->gameObject()->SetActive(false);
 }
 
 void BuildBlockBar(Transform* c, GameHud& h, const std::vector<TexturePtr>& icons) {

@@ -47,6 +47,9 @@ struct GameHud {
   eng::GameObject* offerDonePanel = nullptr;
   eng::Button* offerOkButton = nullptr;
 
+  eng::Button* useButton = nullptr;          // the props' shared action button (hidden until one is in focus)
+  eng::Button* toolButton = nullptr;         // unlocks and equips a tool for a rewarded video
+  eng::Button* blackHoleButton = nullptr;    // places the black hole for a rewarded video
   eng::Image* healthFill = nullptr;          // the health bar's fill (horizontal)
   eng::GameObject* failPanel = nullptr;      // shown when health runs out
   eng::Button* reviveButton = nullptr;       // revive here for a rewarded video

@@ -36,7 +36,9 @@
 #include "creatures/target_health.h"
 #include "player/props/limbo_teleport.h"
 #include "scenes/game/game_creatures.h"
+#include "player/props/focus_triggers.h"
 #include "scenes/game/game_hud.h"
+#include "scenes/game/game_props.h"
 #include "scenes/game/game_textures.h"
 #include "scenes/game/game_world.h"
 #include "scenes/mainmenu/long_lived_objects.h"
@@ -151,6 +153,7 @@ PlayerRig BuildPlayer(const std::vector<MaterialPtr>& blockMaterials) {
   rig.interactor->cookerParticleTemplate = EffectTemplate("CookerSparks", Color(1.f, 0.6f, 0.15f), 16, 2.f, -0.2f, 40.f);
   rig.animalRay = camObj->AddComponent<RaycastJumpController>();
   rig.animalRay->animalLayer = Layers::Mask(kAnimalLayer);
+  p->AddComponent<PlayerRaycaster>()->cam = rig.camera;
 
   GameObject* crackObj = CreateGameObject("Crack");
   rig.crack = crackObj->AddComponent<SpriteRenderer>();
@@ -201,7 +204,8 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
   gm->worldInteractor = rig.interactor;
   gm->crack = rig.crack;
   gm->player = rig.tool;
-  gm->ActionButton = hud.actionButton;
+  // The props' shared button; the animals' action button is RaycastJumpController's own.
+  gm->ActionButton = hud.useButton;
 
   TargetHealth* health = rig.health;
   health->healthBarFill = hud.healthFill;
@@ -210,6 +214,8 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
   Ref<TargetHealth> th(health);
   Bind(hud.reviveButton, [th] { if (th) th->AddHealth(kReviveHealth); });
   Bind(hud.respawnButton, [th] { if (th) th->Player_Spown(); });
+  Ref<MiniPlayer> tool(rig.tool);
+  Bind(hud.toolButton, [tool] { if (tool) tool->UnlockAndEquipFirstAvailableTool(); });
 
   auto* gm_ = managers->AddComponent<GameManager_>();
   gm_->LevelFailPanel = hud.failPanel;
@@ -219,7 +225,7 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
   gm_->ObjectivePanel = hud.objectivePanel;
   gm_->ENV = env;
   gm_->player = rig.body;
-  gm_->ActionButton = hud.actionButton;
+  gm_->ActionButton = hud.useButton;
   if (Loading* l = hud.loadingPanel->GetComponent<Loading>()) gm_->Loadingimage = l->fillImage.get();
   // The fade's animation: black in over the first second, out over the next.
   auto* fadeAnim = hud.fade->AddComponent<Animator>();
@@ -243,6 +249,8 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
   desktop->digButton = dig;
   desktop->placeButton = place;
   desktop->selectableCount = int(hud.blockButtons.size());
+  desktop->actionButton = hud.actionButton;
+  desktop->useButton = hud.useButton;
   rig.animalRay->jumpButton = hud.actionButton;
 
   Ref<GameManager> g(gm);
@@ -294,6 +302,7 @@ void BuildGameScene() {
   for (GameObject* f : BuildFood(kPlayerStart)) props.push_back(f);
   CreatureSet creatures = BuildCreatures(rig.body, rig.target, props, kAnimalLayer);
   rig.health->spawner = creatures.spawner;
+  BuildProps(kPlayerStart, rig.body, hud.blackHoleButton);
   // A respawn puts the player back where the game began, on the ground there.
   GameObject* spawnPoint = CreateGameObject("PlayerSpawnPoint");
   spawnPoint->transform().SetPosition(kPlayerStart);

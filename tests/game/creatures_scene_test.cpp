@@ -15,6 +15,8 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
+#include "platform/render/sprite_renderer.h"
+#include "player/controller/sc_fps_controller.h"
 #include "player/managers/game_manager_.h"
 #include "player/props/limbo_teleport.h"
 #include "scenes/game/game_creatures.h"
@@ -153,6 +155,33 @@ TEST_F(CreatureSceneTest, WhatFallsBelowTheWorldComesBackAboveIt) {
     EXPECT_GT(g->transform().position().y, 0.f) << "back on the terrain";
     EXPECT_LT(g->transform().position().y, 40.f);
   }
+}
+
+TEST_F(CreatureSceneTest, LookingAtTheLeverOffersUseAndUsingItTurnsTheGate) {
+  RunFor(1.f);
+  GameObject* lever = Find("Lever");
+  GameObject* gate = Find("RevolvingGate");
+  GameObject* use = Find("UseButton");
+  ASSERT_TRUE(lever && gate);
+  EXPECT_EQ(use, nullptr) << "the use button stays hidden until a prop is in focus";
+  // Stand 1.8 units in front of the lever (on its +z side), looking down at it.
+  const Vec3 l = lever->transform().position();
+  auto* cc = player->GetComponent<CharacterController>();
+  cc->SetEnabled(false);
+  player->transform().SetPositionAndRotation(l + Vec3(0.f, 0.f, 1.8f), Euler(0.f, 180.f, 0.f));
+  cc->SetEnabled(true);
+  player->GetComponent<SC_FPSController>()->rotationX = 31.f;
+  RunFor(0.2f);
+  use = Find("UseButton");
+  ASSERT_NE(use, nullptr) << "the lever is in focus";
+  EXPECT_TRUE(lever->GetComponent<Outline>()->enabled());
+  const float yaw = gate->transform().eulerAngles().y;
+  ASSERT_TRUE(Press("UseButton"));
+  RunFor(0.6f);
+  EXPECT_NEAR(DeltaAngle(yaw, gate->transform().eulerAngles().y), 90.f, 0.5f);
+  EXPECT_EQ(Find("UseButton"), nullptr) << "a use leaves the focus off until the view moves";
+  RunFor(2.f);
+  EXPECT_NEAR(DeltaAngle(yaw, gate->transform().eulerAngles().y), 90.f, 0.5f) << "one use, one turn";
 }
 
 }  // namespace
