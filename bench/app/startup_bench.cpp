@@ -6,6 +6,8 @@
 //   offscreen: real GL on SDL's offscreen driver (Mesa's software GL loads and compiles here)
 //   window:    the windowed path (real clock, audio opened: SDL's dummy driver, so the first
 //              music track is made on the worker), drawn on the offscreen video driver
+//   empty:     offscreen GL with the "Empty" scene: the floor of engine, window, GL driver and
+//              shaders that every drawn first frame pays before any of the game's content
 //
 // Goal: under 100 ms of our own start-up; startup_goal_met is 1 when the median holds it.
 // Loading a GL driver is the platform's cost: on this machine's software GL it alone takes
@@ -62,9 +64,11 @@ void Run(benchmark::State& state, const std::string& env, const std::string& arg
 void BM_StartupHeadless(benchmark::State& s) { Run(s, "BRIKORA_AUDIO=null", "--headless"); }
 void BM_StartupOffscreen(benchmark::State& s) { Run(s, "SDL_VIDEODRIVER=offscreen", "--offscreen"); }
 void BM_StartupWindow(benchmark::State& s) { Run(s, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", ""); }
+void BM_StartupOffscreenEmptyScene(benchmark::State& s) { Run(s, "SDL_VIDEODRIVER=offscreen", "--offscreen --scene Empty"); }
 
 }  // namespace
 
 BENCHMARK(BM_StartupHeadless)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_StartupOffscreen)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(BM_StartupWindow)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_StartupOffscreenEmptyScene)->Unit(benchmark::kMillisecond)->Iterations(7);
