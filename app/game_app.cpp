@@ -22,6 +22,7 @@
 #include "platform/core/report.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/core/wall_clock.h"
 #include "platform/host/script_input.h"
 #include "platform/host/sdl_input.h"
 #include "platform/services/services.h"
@@ -127,6 +128,7 @@ int RunGame(const Options& o) {
   {
     eng::Engine engine;
     engine.SetRealTimeClock(!simulated);
+    if (o.clockUtc) eng::WallClock::Set(double(*o.clockUtc));
     // A windowed game asks the real machine; simulated runs keep the null device's fixed answers.
     if (!simulated) eng::Services::SetDevice(eng::CreateDesktopDevice());
     LocalServices services(o);

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/core/wall_clock.h"
+
 namespace app {
 namespace {
 bool ToInt(const std::string& s, long long& out) {
@@ -49,6 +51,8 @@ Options:
                         in the data folder)
   --analytics-unavailable
                         the analytics services report their dependencies missing: no events
+  --clock UTC           set the wall clock at start, e.g. 2027-01-05T10:00:00Z (it then
+                        advances with the run's real or simulated time)
   --help                this text
 )";
 }
@@ -128,6 +132,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return fail("--size needs WxH, for example 1280x720");
       o.width = int(w);
       o.height = int(h);
+    } else if (a == "--clock") {
+      std::optional<int64_t> t;
+      if (!value(v) || !(t = eng::WallClock::ParseIsoUtc(v))) return fail("--clock needs a UTC time like 2027-01-05T10:00:00Z");
+      o.clockUtc = *t;
     } else {
       return fail("unknown option '" + a + "'");
     }

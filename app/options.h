@@ -27,6 +27,7 @@ struct Options {
   int width = 1280, height = 720;
   bool analyticsUnavailable = false;  // the analytics dependency check answers "unavailable"
   std::string remoteConfig;           // remote configuration source; empty = <data dir>/remote_config.json
+  std::optional<long long> clockUtc;  // --clock: the run's wall clock at start, seconds since 1970 UTC
 };
 
 // Parses argv (without the program name). On error returns nullopt and sets *error.

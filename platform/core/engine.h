@@ -74,6 +74,15 @@ class Engine {
   // measured CPU time then budget by nominal costs instead, so such runs stay reproducible.
   bool realTimeClock() const { return realTimeClock_; }
   void SetRealTimeClock(bool on) { realTimeClock_ = on; }
+  // A wall clock set for this run (UTC seconds since 1970 at the moment of setting, and the
+  // real time it was set at); unset, the machine's clock is read (see wall_clock.h).
+  void SetWallClock(double utcSeconds) {
+    wallClockBase_ = utcSeconds;
+    wallClockSetAt_ = unscaledTime_;
+    wallClockSet_ = true;
+  }
+  bool wallClockSet() const { return wallClockSet_; }
+  double wallClockNow() const { return wallClockBase_ + (unscaledTime_ - wallClockSetAt_); }
 
   // --- Systems ---
   template <class T>
@@ -207,6 +216,8 @@ class Engine {
   bool inFrame_ = false;
   bool realTimeClock_ = false;
   bool applicationPaused_ = false;
+  bool wallClockSet_ = false;
+  double wallClockBase_ = 0, wallClockSetAt_ = 0;
   bool shutDown_ = false;
   Engine* previous_ = nullptr;
 };

@@ -9,7 +9,7 @@ namespace scenes {
 using namespace eng;
 
 GameObject* BuildLoadingPanel(Transform* canvas, const std::string& sceneName) {
-  Image* cover = ui::CreateImage(canvas, "LoadingPanel", ui::Stretch(), {0.08f, 0.1f, 0.14f, 1.f});
+  Image* cover = ui::CreateImage(canvas, "LoadingPanel", ui::Fixed({0.5f, 0.5f}, {0, 0}, {6000, 4000}), {0.08f, 0.1f, 0.14f, 1.f});
   GameObject* panel = cover->gameObject();
   Transform* p = &panel->transform();
   ui::CreateText(p, "LoadingTitle", ui::Fixed({0.5f, 0.5f}, {0, -110}, {1000, 100}), "Loading...", 64.f);

@@ -1,4 +1,4 @@
-// The loading panel shared by the menu and the game scene: a full-screen cover with a fill bar
+// The loading panel shared by the menus and the game scene: a full-screen cover with a fill bar
 // and a percentage, carrying the Loading component. Built hidden; showing it starts a run.
 #pragma once
 #include <string>
@@ -7,9 +7,9 @@
 
 namespace scenes {
 
-// Real seconds of the panel's pause and fill: quick, the scenes build in a moment.
-inline constexpr float kLoadingPauseSeconds = 0.3f;
-inline constexpr float kLoadingFillSeconds = 0.8f;
+// Real seconds of the panel's pause before the fill, and of the fill.
+inline constexpr float kLoadingPauseSeconds = 1.f;
+inline constexpr float kLoadingFillSeconds = 1.5f;
 
 eng::GameObject* BuildLoadingPanel(eng::Transform* canvas, const std::string& sceneName);
 

@@ -9,12 +9,20 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/object.h"
+#include "platform/core/report.h"
 #include "scenes/services/telemetry_objects.h"
 
 namespace scenes {
 
 void EnsureLongLivedObjects() {
-  if (!GData::Instance) eng::CreateGameObject("GameData")->AddComponent<GData>();
+  if (!GData::Instance) {
+    eng::CreateGameObject("GameData")->AddComponent<GData>();
+    // The balance for the run report, whichever scene the run ends in.
+    eng::Report::AddSection("coins", []() -> eng::Json {
+      if (!GData::Instance) return nullptr;
+      return GData::Instance->Coins.Value();
+    });
+  }
   if (!AudioManagerNew::Instance) {
     auto* audio = eng::CreateGameObject("AudioManager")->AddComponent<AudioManagerNew>();
     audio->mixerMode = AudioManagerNew::MixerMode::DoubleSound;

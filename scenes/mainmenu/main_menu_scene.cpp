@@ -1,73 +1,242 @@
-// Objects of the minimal main menu.
+// Objects of the main menu and their wiring. Every control is named after the operation it calls
+// (with its argument in parentheses), every panel after its MainMenu field.
 #include "scenes/mainmenu/main_menu_scene.h"
 
 #include <string>
 
-#include "ads/ads_manager_brikora.h"
-#include "meta/audio/audio_manager_new.h"
-#include "meta/loading/loading.h"
-#include "meta/save/gdata.h"
-#include "platform/core/input.h"
+#include "assets/textures/menu_art.h"
+#include "meta/menus/daily_reward.h"
+#include "meta/menus/main_menu.h"
+#include "meta/menus/mobile_keyboard_input.h"
 #include "platform/core/object.h"
-#include "platform/core/time.h"
 #include "platform/ui/ui_factory.h"
-#include "scenes/game/game_scene.h"
 #include "scenes/mainmenu/loading_panel.h"
 #include "scenes/mainmenu/long_lived_objects.h"
+#include "scenes/menus/menu_widgets.h"
 
 namespace scenes {
 namespace {
 
 using namespace eng;
+using namespace scenes::menu;
 
-// The menu's own controls: frees the cursor, shows the banner, starts the game.
-class MainMenuController : public Component {
- public:
-  Ref<GameObject> loadingPanel;
-  Ref<Text> coins;
+std::string Arg(const char* op, int value) { return std::string(op) + "(" + std::to_string(value) + ")"; }
 
-  void Start() override {
-    Input::SetCursorLocked(false);
-    Time::SetTimeScale(1.f);
-    if (AdsManager_Brikora::instance) AdsManager_Brikora::instance->ShowTopBanner();
-    if (coins) coins->SetText(std::to_string(GData::Instance ? GData::Instance->Coins.Value() : 0));
+void BuildTopBar(Transform* c, MainMenu* m) {
+  Ref<MainMenu> r(m);
+  m->coinTexts.push_back(CoinCounter(c, "CoinPanel", ui::Fixed({0, 0}, {30, 30}, {300, 96})));
+  Button* video = Control(c, "WatchVideoCoins", ui::Fixed({0, 0}, {350, 30}, {250, 96}), "+50 Video", 40.f, kGold,
+                          [r] { if (r) r->WatchVideoCoins(); });
+  LabelOf(video)->color = kDarkText;
+  Control(c, "OnExitButtonClick", ui::Fixed({1, 0}, {-30, 30}, {200, 96}), "Exit", 44.f, kRed,
+          [r] { if (r) r->OnExitButtonClick(); });
+  Control(c, "OnSettingButtonClick", ui::Fixed({1, 0}, {-250, 30}, {250, 96}), "Settings", 44.f, kGrey,
+          [r] { if (r) r->OnSettingButtonClick(); });
+
+  // The profile card: avatar and name; pressing it opens the profile.
+  Button* card = Control(c, "ShowProfile", ui::Fixed({0, 0}, {30, 150}, {470, 150}), "", 10.f, kPanel,
+                         [r] { if (r) r->ShowProfile(); });
+  Transform* ct = &card->transform();
+  m->avatarImage = ui::CreateImage(ct, "avatarImage", ui::Fixed({0, 0.5f}, {15, 0}, {120, 120}), Color::White(),
+                                   assets::MakeAvatarTexture(0));
+  m->avatarImage->raycastTarget = false;
+  m->nameText = Label(ct, "nameText", ui::Stretch(150, 10, 15, 60), "Riduv", 48.f, Color::White(), TextAnchor::MiddleLeft);
+  m->nameText->fontStyle = FontStyle::Bold;
+  Label(ct, "ProfileHint", ui::Stretch(150, 85, 15, 10), "Profile", 34.f, {1, 1, 1, 0.75f}, TextAnchor::MiddleLeft);
+}
+
+void BuildCentre(Transform* c, MainMenu* m) {
+  Ref<MainMenu> r(m);
+  Text* title = ui::CreateText(c, "Title", ui::Fixed({0.5f, 0}, {0, 230}, {1400, 200}), "<b>Brikora</b>", 150.f);
+  title->shadow = true;
+  title->shadowOffset = {6, 6};
+  Label(c, "Subtitle", ui::Fixed({0.5f, 0}, {0, 420}, {1400, 70}), "Dig, build and explore", 48.f, {1, 1, 1, 0.9f});
+  Control(c, "OnPlayButtonClick", ui::Fixed({0.5f, 0}, {0, 540}, {480, 160}), "Play", 80.f, kGreen,
+          [r] { if (r) r->OnPlayButtonClick(); });
+  Button* daily = Control(c, "dailyRewardPanel_Open", ui::Fixed({0.5f, 0}, {0, 730}, {480, 110}), "Daily Reward", 48.f,
+                          kGold, [r] { if (r) r->dailyRewardPanel_Open(); });
+  LabelOf(daily)->color = kDarkText;
+
+  // The links along the bottom.
+  const float y = -40.f;
+  Control(c, "OnMoreGamesButtonClick", ui::Fixed({0.5f, 1}, {-460, y}, {400, 100}), "More Games", 44.f, kBlue,
+          [r] { if (r) r->OnMoreGamesButtonClick(); });
+  Control(c, "OnRateUsButtonClick", ui::Fixed({0.5f, 1}, {0, y}, {400, 100}), "Rate Us", 44.f, kBlue,
+          [r] { if (r) r->OnRateUsButtonClick(); });
+  Control(c, "OnPrivacyButtonClick", ui::Fixed({0.5f, 1}, {460, y}, {400, 100}), "Privacy", 44.f, kBlue,
+          [r] { if (r) r->OnPrivacyButtonClick(); });
+}
+
+void BuildSettings(Transform* c, MainMenu* m) {
+  Ref<MainMenu> r(m);
+  GameObject* root = nullptr;
+  Transform* p = Modal(c, "SettingPanel", {1000, 560}, "Settings", &root);
+  m->SettingPanel = root;
+  Label(p, "MusicLabel", ui::Fixed({0.5f, 0}, {0, 150}, {800, 70}), "Music volume", 48.f);
+  m->soundSlider = ui::CreateSlider(p, "soundSlider", ui::Fixed({0.5f, 0}, {0, 250}, {760, 70}), 1.f);
+  Control(p, "OnSettingButtonClick", ui::Fixed({0.5f, 1}, {0, -40}, {360, 110}), "Close", 48.f, kGrey,
+          [r] { if (r) r->OnSettingButtonClick(); });
+}
+
+void BuildExit(Transform* c, MainMenu* m) {
+  Ref<MainMenu> r(m);
+  GameObject* root = nullptr;
+  Transform* p = Modal(c, "ExitPanel", {1000, 460}, "Leave Brikora?", &root);
+  m->ExitPanel = root;
+  Label(p, "ExitText", ui::Fixed({0.5f, 0}, {0, 140}, {900, 80}), "Your progress is saved.", 44.f, {1, 1, 1, 0.85f});
+  Control(p, "OnExitYesButtonClick", ui::Fixed({0.5f, 1}, {-200, -40}, {340, 110}), "Yes", 52.f, kRed,
+          [r] { if (r) r->OnExitYesButtonClick(); });
+  Control(p, "OnExitButtonClick", ui::Fixed({0.5f, 1}, {200, -40}, {340, 110}), "No", 52.f, kGreen,
+          [r] { if (r) r->OnExitButtonClick(); });
+}
+
+void BuildProfile(Transform* c, MainMenu* m) {
+  Ref<MainMenu> r(m);
+  GameObject* root = nullptr;
+  Transform* p = Modal(c, "profilePanel", {1100, 720}, "Profile", &root);
+  m->profilePanel = root;
+  const char* items[3] = {"Name", "Avatar", "Flag"};
+  for (int i = 0; i < 3; ++i)
+    Control(p, Arg("ProfileItemClick", i), ui::Fixed({0.5f, 0}, {-340.f + 340.f * i, 150}, {300, 120}), items[i], 50.f,
+            kBlue, [r, i] { if (r) r->ProfileItemClick(i); });
+  Label(p, "GenderLabel", ui::Fixed({0.5f, 0}, {0, 320}, {800, 70}), "I play as", 44.f);
+  const char* genders[2] = {"Boy", "Girl"};
+  for (int g = 0; g < 2; ++g) {
+    Button* b = Control(p, Arg("OnGenderClick", g), ui::Fixed({0.5f, 0}, {-170.f + 340.f * g, 400}, {300, 110}),
+                        genders[g], 48.f, kGrey, [r, g] { if (r) r->OnGenderClick(g); });
+    GameObject* tick = Outline(&b->transform(), "genderTick(" + std::to_string(g) + ")", kGold, 8.f, 6.f);
+    tick->SetActive(false);
+    m->genderTick.push_back(tick);
   }
-  void OnPlayButtonClick() {
-    if (AdsManager_Brikora::instance) AdsManager_Brikora::instance->ShowInterstitial();
-    if (loadingPanel) loadingPanel->SetActive(true);
-    if (AudioManagerNew::Instance) AudioManagerNew::Instance->Play("Button");
+  Control(p, "HideProfile", ui::Fixed({0.5f, 1}, {0, -40}, {360, 110}), "Close", 48.f, kGrey,
+          [r] { if (r) r->HideProfile(); });
+}
+
+void BuildFlags(Transform* c, MainMenu* m) {
+  Ref<MainMenu> r(m);
+  GameObject* root = nullptr;
+  Transform* p = Modal(c, "flagPanel", {1500, 900}, "Choose your flag", &root);
+  m->flagPanel = root;
+  // Six by two, 3:2 flags.
+  for (int i = 0; i < assets::kFlagCount; ++i) {
+    const int col = i % 6, row = i / 6;
+    Button* b = Control(p, Arg("OnFlagSelectBtnClick", i), ui::Fixed({0.5f, 0}, {-550.f + 220.f * col, 170.f + 230.f * row}, {180, 120}),
+                        "", 10.f, Color::White(), [r, i] { if (r) r->OnFlagSelectBtnClick(i); });
+    if (auto* img = b->gameObject()->GetComponent<Image>()) {
+      img->sprite = assets::MakeFlagTexture(i);
+      img->type = ImageType::Simple;
+    }
+    GameObject* mark = Outline(&b->transform(), "flagSelectors(" + std::to_string(i) + ")", kGold, 9.f, 10.f);
+    mark->SetActive(false);
+    m->flagSelectors.push_back(mark);
   }
-};
+  Control(p, "SaveFlagBtnClick", ui::Fixed({0.5f, 1}, {0, -50}, {400, 120}), "Save", 56.f, kGreen,
+          [r] { if (r) r->SaveFlagBtnClick(); });
+}
+
+void BuildName(Transform* c, MainMenu* m) {
+  Ref<MainMenu> r(m);
+  GameObject* root = nullptr;
+  Transform* p = Modal(c, "namePanel", {1100, 600}, "What is your name?", &root);
+  m->namePanel = root;
+  InputField* field = ui::CreateInputField(p, "PlayerNameInput", ui::Fixed({0.5f, 0}, {0, 190}, {800, 120}), "Type your name", 56.f);
+  field->characterLimit = 16;
+  field->gameObject()->AddComponent<MobileKeyboardInput>();
+  Label(p, "NameHint", ui::Fixed({0.5f, 0}, {0, 330}, {900, 60}), "Tap the box, type, then Save", 38.f, {1, 1, 1, 0.7f});
+  Control(p, "SaveNameBtnClick", ui::Fixed({0.5f, 1}, {0, -50}, {400, 120}), "Save", 56.f, kGreen,
+          [r] { if (r) r->SaveNameBtnClick(); });
+}
+
+void BuildAvatars(Transform* c, MainMenu* m) {
+  Ref<MainMenu> r(m);
+  GameObject* root = nullptr;
+  Transform* p = Modal(c, "avatarPanel", {1500, 800}, "Choose your avatar", &root);
+  m->avatarPanel = root;
+  for (int i = 0; i < assets::kAvatarCount; ++i) {
+    TexturePtr picture = assets::MakeAvatarTexture(i);
+    m->avatars.push_back(picture);
+    Button* b = Control(p, Arg("OnAvatarClick", i), ui::Fixed({0.5f, 0}, {-480.f + 320.f * i, 200}, {260, 260}), "", 10.f,
+                        Color::White(), [r, i] { if (r) r->OnAvatarClick(i); });
+    if (auto* img = b->gameObject()->GetComponent<Image>()) {
+      img->sprite = picture;
+      img->type = ImageType::Simple;
+    }
+    GameObject* mark = Outline(&b->transform(), "avatarSelectors(" + std::to_string(i) + ")", kGold, 10.f, 12.f);
+    mark->SetActive(false);
+    m->avatarSelectors.push_back(mark);
+    // The ad mark of a locked avatar: a dark strip with a play sign.
+    Image* ad = ui::CreatePanel(&b->transform(), "avatarsAdsObject(" + std::to_string(i) + ")",
+                                ui::Fixed({0.5f, 1}, {0, 0}, {260, 80}), {0.f, 0.f, 0.f, 0.7f});
+    ad->raycastTarget = false;
+    Label(&ad->transform(), "Text", ui::Stretch(), "> Watch ad", 36.f, kGold)->fontStyle = FontStyle::Bold;
+    ad->gameObject()->SetActive(false);
+    m->avatarsAdsObject.push_back(ad->gameObject());
+  }
+  Control(p, "SaveAvatarBtnClick", ui::Fixed({0.5f, 1}, {0, -50}, {400, 120}), "Save", 56.f, kGreen,
+          [r] { if (r) r->SaveAvatarBtnClick(); });
+}
+
+void BuildDailyReward(Transform* c, MainMenu* m) {
+  GameObject* root = nullptr;
+  Transform* p = Modal(c, "dailyRewardPanel", {1700, 820}, "Daily Reward", &root);
+  m->dailyRewardPanel = root;
+  auto* daily = root->AddComponent<DailyReward>();
+  daily->mainMenu = m;
+  m->dailyReward = daily;
+  Ref<DailyReward> d(daily);
+  const ui::Sprites sp = ui::DefaultSprites();
+  for (int i = 0; i < DailyReward::kDays; ++i) {
+    const bool last = i == DailyReward::kDays - 1;
+    const float x = -690.f + 230.f * i;
+    Image* card = ui::CreatePanel(p, "Day" + std::to_string(i + 1), ui::Fixed({0.5f, 0}, {x, 170}, {200, 300}),
+                                  last ? Color{0.45f, 0.3f, 0.6f, 1.f} : Color{0.2f, 0.26f, 0.36f, 1.f});
+    Transform* ct = &card->transform();
+    Label(ct, "DayText", ui::Fixed({0.5f, 0}, {0, 14}, {190, 60}), "Day " + std::to_string(i + 1), 40.f)->fontStyle =
+        FontStyle::Bold;
+    // A pile of coins, bigger for later days.
+    const int coins = last ? 5 : 1 + i / 2;
+    for (int k = 0; k < coins; ++k)
+      ui::CreateImage(ct, "Coin", ui::Fixed({0.5f, 0}, {-40.f + 20.f * k, 110.f - 8.f * (k % 2)}, {64, 64}), kGold, sp.circle)
+          ->raycastTarget = false;
+    Label(ct, "Amount", ui::Fixed({0.5f, 1}, {0, -16}, {190, 60}), std::to_string(daily->dailyRewards[i]), 44.f, kGold)
+        ->fontStyle = FontStyle::Bold;
+    // The reward object: today's highlight; its first child is a "claimed" tick that the
+    // calendar hides when it redraws.
+    GameObject* glow = Outline(ct, "rewardObjects(" + std::to_string(i) + ")", kGold, 10.f, 10.f);
+    GameObject* tick = Label(&glow->transform(), "Claimed", ui::Fixed({0.5f, 1}, {0, 50}, {200, 50}), "Today!", 36.f, kGold)
+                           ->gameObject();
+    tick->SetActive(false);
+    glow->SetActive(false);
+    daily->rewardObjects.push_back(glow);
+  }
+  daily->statusText = Label(p, "statusText", ui::Fixed({0.5f, 0}, {0, 540}, {1500, 70}), "", 48.f);
+  Button* claim = Control(p, "Claim", ui::Fixed({0.5f, 1}, {-220, -40}, {400, 120}), "Claim", 56.f, kGreen,
+                          [d] { if (d) d->Claim(); });
+  daily->claimButton = claim->gameObject();
+  Control(p, "Close", ui::Fixed({0.5f, 1}, {220, -40}, {400, 120}), "Close", 56.f, kGrey, [d] { if (d) d->Close(); });
+}
 
 }  // namespace
 
 void BuildMainMenuScene() {
   EnsureLongLivedObjects();
 
-  GameObject* canvasObj = ui::CreateCanvas("MenuCanvas", 0);
+  GameObject* canvasObj = MenuCanvas("MenuCanvas");
   Transform* c = &canvasObj->transform();
-  auto* menu = canvasObj->AddComponent<MainMenuController>();
-  ui::CreateImage(c, "Background", ui::Stretch(), {0.36f, 0.62f, 0.86f, 1.f});
-  // A band of grass and earth along the bottom, the world's colours.
-  ui::CreateImage(c, "Earth", ui::Fixed({0.5f, 1}, {0, 0}, {4000, 300}), {0.47f, 0.33f, 0.2f, 1.f})->raycastTarget = false;
-  ui::CreateImage(c, "Grass", ui::Fixed({0.5f, 1}, {0, -300}, {4000, 60}), {0.35f, 0.68f, 0.25f, 1.f})->raycastTarget = false;
-
-  Text* title = ui::CreateText(c, "Title", ui::Fixed({0.5f, 0}, {0, 120}, {1400, 200}), "<b>Brikora</b>", 150.f);
-  title->shadow = true;
-  title->shadowOffset = {6, 6};
-  ui::CreateText(c, "Subtitle", ui::Fixed({0.5f, 0}, {0, 320}, {1400, 70}), "Dig, build and explore", 48.f,
-                 {1, 1, 1, 0.9f});
-
-  Image* coinPanel = ui::CreatePanel(c, "CoinPanel", ui::Fixed({0, 0}, {40, 40}, {300, 96}), {0, 0, 0, 0.35f});
-  ui::CreateImage(&coinPanel->transform(), "CoinIcon", ui::Fixed({0, 0.5f}, {20, 0}, {60, 60}), {1.f, 0.8f, 0.2f, 1.f},
-                  ui::DefaultSprites().circle);
-  menu->coins = ui::CreateText(&coinPanel->transform(), "CoinText", ui::Fixed({0, 0.5f}, {100, 0}, {180, 80}), "0", 52.f,
-                               Color::White(), TextAnchor::MiddleLeft);
-
-  Button* play = ui::CreateButton(c, "PlayButton", ui::Fixed({0.5f, 0.5f}, {0, 80}, {460, 150}), "Play", 72.f,
-                                  {0.3f, 0.75f, 0.3f, 1.f});
-  menu->loadingPanel = BuildLoadingPanel(c, kGameScene);
-  play->onClick.AddListener([menu] { menu->OnPlayButtonClick(); });
+  SkyBackground(c);
+  auto* menu = canvasObj->AddComponent<MainMenu>();
+  BuildTopBar(c, menu);
+  BuildCentre(c, menu);
+  // Panels in drawing order: the profile's choices open above the profile, the loading overlay
+  // covers everything.
+  BuildProfile(c, menu);
+  BuildFlags(c, menu);
+  BuildName(c, menu);
+  BuildAvatars(c, menu);
+  BuildDailyReward(c, menu);
+  BuildSettings(c, menu);
+  BuildExit(c, menu);
+  menu->LoadingPanel = BuildLoadingPanel(c, kToolSelectionScene);
 }
 
 }  // namespace scenes

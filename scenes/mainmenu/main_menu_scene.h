@@ -1,10 +1,13 @@
-// A minimal "MainMenu": the title, the coin count and a play control that leads to "Game"
-// through its loading panel. The menus of the full game replace it.
+// The "MainMenu" scene: coin counter and coins-for-a-video, the profile card (avatar and name),
+// play, settings with the music slider, exit confirmation, links, the daily reward calendar and
+// the first-run flag, name and avatar panels, all wired to MainMenu and DailyReward.
 #pragma once
 
 namespace scenes {
 
 inline constexpr const char* kMainMenuScene = "MainMenu";
+// The scene the main menu's play control leads to.
+inline constexpr const char* kToolSelectionScene = "ToolSelection";
 
 void BuildMainMenuScene();
 

@@ -59,6 +59,7 @@ TEST(AppRun, BadArgumentsAndUnknownScenesExitTwo) {
   EXPECT_EQ(Brikora("bad-flag", "--headless --frames").exitCode, 2);
   EXPECT_EQ(Brikora("bad-scene", "--headless --frames 2 --scene NoSuchScene").exitCode, 2);
   EXPECT_EQ(Brikora("endless-script", "--headless --frames 2 --script /dev/zero").exitCode, 2) << "read up to a cap only";
+  EXPECT_EQ(Brikora("bad-clock", "--headless --frames 2 --clock 2027-01-05").exitCode, 2) << "a clock needs its time and zone";
 }
 
 TEST(AppRun, OffscreenRunSavesAScreenshotAtTheAskedFrame) {

@@ -42,7 +42,7 @@ RunResult Brikora(const std::string& name, const std::string& args, const std::s
 }
 
 RunResult PlayHeadless(const std::string& script, const std::string& extra) {
-  return Brikora(script, "--headless --seed 1 --script '" + ScriptPath(script) + "' " + extra);
+  return Brikora(script, "--headless --seed 1 --scene Game --script '" + ScriptPath(script) + "' " + extra);
 }
 
 }  // namespace e2e

@@ -1,4 +1,4 @@
-// A new player's first minutes, played headless from the main menu through scripted input and
+// A new player's first minutes in the game scene, played headless through scripted input and
 // checked from outside through the run report.
 #include <gtest/gtest.h>
 

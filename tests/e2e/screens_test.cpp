@@ -70,7 +70,7 @@ void ExpectLooksAsBefore(const Shot& s) {
   fs::path shot = e2e::TempDir(std::string("shot-") + s.name) / "shot.png";
   std::string at = s.frame >= 0 ? "@" + std::to_string(s.frame) : "";
   e2e::RunResult r = e2e::Brikora(s.name,
-                                  "--offscreen --size 640x360 --seed 1 --script '" + e2e::ScriptPath(s.script) +
+                                  "--offscreen --size 640x360 --seed 1 --scene Game --script '" + e2e::ScriptPath(s.script) +
                                       "' --screenshot '" + shot.string() + at + "' " + s.options,
                                   "SDL_VIDEODRIVER=offscreen");
   ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -1,5 +1,5 @@
-// The assembled scenes: the menu's play control reaches "Game" through its loading panel, the
-// game scene wires its managers and HUD, and pause then home goes back to the menu.
+// The assembled game scene: it wires its managers and HUD, and pause then home goes back to the
+// menu (the menus' way into the game is tested with the menus).
 #include "scenes/game/game_scene.h"
 
 #include <gtest/gtest.h>
@@ -47,15 +47,6 @@ class GameSceneTest : public GameTest {
   }
   std::string Scene() const { return eng::SceneManager::ActiveSceneName(); }
 };
-
-TEST_F(GameSceneTest, PlayLeadsFromTheMenuToTheGameThroughTheLoadingPanel) {
-  ASSERT_TRUE(eng::SceneManager::LoadSceneNow("MainMenu"));
-  Frame();
-  ASSERT_TRUE(Press("PlayButton"));
-  Frame();
-  EXPECT_NE(eng::Find("LoadingPanel"), nullptr);
-  EXPECT_GT(RunUntil([&] { return Scene() == "Game"; }, 4.f), 0.f);
-}
 
 TEST_F(GameSceneTest, GameSceneOpensBehindTheObjectiveWithEveryManagerWired) {
   // The world is random in the game; one fixed draw keeps this run repeatable.

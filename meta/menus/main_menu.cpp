@@ -1,0 +1,269 @@
+// MainMenu: start-up, the first-run profile flow, choices and the other buttons.
+#include "meta/menus/main_menu.h"
+
+#include "ads/ads_manager_brikora.h"
+#include "meta/audio/audio_manager_new.h"
+#include "meta/loading/loading.h"
+#include "meta/menus/daily_reward.h"
+#include "meta/menus/menu_report.h"
+#include "meta/save/gdata.h"
+#include "platform/core/input.h"
+#include "platform/core/report.h"
+#include "platform/core/time.h"
+#include "platform/services/services.h"
+#include "platform/storage/settings.h"
+
+using eng::Settings;
+
+namespace {
+AdsManager_Brikora* Ads() { return AdsManager_Brikora::instance; }
+void ShowIf(const eng::Ref<eng::GameObject>& g, bool on) {
+  if (g) g->SetActive(on);
+}
+}  // namespace
+
+void MainMenu::Start() {
+  if (!Settings::HasKey(kFirstRunKey)) ShowIf(flagPanel, true);
+  eng::Time::SetTimeScale(1.f);
+  const float sound = GData::Instance ? GData::Instance->Sound.Value() : 1.f;
+  if (soundSlider) {
+    soundSlider->SetValueWithoutNotify(sound);
+    eng::Ref<MainMenu> self(this);
+    soundSlider->onValueChanged.AddListener([self](float v) {
+      if (self) self->OnSoundSliderChanged(v);
+    });
+  }
+  if (AudioManagerNew::Instance) AudioManagerNew::Instance->SetMusicVolume(sound);
+  SetCoinsText();
+  OnGenderClick(0);
+  OnFlagSelectBtnClick(0);
+  OnAvatarClick(0);
+  UpdateName();
+  UpdateAvatar();
+  UpdateAvatarAdsIcons();
+  if (Ads()) Ads()->ShowTopBanner();
+
+  eng::Ref<MainMenu> self(this);
+  reportProfile_ = eng::Report::AddSection("profile", [] {
+    return eng::Json{{"name", Settings::GetString(kNameKey, kDefaultName)},
+                     {"avatar", Settings::GetInt(kAvatarKey, 0)},
+                     {"first_run_done", Settings::HasKey(kFirstRunKey)}};
+  });
+  reportPanels_ = menus::AddOpenPanelsSection([self] { return self ? self->OpenPanels() : std::vector<std::string>{}; });
+  if (dailyReward)
+    reportDaily_ = eng::Report::AddSection("daily", [] {
+      DailyReward::State st = DailyReward::Read();
+      return eng::Json{{"day", st.day}, {"due", st.due}, {"status", st.status}};
+    });
+}
+
+void MainMenu::OnDestroy() {
+  for (int* id : {&reportProfile_, &reportPanels_, &reportDaily_}) menus::RemoveSection(*id);
+}
+
+void MainMenu::Update() {
+  // The menu is a pointer screen: whatever the last scene did with the cursor, free it.
+  eng::Input::SetCursorLocked(false);
+}
+
+std::vector<std::string> MainMenu::OpenPanels() const {
+  return menus::ShowingNames(
+      {&SettingPanel, &ExitPanel, &LoadingPanel, &flagPanel, &namePanel, &avatarPanel, &profilePanel, &dailyRewardPanel});
+}
+
+void MainMenu::ButtonSound() {
+  if (AudioManagerNew::Instance) AudioManagerNew::Instance->Play("Button");
+}
+
+void MainMenu::SetCoinsText() {
+  const int coins = GData::Instance ? GData::Instance->Coins.Value() : 0;
+  for (auto& t : coinTexts)
+    if (t) t->SetText(std::to_string(coins));
+}
+
+void MainMenu::UpdateName() {
+  if (nameText) nameText->SetText(Settings::GetString(kNameKey, kDefaultName));
+}
+
+void MainMenu::UpdateAvatar() {
+  const int index = Settings::GetInt(kAvatarKey, 0);
+  if (avatarImage && index >= 0 && index < int(avatars.size())) avatarImage->sprite = avatars[index];
+}
+
+void MainMenu::UpdateAvatarAdsIcons() {
+  if (!GData::Instance || avatarsAdsObject.empty()) return;
+  const GData::IntArray& unlocked = GData::Instance->ModeArray.Value();
+  for (size_t i = 0; i < avatarsAdsObject.size() && i < unlocked.size(); ++i) ShowIf(avatarsAdsObject[i], unlocked[i] == 0);
+}
+
+void MainMenu::DummyLoading(eng::GameObject* hide, eng::GameObject* show) {
+  if (!LoadingPanel) return;
+  if (Loading* l = LoadingPanel->GetComponent<Loading>()) l->ShowDummyLoading(hide, show);
+}
+
+// --- First-run flow: flag, name, avatar ---
+
+void MainMenu::SaveFlagBtnClick() {
+  if (Settings::HasKey(kFirstRunKey)) ShowIf(flagPanel, false);
+  else DummyLoading(flagPanel.get(), namePanel.get());
+  ButtonSound();
+}
+
+void MainMenu::SaveNameBtnClick() {
+  if (Settings::HasKey(kFirstRunKey)) {
+    ShowIf(namePanel, false);
+  } else {
+    DummyLoading(namePanel.get(), avatarPanel.get());
+    if (Ads()) Ads()->ShowInterstitial();
+  }
+  UpdateName();
+  ButtonSound();
+}
+
+void MainMenu::SaveAvatarBtnClick() {
+  if (Settings::HasKey(kFirstRunKey)) {
+    ShowIf(avatarPanel, false);
+  } else {
+    DummyLoading(avatarPanel.get(), nullptr);
+    if (dailyReward) dailyReward->CheckAndOpenPanel();
+  }
+  UpdateAvatar();
+  ButtonSound();
+  Settings::SetInt(kFirstRunKey, 1);
+  Settings::Save();
+}
+
+void MainMenu::ShowProfile() {
+  ShowIf(profilePanel, true);
+  ButtonSound();
+  if (Ads()) Ads()->ShowInterstitial();
+}
+
+void MainMenu::HideProfile() {
+  ShowIf(profilePanel, false);
+  ButtonSound();
+}
+
+void MainMenu::ProfileItemClick(int value) {
+  if (value == 2) ShowIf(flagPanel, true);
+  else if (value == 1) ShowIf(avatarPanel, true);
+  else if (value == 0) ShowIf(namePanel, true);
+  ButtonSound();
+}
+
+// --- Choices ---
+
+void MainMenu::OnFlagSelectBtnClick(int value) {
+  for (auto& m : flagSelectors) ShowIf(m, false);
+  if (value >= 0 && value < int(flagSelectors.size())) ShowIf(flagSelectors[value], true);
+  ButtonSound();
+}
+
+void MainMenu::OnGenderClick(int value) {
+  if (genderTick.size() >= 2) {
+    ShowIf(genderTick[0], value == 0);
+    ShowIf(genderTick[1], value != 0);
+  }
+  ButtonSound();
+}
+
+void MainMenu::OnAvatarClick(int value) {
+  if (GData* data = GData::Instance) {
+    const GData::IntArray& unlocked = data->ModeArray.Value();
+    if (value >= 0 && value < int(unlocked.size()) && unlocked[value] == 1) {
+      CompleteAvatarSelection(value);
+      return;
+    }
+  }
+  // An index past the unlock flags has nothing to unlock: no video for it.
+  if (value < 0 || !GData::Instance || value >= int(GData::Instance->ModeArray.Value().size())) return;
+  if (!Ads()) return;
+  eng::Ref<MainMenu> self(this);
+  Ads()->ShowRewarded([self, value] {
+    if (!self) return;
+    if (GData* data = GData::Instance) data->SetArrayValue(data->ModeArray, value, 1);
+    self->CompleteAvatarSelection(value);
+    self->UpdateAvatarAdsIcons();
+  });
+}
+
+void MainMenu::CompleteAvatarSelection(int value) {
+  for (auto& m : avatarSelectors) ShowIf(m, false);
+  if (value >= 0 && value < int(avatarSelectors.size())) ShowIf(avatarSelectors[value], true);
+  ButtonSound();
+  Settings::SetInt(kAvatarKey, value);
+}
+
+// --- Other buttons ---
+
+void MainMenu::OnPlayButtonClick() {
+  ButtonSound();
+  ShowIf(LoadingPanel, true);
+  if (Ads()) Ads()->ShowInterstitial();
+}
+
+void MainMenu::OnSettingButtonClick() {
+  if (isSettingOpen) {
+    ShowIf(SettingPanel, false);
+    isSettingOpen = false;
+  } else {
+    ShowIf(SettingPanel, true);
+    isSettingOpen = true;
+    if (Ads()) Ads()->ShowInterstitial();
+  }
+  ButtonSound();
+}
+
+void MainMenu::OnExitButtonClick() {
+  if (isExitOpen) {
+    ShowIf(ExitPanel, false);
+    isExitOpen = false;
+  } else {
+    ShowIf(ExitPanel, true);
+    isExitOpen = true;
+    if (Ads()) Ads()->ShowInterstitial();
+  }
+  ButtonSound();
+}
+
+void MainMenu::OnExitYesButtonClick() {
+  ButtonSound();
+  eng::Services::Device().Quit();
+}
+
+void MainMenu::OnMoreGamesButtonClick() {
+  ButtonSound();
+  eng::Services::Device().OpenURL(MoreGamesUrl);
+}
+
+void MainMenu::OnPrivacyButtonClick() {
+  ButtonSound();
+  eng::Services::Device().OpenURL(PrivacyPolicyUrl);
+}
+
+void MainMenu::OnRateUsButtonClick() {
+  eng::Services::Device().OpenURL(std::string(kStorePrefix) + packageIdentifier);
+  ButtonSound();
+}
+
+void MainMenu::WatchVideoCoins() {
+  if (Ads()) {
+    eng::Ref<MainMenu> self(this);
+    Ads()->ShowRewarded([self] {
+      if (self) self->WatchVideoCallBack();
+    });
+  }
+  ButtonSound();
+}
+
+void MainMenu::WatchVideoCallBack() {
+  if (GData* data = GData::Instance) data->Coins.SetValue(data->Coins.Value() + kCoinsPerVideo);
+  SetCoinsText();
+}
+
+void MainMenu::OnSoundSliderChanged(float value) {
+  if (GData* data = GData::Instance) data->Sound.SetValue(value);
+  if (AudioManagerNew::Instance) AudioManagerNew::Instance->SetMusicVolume(value);
+}
+
+void MainMenu::dailyRewardPanel_Open() { ShowIf(dailyRewardPanel, true); }

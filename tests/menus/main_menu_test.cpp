@@ -1,0 +1,163 @@
+// The main menu on the real scene: the first-run profile flow, avatars and their unlock videos,
+// the settings and exit toggles, coins for a video, links and the run report's view.
+#include <gtest/gtest.h>
+
+#include "meta/menus/main_menu.h"
+#include "meta/save/gdata.h"
+#include "platform/core/report.h"
+#include "platform/services/services.h"
+#include "platform/ui/input_field.h"
+#include "tests/menus/menus_fixture.h"
+
+namespace {
+
+using namespace menus_test;
+using eng::Settings;
+
+class MainMenuTest : public MenuTest {
+ protected:
+  MainMenu* Menu() { return eng::FindObjectOfType<MainMenu>(); }
+  void OpenAvatars() {
+    ASSERT_TRUE(Press("ShowProfile"));
+    ASSERT_TRUE(Press("ProfileItemClick(1)"));
+  }
+  // Types into the name field and ends the edit, as a player does.
+  void EnterName(const std::string& text) {
+    auto* field = Shown("PlayerNameInput")->GetComponent<eng::InputField>();
+    ASSERT_NE(field, nullptr);
+    field->ActivateInputField();
+    field->SetText(text);
+    field->DeactivateInputField();
+  }
+};
+
+TEST_F(MainMenuTest, FirstStartWalksThroughFlagNameAndAvatarToTheDailyReward) {
+  Load("MainMenu");
+  MainMenu* m = Menu();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->OpenPanels(), std::vector<std::string>{"flagPanel"});
+  EXPECT_EQ(m->nameText->text, "Riduv");
+  EXPECT_TRUE(m->avatarSelectors[0]->activeSelf());
+  EXPECT_TRUE(m->flagSelectors[0]->activeSelf());
+  EXPECT_FALSE(m->avatarsAdsObject[0]->activeSelf());
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(m->avatarsAdsObject[i]->activeSelf()) << "avatar " << i << " is locked";
+
+  ASSERT_TRUE(Press("OnFlagSelectBtnClick(5)"));
+  EXPECT_TRUE(m->flagSelectors[5]->activeSelf());
+  EXPECT_FALSE(m->flagSelectors[0]->activeSelf());
+  ASSERT_TRUE(Press("SaveFlagBtnClick"));
+  RunOverlay();
+  EXPECT_EQ(m->OpenPanels(), std::vector<std::string>{"namePanel"});
+
+  EnterName("");
+  EXPECT_TRUE(Settings::HasKey(MainMenu::kNameKey));
+  EXPECT_EQ(Settings::GetString(MainMenu::kNameKey, "x"), "") << "the empty name is stored";
+  ASSERT_TRUE(Press("SaveNameBtnClick"));
+  EXPECT_EQ(m->nameText->text, "") << "shown empty, not the default";
+  RunOverlay();
+  EXPECT_EQ(m->OpenPanels(), std::vector<std::string>{"avatarPanel"});
+  EXPECT_FALSE(Settings::HasKey(MainMenu::kFirstRunKey));
+
+  ASSERT_TRUE(Press("SaveAvatarBtnClick"));
+  EXPECT_EQ(Settings::GetInt(MainMenu::kFirstRunKey, 0), 1);
+  RunOverlay();
+  EXPECT_EQ(m->OpenPanels(), std::vector<std::string>{"dailyRewardPanel"}) << "the first reward is due";
+
+  // The stored name and flag reach a restarted menu; the first-run flow does not come back.
+  Load("MainMenu");
+  EXPECT_EQ(Menu()->OpenPanels(), std::vector<std::string>{});
+  EXPECT_EQ(Menu()->nameText->text, "");
+  eng::Json report = eng::Report::Collect();
+  EXPECT_EQ(report["profile"], (eng::Json{{"name", ""}, {"avatar", 0}, {"first_run_done", true}}));
+}
+
+TEST_F(MainMenuTest, AnAvatarUnlockedByVideoStaysUnlockedButTheMenuRestartsOnAvatarZero) {
+  WithAds();
+  Settings::SetInt(MainMenu::kFirstRunKey, 1);
+  Load("MainMenu");
+  OpenAvatars();
+  EXPECT_EQ(ads->interstitials, 1) << "opening the profile asks for one";
+  ASSERT_TRUE(Press("OnAvatarClick(0)"));
+  EXPECT_EQ(ads->rewardedShown, 0) << "an unlocked avatar never asks for a video";
+  ASSERT_TRUE(Press("OnAvatarClick(2)"));
+  EXPECT_EQ(ads->rewardedShown, 1);
+  EXPECT_EQ(GData::Instance->ModeArray.Value(), (GData::IntArray{1, 0, 1, 0}));
+  EXPECT_EQ(Settings::GetInt(MainMenu::kAvatarKey, -1), 2);
+  EXPECT_TRUE(Menu()->avatarSelectors[2]->activeSelf());
+  EXPECT_FALSE(Menu()->avatarsAdsObject[2]->activeSelf());
+  ASSERT_TRUE(Press("OnAvatarClick(2)"));
+  EXPECT_EQ(ads->rewardedShown, 1) << "now unlocked: no second video";
+
+  Load("MainMenu");
+  EXPECT_EQ(Settings::GetInt(MainMenu::kAvatarKey, -1), 0);
+  EXPECT_TRUE(Menu()->avatarSelectors[0]->activeSelf());
+  EXPECT_EQ(Menu()->avatarImage->sprite, Menu()->avatars[0]);
+  EXPECT_FALSE(Menu()->avatarsAdsObject[2]->activeSelf()) << "avatar 2 stays unlocked";
+  EXPECT_TRUE(Menu()->avatarsAdsObject[1]->activeSelf());
+}
+
+TEST_F(MainMenuTest, NoVideoReadyLeavesTheAvatarLockedAndTheCoinsAlone) {
+  WithAds();
+  ads->rewardedReady = false;
+  Settings::SetInt(MainMenu::kFirstRunKey, 1);
+  Load("MainMenu");
+  OpenAvatars();
+  ASSERT_TRUE(Press("OnAvatarClick(3)"));
+  ASSERT_TRUE(Press("WatchVideoCoins"));
+  EXPECT_EQ(ads->rewardedShown, 0);
+  EXPECT_EQ(GData::Instance->ModeArray.Value()[3], 0);
+  EXPECT_EQ(GData::Instance->Coins.Value(), 0);
+  EXPECT_EQ(Settings::GetInt(MainMenu::kAvatarKey, -1), 0);
+}
+
+TEST_F(MainMenuTest, SettingsAndExitToggleAndOnlyTheirShowingAsksForAnInterstitial) {
+  WithAds();
+  Settings::SetInt(MainMenu::kFirstRunKey, 1);
+  Load("MainMenu");
+  MainMenu* m = Menu();
+  ASSERT_TRUE(Press("OnSettingButtonClick"));
+  EXPECT_TRUE(m->SettingPanel->activeSelf());
+  ASSERT_TRUE(Press("OnSettingButtonClick"));  // the panel's Close carries the same operation
+  EXPECT_FALSE(m->SettingPanel->activeSelf());
+  EXPECT_EQ(ads->interstitials, 1);
+  ASSERT_TRUE(Press("OnExitButtonClick"));
+  EXPECT_TRUE(m->ExitPanel->activeSelf());
+  ASSERT_TRUE(Press("OnExitButtonClick"));
+  EXPECT_FALSE(m->ExitPanel->activeSelf());
+  EXPECT_EQ(ads->interstitials, 2);
+}
+
+TEST_F(MainMenuTest, TheMusicSliderStoresTheVolume) {
+  Settings::SetInt(MainMenu::kFirstRunKey, 1);
+  GData* preset = nullptr;
+  Load("MainMenu");
+  preset = GData::Instance;
+  ASSERT_NE(preset, nullptr);
+  EXPECT_FLOAT_EQ(Menu()->soundSlider->value(), 1.f);
+  Menu()->soundSlider->SetValue(0.25f);
+  EXPECT_FLOAT_EQ(GData::Instance->Sound.Value(), 0.25f);
+  Load("MainMenu");
+  EXPECT_FLOAT_EQ(Menu()->soundSlider->value(), 0.25f) << "the slider starts at the stored volume";
+}
+
+TEST_F(MainMenuTest, ACoinVideoPaysFiftyAndTheLinksGoThroughTheDevice) {
+  WithAds();
+  auto device = std::make_unique<eng::NullDevice>();
+  eng::NullDevice* d = device.get();
+  eng::Services::SetDevice(std::move(device));
+  Settings::SetInt(MainMenu::kFirstRunKey, 1);
+  Load("MainMenu");
+  ASSERT_TRUE(Press("WatchVideoCoins"));
+  EXPECT_EQ(GData::Instance->Coins.Value(), 50);
+  EXPECT_EQ(Menu()->coinTexts[0]->text, "50");
+  ASSERT_TRUE(Press("OnRateUsButtonClick"));
+  EXPECT_EQ(d->lastUrl, "market://details?id=com.brikora.game");
+  ASSERT_TRUE(Press("OnPrivacyButtonClick"));
+  EXPECT_EQ(d->lastUrl, Menu()->PrivacyPolicyUrl);
+  ASSERT_TRUE(Press("OnExitButtonClick"));
+  ASSERT_TRUE(Press("OnExitYesButtonClick"));
+  EXPECT_TRUE(d->quitAsked);
+  eng::Services::Reset();
+}
+
+}  // namespace
