@@ -17,6 +17,8 @@
 #include "player/controller/desktop_controls.h"
 #include "player/managers/ui_manager.h"
 #include "scenes/game/game_scene.h"
+#include "scenes/mainmenu/loading_panel.h"
+#include "scenes/scenes.h"
 #include "tests/storage/temp_dir.h"
 #include "world/interaction/inetract_button.h"
 
@@ -38,7 +40,7 @@ class RealInputTest : public GameTest {
     engine.AddSystem(std::make_unique<eng::SdlInputSystem>());
     ui = engine.AddSystem(std::make_unique<eng::UISystem>());
     engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
-    RegisterGameScenes();
+    RegisterAllScenes();
     eng::Input::SetScreenSize({1280, 720});
   }
   void TearDown() override {
@@ -99,16 +101,32 @@ class RealInputTest : public GameTest {
 };
 
 TEST_F(RealInputTest, MouseAndKeysFromTheMenuThroughDiggingToPauseAndResume) {
+  eng::Settings::SetInt("FirstRun", 1);  // past the first-run profile panels
   ASSERT_TRUE(eng::SceneManager::LoadSceneNow("MainMenu"));
   Frame();
-  auto play = Centre("PlayButton");
+  auto play = Centre("OnPlayButtonClick");
   ASSERT_TRUE(play);
   // A finger's mouse copy alone is not a click.
   Mouse(true, *play, SDL_TOUCH_MOUSEID);
   Mouse(false, *play, SDL_TOUCH_MOUSEID);
   RunFor(0.2f);
   EXPECT_EQ(eng::Find("LoadingPanel"), nullptr);
-  ClickOn("PlayButton");
+  ClickOn("OnPlayButtonClick");
+  ASSERT_GT(RunUntil([&] { return Scene() == "ToolSelection"; }, 6.f), 0.f);
+  RunFor(0.2f);
+  // The shop: the first tool costs nothing; take it, then on through the selection panels.
+  // A panel a click shows is laid out, and so clickable, from the next frame on.
+  ClickOn("BuyTool");
+  Frame();
+  ClickOn("CloseCongratulationsPanel");
+  Frame();
+  ClickOn("SelectTool");
+  ASSERT_GT(RunUntil([&] { return Scene() == "CharacterSelection"; }, 6.f), 0.f);
+  RunFor(0.2f);
+  for (int panel = 0; panel < 4; ++panel) {
+    ClickOn("Select");
+    RunFor(scenes::kLoadingPauseSeconds + scenes::kLoadingFillSeconds + 0.2f);
+  }
   ASSERT_GT(RunUntil([&] { return Scene() == "Game"; }, 6.f), 0.f);
   RunFor(0.3f);
 
