@@ -21,6 +21,7 @@
 #include "player/props/limbo_teleport.h"
 #include "scenes/game/game_creatures.h"
 #include "scenes/game/game_scene.h"
+#include "scenes/mainmenu/loading_panel.h"
 #include "tests/storage/temp_dir.h"
 
 namespace {
@@ -133,7 +134,7 @@ TEST_F(CreatureSceneTest, TheFailPanelsControlsReviveWithAVideoAndRespawnWithout
   EXPECT_FALSE(panel->activeSelf());
   GameObject* loading = health->Loading->gameObject();
   EXPECT_TRUE(loading->activeSelf());  // the overlay plays over the game
-  RunFor(1.5f);
+  RunFor(scenes::kLoadingPauseSeconds + scenes::kLoadingFillSeconds + 0.2f);
   EXPECT_FALSE(loading->activeSelf());
   EXPECT_EQ(SceneManager::ActiveSceneName(), "Game");
   Destroy(adsObj);
