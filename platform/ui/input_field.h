@@ -34,6 +34,8 @@ class InputField : public Selectable, public IUIOverlay {
   void HandleTyping(const std::string& typed, bool backspace, bool enter);
 
   void OnPointerClick(const PointerEvent& e) override;
+  // A control a person presses, listed with the buttons.
+  bool IsButton() const override { return true; }
   void LateUpdate() override;
   void OnDisable() override;
   void PopulateOverlay(UIDrawContext& ctx) override;

@@ -1,6 +1,6 @@
 // A person at a desktop: the real `brikora` window on a private X server, real X mouse and key
-// events (xdotool), every control found where the run report says it is. Menu, Play, the
-// objective's OK, walking, looking, digging, placing, Escape and Resume.
+// events (xdotool), every control found where the run report says it is. The objective's OK,
+// walking, looking, digging, placing, Escape and Resume.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,7 +52,8 @@ class WindowPlay : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(x.StartServer(1280, 720)) << x.why();
-    ASSERT_TRUE(x.StartGame({"--seed", "7"})) << x.why();
+    // Straight into the game: the menus have a window walk of their own (window_menus_test).
+    ASSERT_TRUE(x.StartGame({"--seed", "7", "--scene", "Game"})) << x.why();
   }
   // Clicks the centre of the named button once the report shows it clickable with the cursor free
   // (and a few frames later, so the window has let the pointer go too), moving there first as a
@@ -83,11 +84,7 @@ class WindowPlay : public ::testing::Test {
   }
 };
 
-TEST_F(WindowPlay, MenuToGameWalkLookDigPlacePauseAndResume) {
-  const Json menu = ClickButton("PlayButton", kSceneLimit);
-  ASSERT_TRUE(menu.is_object());
-  EXPECT_EQ(menu["active_scene"], "MainMenu");
-
+TEST_F(WindowPlay, ObjectiveWalkLookDigPlacePauseAndResume) {
   // The objective panel holds time until OK.
   ASSERT_TRUE(Until("the game opens behind the objective", [](const Json& r) {
                 return r["active_scene"] == "Game" && Clickable(r, "ObjectiveOkButton") && r.contains("player");
@@ -96,7 +93,7 @@ TEST_F(WindowPlay, MenuToGameWalkLookDigPlacePauseAndResume) {
   const Json running = Until("OK starts the game with the cursor locked",
                              [](const Json& r) { return TimeScale(r) == 1.f && CursorLocked(r); });
   ASSERT_TRUE(running.is_object());
-  EXPECT_EQ(running["ui"]["clicks"], 2) << "Play and OK, each once";
+  EXPECT_EQ(running["ui"]["clicks"], 1) << "OK, once";
 
   // Walk forward with W held.
   const float x0 = Axis(running, "position", 0), z0 = Axis(running, "position", 2);
