@@ -10,6 +10,10 @@ using e2e::RunResult;
 
 namespace {
 
+// A world where the creatures find the player in the open (on seed 1's the player stands where
+// most shots miss).
+const char* const kSeed = "--seed 2";
+
 void ExpectCleanGame(const RunResult& r) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_TRUE(r.report.is_object()) << r.output;
@@ -21,7 +25,7 @@ void ExpectCleanGame(const RunResult& r) {
 }
 
 TEST(Defeat, StandingStillTheCreaturesWinAndTheFailPanelHoldsTime) {
-  RunResult r = PlayHeadless("defeat");
+  RunResult r = PlayHeadless("defeat", kSeed);
   ExpectCleanGame(r);
   const eng::Json& c = r.report["creatures"];
   EXPECT_EQ(c["active"], 2);
@@ -35,7 +39,7 @@ TEST(Defeat, StandingStillTheCreaturesWinAndTheFailPanelHoldsTime) {
 }
 
 TEST(Defeat, ATapOnRespawnGivesTimeAndHealthBack) {
-  RunResult r = PlayHeadless("defeat_respawn");
+  RunResult r = PlayHeadless("defeat_respawn", kSeed);
   ExpectCleanGame(r);
   EXPECT_EQ(r.report["fail_panel"], false);
   EXPECT_EQ(r.report["time_scale"], 1.0);
