@@ -5,6 +5,7 @@
 #include "scenes/game/game_scene.h"
 #include "scenes/mainmenu/main_menu_scene.h"
 #include "scenes/shop/shop_scenes.h"
+#include "scenes/portaldemo/portal_demo_scene.h"
 #include "scenes/showcase/showcase.h"
 #include "scenes/splash/splash_scene.h"
 #include "scenes/uishowcase/uishowcase.h"
@@ -18,6 +19,7 @@ void RegisterAllScenes() {
   eng::SceneManager::Register(scenes::kToolShopScene, scenes::BuildToolSelectionScene);
   eng::SceneManager::Register(scenes::kCharacterSelectionScene, scenes::BuildCharacterSelectionScene);
   RegisterGameScenes();
+  portaldemo::RegisterPortalDemoScene();
   showcase::RegisterShowcaseScene();
   uishowcase::RegisterUIShowcaseScene();
   worldscene::RegisterWorldViewerScene();

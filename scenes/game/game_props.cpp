@@ -7,6 +7,7 @@
 #include "assets/models/prop_models.h"
 #include "creatures/black_hole_spawner.h"
 #include "creatures/character_spawner.h"
+#include "creatures/portals/runestone_controller.h"
 #include "creatures/random_object_activator.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -19,6 +20,7 @@
 #include "player/props/focus_triggers.h"
 #include "player/props/moving_props.h"
 #include "scenes/game/game_world.h"
+#include "scenes/portaldemo/portal_demo_scene.h"
 
 namespace scenes {
 
@@ -186,6 +188,18 @@ void Wisps(Vec3 around, GameObject* player) {
   }
 }
 
+// A rune stone of the portal set pieces; using it wakes it or puts it back to sleep.
+void RuneStone(Vec3 at) {
+  GameObject* root = portaldemo::BuildPortalPiece(portaldemo::Piece::RuneStone, at, 180.f);
+  root->AddComponent<PlaceOnGround>();
+  auto* stone = root->GetComponent<Runestone_Controller>();
+  auto* t = Interactive(root, {1.f, 2.2f, 0.7f}, {0.f, 1.05f, 0.f});
+  t->mideventwait = 0.f;
+  t->lasteventwait = 0.f;
+  Ref<Runestone_Controller> s(stone);
+  t->TriggerEvents = {[s] { if (s) s->ToggleRuneStone(!s->activated); }};
+}
+
 void BlackHole(GameObject* player, Button* button) {
   GameObject* hole = CreateGameObject("BlackHole");
   Model("BlackHoleMesh", models::BlackHoleModel(), &hole->transform(), Vec3(0.f));
@@ -211,6 +225,7 @@ void BuildProps(Vec3 start, GameObject* player, Button* blackHoleButton) {
   AdBoard(start + Vec3(6.f, 0.f, -4.f));
   SpawnPad(start + Vec3(-6.f, 0.f, -3.f), start);
   Wisps(start + Vec3(0.f, 0.f, -7.f), player);
+  RuneStone(start + Vec3(3.f, 0.f, -10.f));
   BlackHole(player, blackHoleButton);
 }
 

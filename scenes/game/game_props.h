@@ -1,7 +1,7 @@
 // The game scene's interactive props, a little behind the player's start: a chest whose lid
 // opens, a lever that turns a revolving gate, an ad board that hides offline, a one-shot spawn
-// pad that sends the player far away, wisps that flicker up one at a time, and the black hole
-// that a rewarded video places in front of or behind the player.
+// pad that sends the player far away, wisps that flicker up one at a time, a rune stone that
+// wakes when used, and the black hole that a rewarded video places in front of or behind the player.
 #pragma once
 #include "platform/core/math.h"
 #include "platform/core/object.h"
