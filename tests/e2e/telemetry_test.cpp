@@ -51,6 +51,8 @@ TEST(Telemetry, ARemoteConfigFileChangesTheValuesTheGameReads) {
             (eng::Json{{"Ad_AllScreen", true}, {"timerAD", 25}, {"Use_AppOpen_Ad", false}, {"Rate_us_popup", 120},
                        {"adDelayTime_sdk", 12}, {"deviceIds", {"null-device"}}}));
   EXPECT_NE(r.output.find("Id Found Enabling All logs."), std::string::npos) << "headless runs are \"null-device\"";
+  EXPECT_EQ(e2e::Brikora("telemetry-no-file", "--headless --frames 2 --remote-config").exitCode, 2)
+      << "the flag needs its file";
 }
 
 TEST(Telemetry, UnavailableAnalyticsSendNothingAndTheGameGoesOn) {
