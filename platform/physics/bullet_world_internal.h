@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/physics/grid_triangle_shape.h"
 #include "platform/physics/physics_world.h"
 
 namespace eng {
@@ -23,13 +22,15 @@ inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform MakePose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
-// The shape over a collider's triangle data: the data itself when unscaled, else a scaled copy.
+// The BVH shape over a collider's triangle data: the data itself when unscaled, else a scaled
+// copy.
 struct TriangleMesh {
   TriangleDataPtr source;  // what it was built from (kept alive: unscaled shapes point into it)
   Vec3 scale{1.f};
-  std::vector<float> vertices;   // x, y, z per vertex, scaled copies only
-  std::vector<uint32_t> indices;  // three per triangle, when some of the source's are out of range
-  std::unique_ptr<GridTriangleShape> shape;
+  std::vector<btScalar> vertices;  // x, y, z per vertex, scaled copies only
+  std::vector<int> indices;        // three per triangle, when the source's are out of range
+  std::unique_ptr<btTriangleIndexVertexArray> array;
+  std::unique_ptr<btBvhTriangleMeshShape> shape;
 };
 
 enum class ProxyKind : uint8_t { Static, Body, Trigger, Character };
