@@ -31,6 +31,12 @@ struct TriangleMesh {
   std::vector<int> indices;        // three per triangle, when the source's are out of range
   std::unique_ptr<btTriangleIndexVertexArray> array;
   std::unique_ptr<btBvhTriangleMeshShape> shape;
+
+  // Whether `p` (in the shape's space) lies on triangle t, at most `tolerance` outside its
+  // edges. Bullet's own ray test lets a hit lie outside a triangle by a margin that grows with
+  // the triangle (about 1.5 mm beyond a 16-unit face), so large faces catch rays that graze past
+  // them; ray hits are checked against this instead, as tight for every triangle.
+  bool Holds(int t, Vec3 p, float tolerance) const;
 };
 
 enum class ProxyKind : uint8_t { Static, Body, Trigger, Character };

@@ -12,6 +12,7 @@ using namespace physics_internal;
 namespace {
 
 constexpr float kMaxRayLength = 1e5f;   // an "infinite" ray, metres
+constexpr float kRayEdgeTolerance = 1e-4f;  // metres a mesh hit may lie outside its triangle
 
 struct RayCallback : btCollisionWorld::RayResultCallback {
   uint32_t mask;
@@ -31,6 +32,13 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     // Read live: a field set after AddComponent reaches the world only at the next step.
     if (!c || (c->isTrigger && !triggers) || !(mask & Layers::Mask(c->layer()))) return m_closestHitFraction;
     if (!all && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    // A hit on a static mesh's triangle counts only within 0.1 mm of the triangle's edges (see
+    // TriangleMesh::Holds); a ray grazing past a large face goes on to what lies behind it.
+    if (p->kind == ProxyKind::Static && c->kind() == ColliderKind::Mesh && part >= 0 && !p->meshes.empty() &&
+        p->meshes[0]) {
+      const btVector3 local = r.m_collisionObject->getWorldTransform().invXform(from.lerp(to, r.m_hitFraction));
+      if (!p->meshes[0]->Holds(part, FromBt(local), kRayEdgeTolerance)) return m_closestHitFraction;
+    }
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.length2() > 0) n.normalize();

@@ -76,6 +76,26 @@ float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 namespace physics_internal {
 
+bool TriangleMesh::Holds(int t, Vec3 p, float tolerance) const {
+  const size_t count = indices.empty() ? source->indices.size() / 3 : indices.size() / 3;
+  if (t < 0 || size_t(t) >= count) return true;  // not a triangle of ours: leave it to Bullet
+  Vec3 v[3];
+  for (int k = 0; k < 3; ++k) {
+    const uint32_t i = indices.empty() ? source->indices[size_t(t) * 3 + k] : uint32_t(indices[size_t(t) * 3 + k]);
+    v[k] = vertices.empty() ? source->positions[i]
+                            : Vec3(vertices[size_t(i) * 3], vertices[size_t(i) * 3 + 1], vertices[size_t(i) * 3 + 2]);
+  }
+  const Vec3 n = glm::cross(v[1] - v[0], v[2] - v[0]);
+  const float nl = glm::length(n);
+  if (!(nl > 0.f)) return true;
+  for (int k = 0; k < 3; ++k) {
+    const Vec3 e = v[(k + 1) % 3] - v[k];
+    // In-plane distance of p from the edge's line, positive inside.
+    if (glm::dot(n, glm::cross(e, p - v[k])) < -tolerance * nl * glm::length(e)) return false;
+  }
+  return true;
+}
+
 // Bodies sliding or landing on a triangle mesh catch on the edges between its coplanar
 // triangles (the contact normal tilts there). Chunk meshes are flat faces, so a contact with a
 // mesh triangle takes that triangle's face normal. This costs nothing at build time, unlike

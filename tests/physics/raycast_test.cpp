@@ -135,6 +135,26 @@ TEST_F(PhysicsTest, MeshColliderRebuildIsSeenAtOnce) {
   EXPECT_NEAR(hit.point.y, 2.f, 1e-4f);
 }
 
+// A large triangle takes rays exactly to its edges, as a small one does: a ray grazing 1 mm past
+// the edge of a 16-unit face misses it (Bullet's own test would take it), one just inside hits.
+TEST_F(PhysicsTest, RaysGrazingALargeFaceMissPastItsEdge) {
+  auto quad = std::make_shared<TriangleData>();
+  // The face, and a small triangle well away from the rays that widens the shape's bounds
+  // beyond the face's edge (as the rest of a chunk would).
+  quad->positions = {{0, 0, 0}, {16, 0, 0}, {0, 0, 16}, {16, 0, 16}, {17, 3, 0}, {17.1f, 3, 0}, {17, 3, 0.1f}};
+  quad->indices = {0, 1, 2, 3, 2, 1, 4, 5, 6};
+  quad->RecalculateBounds();
+  Object("Floor")->AddComponent<MeshCollider>()->SetTriangles(quad);
+  const Vec3 dir = glm::normalize(Vec3(1, -1, 0.3f));
+  for (float edgeX : {16.001f, 15.9999f, 16.0005f}) {
+    SCOPED_TRACE(edgeX);
+    const Vec3 aim(edgeX, 0, 7.3f);
+    const bool inside = edgeX > 0.f && edgeX < 16.f;
+    RaycastHit hit;
+    EXPECT_EQ(Physics::Raycast(aim - dir * 5.f, dir, 10.f, hit), inside);
+  }
+}
+
 TEST_F(PhysicsTest, StaticColliderFollowsItsTransformAtTheStep) {
   GameObject* box = Object("Box", {0, 0, 0});
   box->AddComponent<BoxCollider>();

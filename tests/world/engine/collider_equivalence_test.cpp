@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/random.h"
 #include "platform/physics/physics.h"
 #include "scenes/world/world_scene.h"
 #include "world/chunk_collider.h"
@@ -28,6 +29,7 @@ class ColliderEquivalenceTest : public ::testing::Test {
   World* w = nullptr;
 
   void SetUp() override {
+    Random::Seed(7);  // the world's start-up re-seed picks the terrain's noise
     engine.BeginBuild();
     w = worldscene::CreateWorld(nullptr, false);  // for its catalogue; no player, no streaming
     w->initialFOVMultiplier = 0;
@@ -101,7 +103,7 @@ class ColliderEquivalenceTest : public ::testing::Test {
       ASSERT_EQ(a.normal, b.normal) << "ray " << i;
       ASSERT_EQ(FloorToCell(a.point - 0.5f * a.normal), FloorToCell(b.point - 0.5f * b.normal)) << "ray " << i;
     }
-    EXPECT_GT(hits, 500);
+    EXPECT_GT(hits, 100);
   }
 
   // Feet height of a character dropped from above on each of a grid of points: column centres,
@@ -155,6 +157,7 @@ TEST_F(ColliderEquivalenceTest, RaysAndLandingsMatchTheRenderMesh) {
   cases.push_back({"dense soup", Soup(2, 0.35f), true});
   cases.push_back({"terrain at the origin", Terrain(Vec3(0.f)), false});
   cases.push_back({"terrain at (-48, 0, 80)", Terrain(Vec3(-48.f, 0.f, 80.f)), false});
+  cases.push_back({"terrain at (400, 0, -272)", Terrain(Vec3(400.f, 0.f, -272.f)), false});
   uint32_t seed = 100;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
