@@ -2,9 +2,10 @@
 """Kills the game at random moments of its start-up load and checks every save file left behind.
 
 Each round starts `brikora --headless` on a data folder holding a stored record (12,345 coins,
-every tool, block and avatar unlocked), kills it with SIGKILL at a random moment of the window in
-which the start-up load rewrites the save file, and compares the file left with the stored one
-byte for byte. Half the rounds keep the settings store, half start without it (a wiped store).
+every tool, block and avatar unlocked), waits until the start-up load first rewrites the save file,
+kills the game with SIGKILL at a random moment of the load's burst of rewrites (its length is
+measured first), and compares the file left with the stored one byte for byte. Half the rounds
+keep the settings store, half start without it (a wiped store).
 
     python3 scripts/kill-during-load.py [--kills 1000] [--exe build/app/brikora]
 """
@@ -35,7 +36,8 @@ def prepare(folder, stored_path, with_settings):
 
 def start(exe, folder):
     env = dict(os.environ, SDL_AUDIODRIVER='dummy', SDL_VIDEODRIVER='offscreen')
-    return subprocess.Popen([exe, '--headless', '--frames', '1', '--data-dir', folder],
+    # Many frames: the game is still running whenever the kill comes.
+    return subprocess.Popen([exe, '--headless', '--frames', '100000', '--data-dir', folder],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
 
 
@@ -51,7 +53,7 @@ def calibrate(exe, stored_path, work, runs=5):
         p = start(exe, folder)
         changes = []
         seen = before
-        while p.poll() is None:
+        while p.poll() is None and time.monotonic() - t0 < 20:
             try:
                 m = os.stat(save).st_mtime_ns
             except FileNotFoundError:
@@ -68,6 +70,8 @@ def calibrate(exe, stored_path, work, runs=5):
                 end = c
             firsts.append(changes[0])
             lasts.append(end)
+        p.kill()
+        p.wait()
     if not firsts:
         sys.exit('the game never rewrote the save file during start-up')
     return min(firsts), max(lasts)
@@ -89,36 +93,45 @@ def main():
             sys.exit('save write failed: ' + w.stderr.decode())
         stored = open(stored_path, 'rb').read()
         first, last = calibrate(exe, stored_path, work)
-        # Aim at the load, with a margin either side that takes in its first and last write.
-        lo, hi = max(0.0, first - 0.02), last + 0.02
-        print('load window: first write %.3f s, last write %.3f s after the start; kills in [%.3f, %.3f] s'
-              % (first, last, lo, hi))
-        bad = rewritten = finished = 0
+        # The load's rewrites last about this long; kills go anywhere in it, plus a margin after.
+        length = max(last - first, 0.01) * 1.2
+        print('load: first rewrite %.3f s after the start, burst of rewrites %.3f s long; kills up to %.3f s '
+              'after the first rewrite' % (first, last - first, length))
+        bad = early = finished = missed = 0
         for k in range(a.kills):
             folder = os.path.join(work, 'k%d' % k)
             prepare(folder, stored_path, k % 2 == 0)
             save = os.path.join(folder, 'GameData.fun')
             before = os.stat(save).st_mtime_ns
             p = start(exe, folder)
-            time.sleep(random.uniform(lo, hi))
+            t0 = time.monotonic()
+            while p.poll() is None and time.monotonic() - t0 < 20:
+                try:
+                    if os.stat(save).st_mtime_ns != before:
+                        break
+                except FileNotFoundError:
+                    pass
+            else:
+                missed += 1  # never saw a rewrite: the kill below still checks the file
+            delay = random.uniform(0, length)
+            early += delay < (last - first)
+            time.sleep(delay)
             if p.poll() is not None:
                 finished += 1
             p.send_signal(signal.SIGKILL)
             p.wait()
             try:
                 left = open(save, 'rb').read()
-                after = os.stat(save).st_mtime_ns
             except OSError as e:
-                left, after = None, before
+                left = None
                 print('kill %d: %s' % (k, e))
-            rewritten += after != before
             if left != stored:
                 bad += 1
-                shutil.copyfile(save, os.path.join(work, '..', 'bk-kill-bad-%d.fun' % k)) if left else None
                 print('kill %d: the file left does not hold the stored record' % k)
             shutil.rmtree(folder, ignore_errors=True)
-        print('%d kills: %d left a file not holding the stored record; %d landed after the load had begun '
-              'rewriting the file, %d after the game had already ended' % (a.kills, bad, rewritten, finished))
+        print('%d kills: %d left a file not holding the stored record; %d came inside the measured burst of '
+              'rewrites, %d after the game had ended, %d without a rewrite seen first'
+              % (a.kills, bad, early, finished, missed))
         return 1 if bad else 0
     finally:
         shutil.rmtree(work, ignore_errors=True)
