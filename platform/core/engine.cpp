@@ -151,6 +151,7 @@ void Engine::Shutdown() {
 GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(std::move(name)));
   GameObject* g = objects_.back().get();
+  g->serial_ = nextObjectSerial_++;
   g->sceneHandle_ = activeScene_;
   if (parent) g->transform().SetParent(parent, false);
   return g;
@@ -200,12 +201,32 @@ void Engine::NotifyEnable(Component* c) {
   if (c->enableNotified_) return;
   c->enableNotified_ = true;
   c->OnEnable();
+  // Copy: a watcher may add or remove watchers.
+  if (c->enableNotified_ && !watchers_.empty())
+    for (ComponentWatcher* w : std::vector<ComponentWatcher*>(watchers_)) w->ComponentEnabled(c);
 }
 
 void Engine::NotifyDisable(Component* c) {
   if (!c->enableNotified_) return;
   c->enableNotified_ = false;
   c->OnDisable();
+  if (!c->enableNotified_ && !watchers_.empty())
+    for (ComponentWatcher* w : std::vector<ComponentWatcher*>(watchers_)) w->ComponentDisabled(c);
+}
+
+void Engine::AddComponentWatcher(ComponentWatcher* w) {
+  if (!w || std::find(watchers_.begin(), watchers_.end(), w) != watchers_.end()) return;
+  watchers_.push_back(w);
+  for (const auto& g : objects_)
+    for (const auto& c : g->components_)
+      if (c->enableNotified_ && !c->destroyed_) w->ComponentEnabled(c.get());
+}
+
+void Engine::RemoveComponentWatcher(ComponentWatcher* w) { std::erase(watchers_, w); }
+
+bool Engine::CreationOrder(const Component* a, const Component* b) {
+  const uint64_t oa = a->gameObject_->serial_, ob = b->gameObject_->serial_;
+  return oa != ob ? oa < ob : a->slot_ < b->slot_;
 }
 
 void Engine::OnActivationChanged(GameObject* root) {
@@ -290,6 +311,7 @@ void Engine::DestroyComponentNow(Component* c) {
   CancelInvoke(c, nullptr);
   if (c->awoken_) c->OnDestroy();
   c->destroyed_ = true;
+  c->gameObject_->lookups_.clear();  // cached look-ups may name it
   c->life_->alive = false;
 }
 

@@ -11,8 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +29,18 @@ class EngineSystem {
   virtual void OnSceneUnloading(const std::string& scene) {}
   virtual void OnSceneLoaded(const std::string& scene) {}
   virtual void OnShutdown() {}
+};
+
+// Told of every component that becomes active and enabled (after its OnEnable) and of every one
+// that stops being so (after its OnDisable): systems keep the components they drive this way
+// instead of searching every object each frame. Main thread only.
+class ComponentWatcher {
+ public:
+  virtual void ComponentEnabled(Component* c) = 0;
+  virtual void ComponentDisabled(Component* c) = 0;
+
+ protected:
+  ~ComponentWatcher() = default;
 };
 
 class Engine {
@@ -104,7 +114,7 @@ class Engine {
   // engine, default-made on first use, destroyed with the engine after its objects and systems.
   template <class T>
   T& RunState() {
-    std::unique_ptr<RunStateBase>& slot = runState_[std::type_index(typeid(T))];
+    std::unique_ptr<RunStateBase>& slot = runState_[&kTypeKey<T>];
     if (!slot) slot = std::make_unique<RunStateOf<T>>();
     return static_cast<RunStateOf<T>*>(slot.get())->value;
   }
@@ -114,6 +124,15 @@ class Engine {
     Engine* e = Current();
     return e ? &e->RunState<T>() : nullptr;
   }
+
+  // --- Component watchers ---
+  // A watcher added while components are already enabled is told of each of them at once, in
+  // creation order. Remove it before it goes (systems do so when they are destroyed).
+  void AddComponentWatcher(ComponentWatcher* w);
+  void RemoveComponentWatcher(ComponentWatcher* w);
+  // Orders components as a walk of the objects in creation order, each object's components in
+  // the order they were added, would meet them.
+  static bool CreationOrder(const Component* a, const Component* b);
 
   // --- Objects ---
   GameObject* CreateObject(std::string name, Transform* parent);
@@ -189,7 +208,7 @@ class Engine {
   uint64_t StartInternal(Component* owner, Routine::Handle h);
 
   // First, so it outlives everything else: objects and systems use it while they go.
-  std::unordered_map<std::type_index, std::unique_ptr<RunStateBase>> runState_;
+  std::unordered_map<const void*, std::unique_ptr<RunStateBase>> runState_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;      // live components in creation order
@@ -202,6 +221,8 @@ class Engine {
   std::vector<DelayedCall> delayed_;
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<std::function<void()>> endOfFrame_;
+  std::vector<ComponentWatcher*> watchers_;
+  uint64_t nextObjectSerial_ = 1;
   bool destroyQueued_ = false;
   uint64_t nextRoutineId_ = 1;
   uint64_t nextDelayedSeq_ = 1;

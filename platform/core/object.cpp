@@ -169,6 +169,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  lookups_.clear();
   if (Engine* e = Engine::Current()) e->OnComponentAttached(raw);
 }
 

@@ -9,12 +9,18 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
 namespace eng {
+
+// A key per type, compared by address: one object per T in the whole program (an inline
+// variable), so keyed look-ups need neither type names nor string compares.
+template <class T>
+inline constexpr char kTypeKey = 0;
 
 enum class Space { Self, World };
 
@@ -163,6 +169,34 @@ class GameObject {
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+  // GetComponent / GetComponents for look-ups that run every frame (layout, drawing, pointer
+  // hits): the answer is remembered until a component is added to or destroyed on this object.
+  // Each entry pairs the component with its T view, so interfaces can be tested for enabled().
+  // The reference is good until the next component is added to or destroyed on this object.
+  template <class T>
+  struct Found {
+    Component* component;
+    T* as;
+  };
+  template <class T>
+  const std::vector<Found<T>>& CachedComponents() const {
+    const void* key = &kTypeKey<T>;
+    for (const auto& l : lookups_)
+      if (l.first == key) return static_cast<const Lookup<T>&>(*l.second).found;
+    auto l = std::make_unique<Lookup<T>>();
+    for (auto& c : components_)
+      if (!c->destroyed_)
+        if (auto* t = dynamic_cast<T*>(c.get())) l->found.push_back({c.get(), t});
+    const auto& found = l->found;
+    lookups_.emplace_back(key, std::move(l));
+    return found;
+  }
+  template <class T>
+  T* CachedComponent() const {
+    const auto& f = CachedComponents<T>();
+    return f.empty() ? nullptr : f.front().as;
+  }
+
   bool destroyed() const { return destroyPending_ || destroyed_; }
   const std::shared_ptr<Liveness>& liveness() const { return life_; }
   // Scene this object belongs to; -1 = kept across scene changes.
@@ -180,8 +214,18 @@ class GameObject {
     for (Transform* ch : transform_.children()) ch->gameObject()->CollectInChildren<T>(out, includeInactive);
   }
 
+  struct LookupBase {
+    virtual ~LookupBase() = default;
+  };
+  template <class T>
+  struct Lookup final : LookupBase {
+    std::vector<Found<T>> found;
+  };
+
   Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;
+  mutable std::vector<std::pair<const void*, std::unique_ptr<LookupBase>>> lookups_;
+  uint64_t serial_ = 0;  // creation order among the engine's objects
   std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>();
   int layer_ = 0;
   bool activeSelf_ = true;

@@ -1,6 +1,8 @@
 // Frame extraction from the scene, culling volume, presenting and screenshots.
 #include "platform/render/render_system.h"
 
+#include <algorithm>
+
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
@@ -39,9 +41,35 @@ RenderSystem::RenderSystem(RenderHost host, Vec2i headlessViewport)
   }
   Vec2i vp = viewport();
   Input::SetScreenSize(Vec2(vp));
+  Watch();
 }
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+  if (watched_ && watched_ == Engine::Current()) watched_->RemoveComponentWatcher(this);
+}
+
+void RenderSystem::Watch() {
+  if (watched_) return;
+  watched_ = Engine::Current();
+  if (watched_) watched_->AddComponentWatcher(this);
+}
+
+void RenderSystem::OnShutdown() {
+  if (watched_) watched_->RemoveComponentWatcher(this);
+  watched_ = nullptr;
+  contributors_.clear();
+}
+
+void RenderSystem::ComponentEnabled(Component* c) {
+  auto* r = dynamic_cast<RenderContributor*>(c);
+  if (!r) return;
+  contributors_.push_back({c, r, dynamic_cast<Light*>(c)});
+  contributorsSorted_ = false;
+}
+
+void RenderSystem::ComponentDisabled(Component* c) {
+  std::erase_if(contributors_, [c](const Contributor& e) { return e.component == c; });
+}
 
 Vec2i RenderSystem::viewport() const {
   if (host_.window) return glm::max(host_.window->DrawableSize(), Vec2i(1));
@@ -94,17 +122,20 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
 
   Light* sun = rs.sun.get();
   if (sun && !(sun->isActiveAndEnabled() && sun->type == LightType::Directional)) sun = nullptr;
-  Engine* engine = Engine::Current();
-  if (engine) {
-    for (const auto& obj : engine->objects()) {
-      if (obj->destroyed() || !obj->activeInHierarchy()) continue;
-      for (const auto& comp : obj->components()) {
-        if (!comp->enabled()) continue;
-        if (!sun && rs.sun.get() == nullptr)
-          if (auto* l = dynamic_cast<Light*>(comp.get()); l && l->type == LightType::Directional) sun = l;
-        if (auto* r = dynamic_cast<RenderContributor*>(comp.get())) r->Contribute(ctx);
-      }
-    }
+  Watch();
+  // The frame lists keep the order of a walk over the objects, whichever was enabled first.
+  if (!contributorsSorted_) {
+    std::stable_sort(contributors_.begin(), contributors_.end(), [](const Contributor& a, const Contributor& b) {
+      return Engine::CreationOrder(a.component, b.component);
+    });
+    contributorsSorted_ = true;
+  }
+  // Copy: a component may be enabled or disabled while it contributes.
+  const std::vector<Contributor> active = contributors_;
+  for (const Contributor& e : active) {
+    if (e.component->gameObject()->destroyed()) continue;  // going at the end of this frame
+    if (!sun && rs.sun.get() == nullptr && e.light && e.light->type == LightType::Directional) sun = e.light;
+    e.contributor->Contribute(ctx);
   }
   if (sun) {
     f.sun.enabled = true;

@@ -1,6 +1,7 @@
 // RenderSystem: the engine system that turns the active scene into a RenderFrame each frame
 // (main camera, sun, settings, every active render component) and hands it to the backend,
-// then presents the window. Screenshots are taken between drawing and presenting.
+// then presents the window. Screenshots are taken between drawing and presenting. It learns of
+// the render components as they are enabled and disabled (a ComponentWatcher of the engine).
 #pragma once
 #include <functional>
 #include <memory>
@@ -13,8 +14,13 @@
 #include "platform/render/window.h"
 
 namespace eng {
+class Light;
+class RenderContributor;
+}  // namespace eng
 
-class RenderSystem : public EngineSystem {
+namespace eng {
+
+class RenderSystem : public EngineSystem, private ComponentWatcher {
  public:
   // Adds 2D draw data for this frame (the UI system registers one).
   using OverlayFn = std::function<void(UIDrawList& list, Vec2i viewport)>;
@@ -42,8 +48,23 @@ class RenderSystem : public EngineSystem {
   void PreUpdate() override;
   void Render() override;
   void OnSceneUnloading(const std::string& scene) override;
+  void OnShutdown() override;
 
  private:
+  // An enabled render component; `sun` when it is also a light.
+  struct Contributor {
+    Component* component;
+    RenderContributor* contributor;
+    Light* light;
+  };
+  void ComponentEnabled(Component* c) override;
+  void ComponentDisabled(Component* c) override;
+  // Starts watching the running engine (told at once of what is already enabled).
+  void Watch();
+
+  Engine* watched_ = nullptr;
+  std::vector<Contributor> contributors_;  // in the engine's creation order once sorted
+  bool contributorsSorted_ = true;
   RenderHost host_;
   Vec2i headlessViewport_;
   RenderFrame frame_;

@@ -9,7 +9,7 @@ bool Selectable::IsInteractable() const {
 
 void Selectable::ApplyTint() {
   Graphic* g = targetGraphic.get();
-  if (!g && gameObject()) g = gameObject()->GetComponent<Graphic>();
+  if (!g && gameObject()) g = gameObject()->CachedComponent<Graphic>();
   if (!g) return;
   if (!IsInteractable()) g->tint = disabledColor;
   else if (pressed_) g->tint = pressedColor;

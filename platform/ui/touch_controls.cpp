@@ -76,7 +76,7 @@ void TouchOnlyGroup::Awake() {
 }
 
 void TouchOnlyGroup::Update() {
-  auto* group = gameObject()->GetComponent<CanvasGroup>();
+  auto* group = gameObject()->CachedComponent<CanvasGroup>();
   if (!group) return;
   const bool on = alwaysShow || Input::touchScreen();
   group->alpha = on ? 1.f : 0.f;

@@ -132,7 +132,7 @@ void UISystem::Layout() {
     // A canvas inside another one is laid out as a plain element of the outer one.
     bool nested = false;
     for (Transform* p = c->transform().parent(); p && !nested; p = p->parent())
-      nested = p->gameObject()->GetComponent<Canvas>() != nullptr;
+      nested = p->gameObject()->CachedComponent<Canvas>() != nullptr;
     if (!nested) canvases.emplace_back(c, seq);
   }
   std::sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) {
@@ -152,7 +152,7 @@ void UISystem::Layout() {
 void UISystem::Visit(GameObject* g, const UIRect& parent, const UIXform& parentPx, const UIXform& canvasPx,
                      float alpha, bool interactable, bool blocks, bool isRoot) {
   if (!isRoot && !g->activeSelf()) return;
-  auto* rt = g->GetComponent<RectTransform>();
+  auto* rt = g->CachedComponent<RectTransform>();
   const UIRect rect = (isRoot || !rt) ? parent : ComputeRect(*rt, parent);
   UIXform x = parentPx;
   if (!isRoot) {
@@ -162,13 +162,13 @@ void UISystem::Visit(GameObject* g, const UIRect& parent, const UIXform& parentP
       x = parentPx.ScaledAbout(Vec2{rect.x, rect.y} + pivot * Vec2{rect.w, rect.h}, {s.x, s.y});
     }
   }
-  if (auto* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled()) {
+  if (auto* cg = g->CachedComponent<CanvasGroup>(); cg && cg->enabled()) {
     alpha *= Clamp01(cg->alpha);
     interactable = interactable && cg->interactable;
     blocks = blocks && cg->blocksRaycasts;
   }
   if (rt) rt->SetComputed(rect, x);
-  for (Selectable* s : g->GetComponents<Selectable>()) s->SetGroupAllows(interactable);
+  for (const auto& s : g->CachedComponents<Selectable>()) s.as->SetGroupAllows(interactable);
   nodes_.push_back({g, rt, rect, x, canvasPx, alpha, blocks, interactable});
   for (Transform* ch : g->transform().children())
     Visit(ch->gameObject(), rect, x, canvasPx, alpha, interactable, blocks, false);
@@ -186,7 +186,7 @@ void UISystem::Build(UIDrawList& out) {
   out.Clear();
   Layout();
   for (const Node& n : nodes_)
-    for (Selectable* s : n.obj->GetComponents<Selectable>()) s->ApplyTint();
+    for (const auto& s : n.obj->CachedComponents<Selectable>()) s.as->ApplyTint();
   UIDrawListBuilder b(out);
   const double now = Time::unscaledTime();
   for (const Node& n : nodes_) {
@@ -199,11 +199,10 @@ void UISystem::Build(UIDrawList& out) {
     ctx.fonts = fonts_.get();
     ctx.realTime = now;
     if (n.alpha <= 0.f || n.toPx.scale.x == 0.f || n.toPx.scale.y == 0.f) continue;
-    auto* gr = n.obj->GetComponent<Graphic>();
+    auto* gr = n.obj->CachedComponent<Graphic>();
     if (gr && gr->enabled()) gr->Populate(ctx);
-    for (const auto& c : n.obj->components())
-      if (c->enabled())
-        if (auto* o = dynamic_cast<IUIOverlay*>(c.get())) o->PopulateOverlay(ctx);
+    for (const auto& o : n.obj->CachedComponents<IUIOverlay>())
+      if (o.component->enabled()) o.as->PopulateOverlay(ctx);
   }
 }
 
@@ -213,7 +212,7 @@ GameObject* UISystem::Raycast(Vec2 px) const {
   for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
     const Node& n = *it;
     if (!n.blocks || n.toPx.scale.x == 0.f || n.toPx.scale.y == 0.f) continue;
-    auto* gr = n.obj->GetComponent<Graphic>();
+    auto* gr = n.obj->CachedComponent<Graphic>();
     if (!gr || !gr->enabled() || !gr->raycastTarget) continue;
     if (n.rect.Contains(n.toPx.Inverse(px))) return n.obj;
   }
@@ -222,17 +221,16 @@ GameObject* UISystem::Raycast(Vec2 px) const {
 
 GameObject* UISystem::HandlerFor(GameObject* hit) const {
   for (GameObject* g = hit; g && NodeOf(g); g = g->transform().parent() ? g->transform().parent()->gameObject() : nullptr)
-    for (const auto& c : g->components())
-      if (c->enabled() && dynamic_cast<IPointerHandler*>(c.get())) return g;
+    for (const auto& p : g->CachedComponents<IPointerHandler>())
+      if (p.component->enabled()) return g;
   return nullptr;
 }
 
 bool UISystem::Accepts(GameObject* h) const {
   const Node* n = NodeOf(h);
   if (!n || !n->interactable || !h->activeInHierarchy()) return false;
-  for (const auto& c : h->components())
-    if (c->enabled())
-      if (auto* p = dynamic_cast<IPointerHandler*>(c.get()); p && p->AcceptsPointer()) return true;
+  for (const auto& p : h->CachedComponents<IPointerHandler>())
+    if (p.component->enabled() && p.as->AcceptsPointer()) return true;
   return false;
 }
 
@@ -241,10 +239,8 @@ void UISystem::Send(GameObject* h, const PointerEvent& e, void (IPointerHandler:
   // Handlers may add components while they run: call the ones present now.
   std::vector<std::pair<IPointerHandler*, std::weak_ptr<Liveness>>> targets;
   const bool always = fn == &IPointerHandler::OnPointerUp;  // a release always reaches the press
-  for (const auto& c : h->components())
-    if (c->enabled())
-      if (auto* p = dynamic_cast<IPointerHandler*>(c.get()); p && (always || p->AcceptsPointer()))
-        targets.emplace_back(p, c->liveness());
+  for (const auto& p : h->CachedComponents<IPointerHandler>())
+    if (p.component->enabled() && (always || p.as->AcceptsPointer())) targets.emplace_back(p.as, p.component->liveness());
   for (auto& [p, life] : targets) {
     auto l = life.lock();
     if (l && l->alive) (p->*fn)(e);
@@ -257,9 +253,8 @@ std::vector<UISystem::ButtonInfo> UISystem::VisibleButtons() const {
   for (const Node& n : nodes_) {
     if (n.alpha <= 0.f || n.toPx.scale.x == 0.f || n.toPx.scale.y == 0.f || !n.obj->activeInHierarchy()) continue;
     bool button = false;
-    for (const auto& c : n.obj->components())
-      if (c->enabled())
-        if (auto* p = dynamic_cast<IPointerHandler*>(c.get()); p && p->IsButton()) button = true;
+    for (const auto& p : n.obj->CachedComponents<IPointerHandler>())
+      if (p.component->enabled() && p.as->IsButton()) button = true;
     if (!button) continue;
     UIRect r = n.toPx.Apply(n.rect);
     if (r.w < 0) r = {r.x + r.w, r.y, -r.w, r.h};

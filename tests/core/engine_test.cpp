@@ -1,6 +1,8 @@
 // Frame-loop behaviour: moment order, activation, destruction, routines and delayed calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -277,4 +279,64 @@ TEST_F(EngineTest, ClockScalesAndClampsStalls) {
   EXPECT_EQ(Time::frameCount(), 2);
   engine.SetTimeScale(-1.f);
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.5f);
+}
+
+namespace {
+// Records what a system would keep: the components it was told are active and enabled.
+struct Watcher final : ComponentWatcher {
+  std::vector<Component*> live;
+  void ComponentEnabled(Component* c) override { live.push_back(c); }
+  void ComponentDisabled(Component* c) override { std::erase(live, c); }
+};
+struct Other : Component {};
+}  // namespace
+
+// A watcher added late hears of what is already enabled; then it follows enabling, disabling,
+// deactivation of an ancestor and destruction, and creation order sorts the way a walk over the
+// objects meets their components.
+TEST_F(EngineTest, ComponentWatchersFollowWhatIsActiveAndEnabled) {
+  GameObject* a = CreateGameObject("a");
+  GameObject* b = CreateGameObject("b");
+  auto* b1 = b->AddComponent<Tracer>();
+  auto* a1 = a->AddComponent<Tracer>();
+  Watcher w;
+  engine.AddComponentWatcher(&w);
+  EXPECT_EQ(w.live, (std::vector<Component*>{a1, b1}));  // told in creation order
+  auto* a2 = a->AddComponent<Other>();                  // added later to the older object
+  std::vector<Component*> sorted = w.live;
+  std::sort(sorted.begin(), sorted.end(), Engine::CreationOrder);
+  EXPECT_EQ(sorted, (std::vector<Component*>{a1, a2, b1}));
+
+  a1->SetEnabled(false);
+  EXPECT_EQ(w.live, (std::vector<Component*>{b1, a2}));
+  b->transform().SetParent(&a->transform());
+  a->SetActive(false);
+  EXPECT_TRUE(w.live.empty());
+  a->SetActive(true);
+  a1->SetEnabled(true);
+  EXPECT_EQ(w.live.size(), 3u);
+  Destroy(b);
+  Frame();
+  EXPECT_EQ(w.live, (std::vector<Component*>{a2, a1}));
+  engine.RemoveComponentWatcher(&w);
+  a2->SetEnabled(false);
+  EXPECT_EQ(w.live.size(), 2u);
+}
+
+// Cached look-ups answer as GetComponent would, and forget what they knew when a component is
+// added or destroyed.
+TEST_F(EngineTest, CachedLookupsFollowAddedAndDestroyedComponents) {
+  GameObject* g = CreateGameObject("g");
+  EXPECT_EQ(g->CachedComponent<Tracer>(), nullptr);
+  auto* t1 = g->AddComponent<Tracer>();
+  auto* t2 = g->AddComponent<Tracer>();
+  EXPECT_EQ(g->CachedComponent<Tracer>(), t1);
+  EXPECT_EQ(g->CachedComponents<Component>().size(), 2u);
+  t1->SetEnabled(false);  // enabling does not change what a look-up finds
+  EXPECT_EQ(g->CachedComponent<Tracer>(), t1);
+  Destroy(t1);
+  Frame();
+  EXPECT_EQ(g->CachedComponent<Tracer>(), t2);
+  ASSERT_EQ(g->CachedComponents<Tracer>().size(), 1u);
+  EXPECT_EQ(g->CachedComponents<Tracer>()[0].component, t2);
 }
