@@ -29,6 +29,7 @@
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
+#include "platform/ui/ui_dialogs.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -131,6 +132,8 @@ int RunGame(const Options& o) {
     if (o.clockUtc) eng::WallClock::Set(double(*o.clockUtc));
     // A windowed game asks the real machine; simulated runs keep the null device's fixed answers.
     if (!simulated) eng::Services::SetDevice(eng::CreateDesktopDevice());
+    // Desktop alerts and the review prompt as dialogs of our own UI.
+    if (!simulated) eng::Services::SetNativeUI(eng::CreateUiDialogs());
     LocalServices services(o);
     SystemsConfig sc;
     sc.headless = o.headless;

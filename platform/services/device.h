@@ -45,6 +45,7 @@ class NullDevice final : public IDevice {
   bool quitAsked = false;
   bool screenAwake = false;
   bool online = true;
+  int reachabilityChecks = 0;  // InternetReachable calls (tests count the checks a frame)
   std::string uniqueId = "null-device";
   int apiLevel = 0;
   bool notificationPermission = true;
@@ -56,7 +57,10 @@ class NullDevice final : public IDevice {
   int SystemMemoryMB() override { return 4096; }
   int GraphicsMemoryMB() override { return 1024; }
   float BatteryLevel() override { return 1.f; }
-  bool InternetReachable() override { return online; }
+  bool InternetReachable() override {
+    ++reachabilityChecks;
+    return online;
+  }
   Vec2 ScreenSize() override { return {1280, 720}; }
   float ScreenDpi() override { return 96; }
   SafeArea SafeAreaRect() override { return {0, 0, 1280, 720}; }

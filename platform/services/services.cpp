@@ -76,3 +76,16 @@ void Reset() {
 }
 
 }  // namespace eng::Services
+
+namespace eng {
+const char* ReviewErrorName(ReviewError e) {
+  switch (e) {
+    case ReviewError::NoError: return "NoError";
+    case ReviewError::PlayStoreNotFound: return "PlayStoreNotFound";
+    case ReviewError::InvalidRequest: return "InvalidRequest";
+    case ReviewError::InternalError: return "InternalError";
+    case ReviewError::Canceled: return "Canceled";
+  }
+  return "Unknown";
+}
+}  // namespace eng

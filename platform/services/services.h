@@ -1,6 +1,7 @@
 // The outside services the game talks to, reached through one registry that the app fills.
 // Every slot starts with a null implementation, so tests and headless runs need nothing.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,20 +18,53 @@
 namespace eng {
 
 // Native dialogs and the store's in-app review.
+// The review runs in two steps, each ending with an error code (NoError on success): a request
+// for a review flow, which yields the review information, and the launch of that flow.
+enum class ReviewError { NoError, PlayStoreNotFound, InvalidRequest, InternalError, Canceled };
+const char* ReviewErrorName(ReviewError e);  // "NoError", "PlayStoreNotFound", ...
+struct ReviewInfo {
+  int64_t id = 0;
+};
+
 class INativeUI {
  public:
   virtual ~INativeUI() = default;
+  // A modal alert with one button; onClose runs (main thread) when the player closes it.
   virtual void ShowAlert(const std::string& title, const std::string& message, const std::string& button,
                          std::function<void()> onClose) = 0;
-  virtual void RequestReview(std::function<void(bool shown)> done) = 0;
+  virtual void RequestReviewFlow(std::function<void(ReviewError, ReviewInfo)> done) = 0;
+  virtual void LaunchReviewFlow(const ReviewInfo& info, std::function<void(ReviewError)> done) = 0;
 };
 
+// Alerts stay open until CloseAlert (as a player would leave them); the review steps answer at
+// once with the set codes.
 struct NullNativeUI final : INativeUI {
-  void ShowAlert(const std::string&, const std::string&, const std::string&, std::function<void()> onClose) override {
-    if (onClose) onClose();
+  struct Alert {
+    std::string title, message, button;
+    std::function<void()> onClose;
+  };
+  std::vector<Alert> alerts;  // open alerts, oldest first
+  int alertsShown = 0;
+  ReviewError requestError = ReviewError::NoError, launchError = ReviewError::NoError;
+  int reviewsLaunched = 0;
+  void ShowAlert(const std::string& t, const std::string& m, const std::string& b, std::function<void()> onClose) override {
+    ++alertsShown;
+    alerts.push_back({t, m, b, std::move(onClose)});
   }
-  void RequestReview(std::function<void(bool)> done) override {
-    if (done) done(false);
+  // Closes the oldest open alert; false when none is open.
+  bool CloseAlert() {
+    if (alerts.empty()) return false;
+    Alert a = std::move(alerts.front());
+    alerts.erase(alerts.begin());
+    if (a.onClose) a.onClose();
+    return true;
+  }
+  void RequestReviewFlow(std::function<void(ReviewError, ReviewInfo)> done) override {
+    if (done) done(requestError, ReviewInfo{requestError == ReviewError::NoError ? 1 : 0});
+  }
+  void LaunchReviewFlow(const ReviewInfo&, std::function<void(ReviewError)> done) override {
+    ++reviewsLaunched;
+    if (done) done(launchError);
   }
 };
 

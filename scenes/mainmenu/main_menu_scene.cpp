@@ -6,8 +6,10 @@
 
 #include "assets/textures/menu_art.h"
 #include "meta/menus/daily_reward.h"
+#include "meta/menus/internet_check.h"
 #include "meta/menus/main_menu.h"
 #include "meta/menus/mobile_keyboard_input.h"
+#include "meta/menus/rate_us_popup.h"
 #include "platform/core/object.h"
 #include "platform/ui/ui_factory.h"
 #include "scenes/mainmenu/loading_panel.h"
@@ -216,6 +218,49 @@ void BuildDailyReward(Transform* c, MainMenu* m) {
   Control(p, "Close", ui::Fixed({0.5f, 1}, {220, -40}, {400, 120}), "Close", 56.f, kGrey, [d] { if (d) d->Close(); });
 }
 
+// The rate prompt: five stars on a dimmed background, and the thank-you panel after a low
+// rating; "CloseRateUs" on either puts the background away.
+void BuildRatePrompt(Transform* c) {
+  GameObject* bg = nullptr;
+  Transform* p = Modal(c, "rateUsBG", {1200, 620}, "", &bg);
+  GameObject* root = CreateGameObject("RateUsPopup");
+  auto* rate = root->AddComponent<RateUsPopup>();
+  rate->rateUsBG = bg;
+  Ref<RateUsPopup> r(rate);
+  Ref<GameObject> bgRef(bg);
+
+  GameObject* stars = ui::CreateUIObject("rateUsPanel", p, ui::Stretch());
+  rate->rateUsPanel = stars;
+  Transform* st = &stars->transform();
+  Label(st, "RateTitle", ui::Fixed({0.5f, 0}, {0, 30}, {1100, 90}), "Enjoying Brikora?", 64.f)->fontStyle = FontStyle::Bold;
+  Label(st, "RateText", ui::Fixed({0.5f, 0}, {0, 130}, {1100, 70}), "Tap a star to rate the game", 44.f, {1, 1, 1, 0.85f});
+  const TexturePtr star = assets::MakeStarTexture();
+  for (int i = 0; i < 5; ++i) {
+    Button* b = Control(st, Arg("StarClick", i), ui::Fixed({0.5f, 0}, {-440.f + 220.f * i, 240}, {180, 180}), "", 10.f,
+                        {0.f, 0.f, 0.f, 0.f}, [r, i] { if (r) r->StarClick(i); });
+    ui::CreateImage(&b->transform(), "Empty", ui::Stretch(), {0.4f, 0.42f, 0.48f, 1.f}, star)->raycastTarget = false;
+    Image* filled = ui::CreateImage(&b->transform(), "stars(" + std::to_string(i) + ")", ui::Stretch(), kGold, star);
+    filled->raycastTarget = false;
+    filled->gameObject()->SetActive(false);
+    rate->stars.push_back(filled->gameObject());
+  }
+  Control(st, "CloseRateUs", ui::Fixed({0.5f, 1}, {0, -36}, {320, 100}), "Later", 44.f, kGrey,
+          [bgRef] { if (bgRef) bgRef->SetActive(false); });
+
+  GameObject* thanks = ui::CreateUIObject("thankYouPanel", p, ui::Stretch());
+  rate->thankYouPanel = thanks;
+  Transform* tt = &thanks->transform();
+  Label(tt, "ThanksTitle", ui::Fixed({0.5f, 0}, {0, 60}, {1100, 90}), "Thank you!", 70.f)->fontStyle = FontStyle::Bold;
+  Label(tt, "ThanksText", ui::Fixed({0.5f, 0}, {0, 200}, {1100, 140}), "We read every rating and keep\nmaking the game better.",
+        46.f);
+  Ref<GameObject> thanksRef(thanks);
+  Control(tt, "CloseThankYou", ui::Fixed({0.5f, 1}, {0, -36}, {320, 100}), "OK", 48.f, kGreen, [bgRef, thanksRef] {
+    if (thanksRef) thanksRef->SetActive(false);
+    if (bgRef) bgRef->SetActive(false);
+  });
+  thanks->SetActive(false);
+}
+
 }  // namespace
 
 void BuildMainMenuScene() {
@@ -236,7 +281,9 @@ void BuildMainMenuScene() {
   BuildDailyReward(c, menu);
   BuildSettings(c, menu);
   BuildExit(c, menu);
+  BuildRatePrompt(c);
   menu->LoadingPanel = BuildLoadingPanel(c, kToolSelectionScene);
+  CreateGameObject("InternetCheck")->AddComponent<InternetCheck>();
 }
 
 }  // namespace scenes
