@@ -215,6 +215,13 @@ void BuildPanels(Transform* c, GameHud& h) {
   Title(done, "Thank you!");
   h.offerOkButton = ui::CreateButton(done, "OfferOkButton", ui::Fixed({0.5f, 1}, {0, -40}, {320, 110}), "OK", 52.f, kGreen);
 
+  // Behind it the game crawls at a thousandth of its speed instead of stopping.
+  Transform* skip = Modal(c, "SkipPanel", {860, 420}, &h.skipPanel);
+  Title(skip, "Take a breath");
+  ui::CreateText(skip, "SkipText", ui::Fixed({0.5f, 0}, {0, 130}, {780, 120}), "The world waits for you.", 40.f);
+  h.skipContinueButton = ui::CreateButton(skip, "SkipContinueButton", ui::Fixed({0.5f, 1}, {0, -40}, {380, 110}),
+                                          "Continue", 48.f, kGreen);
+
   Transform* fail = Modal(c, "FailPanel", {1000, 560}, &h.failPanel);
   Title(fail, "You were defeated!")->color = {1.f, 0.45f, 0.4f, 1.f};
   ui::CreateText(fail, "FailText", ui::Fixed({0.5f, 0}, {0, 130}, {900, 150}),
@@ -244,6 +251,9 @@ GameHud BuildGameHud(const std::vector<TexturePtr>& materialIcons, const char* l
   // Corner-anchored controls and a centred bar: keep all of them apart on 4:3 tablets and 20:9 phones.
   h.canvas->expand = true;
   Transform* c = &canvasObj->transform();
+  // Under every control: the red flash of a hit.
+  h.hurtFlash = ui::CreateImage(c, "HurtFlash", ui::Stretch(), {0.8f, 0.05f, 0.05f, 0.f});
+  h.hurtFlash->raycastTarget = false;
   BuildCrosshair(c);
   BuildTopBar(c, h);
   BuildHealthBar(c, h);

@@ -51,6 +51,9 @@ struct GameHud {
   eng::Button* toolButton = nullptr;         // unlocks and equips a tool for a rewarded video
   eng::Button* blackHoleButton = nullptr;    // places the black hole for a rewarded video
   eng::Image* healthFill = nullptr;          // the health bar's fill (horizontal)
+  eng::Image* hurtFlash = nullptr;           // full-screen red, clear until the player is hit
+  eng::GameObject* skipPanel = nullptr;      // the slowed-time "skip" panel (GameManager_.SkipOpen)
+  eng::Button* skipContinueButton = nullptr; // closes it (GameManager_.SkipClose)
   eng::GameObject* failPanel = nullptr;      // shown when health runs out
   eng::Button* reviveButton = nullptr;       // revive here for a rewarded video
   eng::Button* respawnButton = nullptr;      // respawn at the start

@@ -30,7 +30,9 @@
 #include "player/managers/game_manager_.h"
 #include "player/managers/sorvelle_dialogue_manager.h"
 #include "player/managers/ui_manager.h"
+#include "assets/audio/game_sounds.h"
 #include "creatures/advanced_day_night_system.h"
+#include "creatures/damage_flash.h"
 #include "creatures/shooting_ai_spawner.h"
 #include "creatures/sky_follows_light.h"
 #include "creatures/target_health.h"
@@ -211,6 +213,14 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
   health->healthBarFill = hud.healthFill;
   health->failPanel = hud.failPanel;
   health->Loading = hud.loadingPanel->GetComponent<Loading>();
+  auto* flash = managers->AddComponent<DamageFlash>();
+  flash->health = health;
+  flash->flash = hud.hurtFlash;
+  auto* cry = managers->AddComponent<AudioSource>();
+  cry->clip = sounds::CreatureHurt();
+  cry->playOnAwake = false;
+  cry->volume = 0.7f;
+  flash->hurt = cry;
   Ref<TargetHealth> th(health);
   Bind(hud.reviveButton, [th] { if (th) th->AddHealth(kReviveHealth); });
   Bind(hud.respawnButton, [th] { if (th) th->Player_Spown(); });
@@ -219,6 +229,9 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
 
   auto* gm_ = managers->AddComponent<GameManager_>();
   gm_->LevelFailPanel = hud.failPanel;
+  gm_->skipPanel = hud.skipPanel;
+  Ref<GameManager_> managers_(gm_);
+  Bind(hud.skipContinueButton, [managers_] { if (managers_) managers_->SkipClose(); });
   gm_->PausePanel = hud.pausePanel;
   gm_->loading = hud.loadingPanel;
   gm_->Fade = hud.fade;

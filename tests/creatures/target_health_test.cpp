@@ -7,6 +7,7 @@
 #include "ads/ads_manager_brikora.h"
 #include "ads/free_mode_ad_brikora.h"
 #include "creature_fixture.h"
+#include "creatures/damage_flash.h"
 #include "creatures/shooting_ai_spawner.h"
 #include "meta/loading/loading.h"
 #include "platform/physics/character_controller.h"
@@ -193,6 +194,27 @@ TEST_F(HealthTest, ARespawnOrReviveDuringTheFadeNeverLeavesTimeStopped) {
     EXPECT_EQ(Time::timeScale(), 1.f);
     EXPECT_FALSE(panel->activeSelf());
   }
+}
+
+TEST_F(HealthTest, AHitFlashesTheViewRedAndTheFlashFadesInHalfASecond) {
+  Image* flash = nullptr;
+  DamageFlash* fx = nullptr;
+  Build([&] {
+    flash = CreateGameObject("Flash")->AddComponent<Image>();
+    fx = CreateGameObject("Fx")->AddComponent<DamageFlash>();
+    fx->health = health;
+    fx->flash = flash;
+  });
+  Frames(2);
+  EXPECT_FLOAT_EQ(flash->color.a, 0.f);
+  health->TakeDamage(10.f);
+  Frames(1);
+  EXPECT_NEAR(flash->color.a, fx->peakAlpha, 0.02f);
+  RunFor(0.5f);
+  EXPECT_FLOAT_EQ(flash->color.a, 0.f);
+  health->TakeDamage(-5.f);  // a heal does not flash
+  Frames(1);
+  EXPECT_FLOAT_EQ(flash->color.a, 0.f);
 }
 
 }  // namespace

@@ -74,6 +74,13 @@ TEST_F(CreatureSceneTest, TheSceneFillsTheManagersSlotsAndTheHealthWiring) {
   EXPECT_TRUE(GameManager_::Instance->Ai);
   EXPECT_TRUE(GameManager_::Instance->Ai->GetComponent<AIJumpOnBox>());
   EXPECT_EQ(GameManager_::Instance->LevelFailPanel.get(), health->failPanel.get());
+  // The skip panel slows time to a crawl; its Continue control gives full speed back.
+  ASSERT_TRUE(GameManager_::Instance->skipPanel);
+  GameManager_::Instance->SkipOpen();
+  EXPECT_FLOAT_EQ(Time::timeScale(), 0.001f);
+  ASSERT_TRUE(Press("SkipContinueButton"));
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1.f);
+  EXPECT_FALSE(GameManager_::Instance->skipPanel->activeSelf());
   EXPECT_TRUE(health->spawner);
   EXPECT_TRUE(health->Loading);
   EXPECT_TRUE(health->healthBarFill);
