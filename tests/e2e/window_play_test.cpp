@@ -50,11 +50,9 @@ class WindowPlay : public ::testing::Test {
  protected:
   XSession x;
 
-  void SetUp() override {
-    ASSERT_TRUE(x.StartServer(1280, 720)) << x.why();
-    // Straight into the game: the menus have a window walk of their own (window_menus_test).
-    ASSERT_TRUE(x.StartGame({"--seed", "7", "--scene", "Game"})) << x.why();
-  }
+  // Each test starts the game straight in the game scene: the menus have a window walk of their
+  // own (window_menus_test).
+  void SetUp() override { ASSERT_TRUE(x.StartServer(1280, 720)) << x.why(); }
   // Clicks the centre of the named button once the report shows it clickable with the cursor free
   // (and a few frames later, so the window has let the pointer go too), moving there first as a
   // hand does.
@@ -85,6 +83,7 @@ class WindowPlay : public ::testing::Test {
 };
 
 TEST_F(WindowPlay, ObjectiveWalkLookDigPlacePauseAndResume) {
+  ASSERT_TRUE(x.StartGame({"--seed", "7", "--scene", "Game"})) << x.why();
   // The objective panel holds time until OK.
   ASSERT_TRUE(Until("the game opens behind the objective", [](const Json& r) {
                 return r["active_scene"] == "Game" && Clickable(r, "ObjectiveOkButton") && r.contains("player");
@@ -156,6 +155,28 @@ TEST_F(WindowPlay, ObjectiveWalkLookDigPlacePauseAndResume) {
 }
 
 }  // namespace
+
+// With --touch the mouse is a finger: it presses the on-screen buttons, and holding Dig digs.
+TEST_F(WindowPlay, WithTouchTheMouseHoldsTheDigButton) {
+  ASSERT_TRUE(x.StartGame({"--seed", "7", "--scene", "Game", "--touch"})) << x.why();
+  ASSERT_TRUE(Until("the game opens behind the objective", [](const Json& r) {
+                return r["active_scene"] == "Game" && Clickable(r, "ObjectiveOkButton") && r.contains("player");
+              }, kSceneLimit).is_object());
+  ClickButton("ObjectiveOkButton");
+  // The start view looks at the ground ahead, within reach.
+  const Json ready = Until("the game runs with a block aimed at", [](const Json& r) {
+    return TimeScale(r) == 1.f && Clickable(r, "DigButton") && AimDistance(r) > 0.f;
+  });
+  ASSERT_TRUE(ready.is_object());
+  EXPECT_FALSE(CursorLocked(ready)) << "a touch screen never locks the cursor";
+  const Json rect = FindButton(ready, "DigButton")["rect"];
+  ASSERT_TRUE(x.MoveTo(rect[0].get<float>() + rect[2].get<float>() * 0.5f, rect[1].get<float>() + rect[3].get<float>() * 0.5f));
+  ASSERT_TRUE(x.Xdo({"mousedown", "1"}));
+  const Json dug = Until("holding Dig with the mouse digs", [](const Json& r) { return PlayerCount(r, "blocks_dug") >= 1; });
+  ASSERT_TRUE(x.Xdo({"mouseup", "1"}));
+  ASSERT_TRUE(dug.is_object());
+  EXPECT_EQ(x.StopGame(), 0) << x.GameLog();
+}
 
 // Without a display SDL would fall back to a driver that shows nothing and the game would run
 // unseen until killed (what `bash scripts/play.sh` did on a bare machine).
