@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -193,36 +194,29 @@ TEST_F(GDataTest, KillsDuringTheLoadAlwaysLeaveTheStoredRecord) {
   ASSERT_TRUE(SaveSystem::Save(stored));
   const std::vector<uint8_t> expected = *eng::ReadFile(SaveSystem::Path());
   std::mt19937 rng(2026);
-  int rewritten = 0;
   for (int round = 0; round < 150; ++round) {
-    struct stat before {};
-    ::stat(SaveSystem::Path().c_str(), &before);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
+    saves_.Take();
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       eng::Log::SetQuiet(true);
-      ::close(ready[1]);  // closing the pipe tells the parent that the loads begin
       for (;;) {  // load after load, so that a kill at any moment lands inside one
         GData::Instance = nullptr;
         Create();
       }
     }
-    ::close(ready[1]);
-    char c;
-    while (::read(ready[0], &c, 1) < 0 && errno == EINTR) {
-    }
-    ::close(ready[0]);
-    ::usleep(std::uniform_int_distribution<int>(0, 20000)(rng));
+    // The kill comes after the first rewrite of the round has been seen, at a random moment of
+    // that load or of the next ones.
+    bool rewritten = false;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         !rewritten && std::chrono::steady_clock::now() < until;)
+      if (!(rewritten = saves_.Take() > 0)) ::usleep(50);
+    ::usleep(std::uniform_int_distribution<int>(0, 10000)(rng));
     ::kill(pid, SIGKILL);
     ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
-    struct stat after {};
-    ::stat(SaveSystem::Path().c_str(), &after);
-    rewritten += after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec;
+    ASSERT_TRUE(rewritten) << "round " << round << ": the load never rewrote the file";
     ASSERT_EQ(eng::ReadFile(SaveSystem::Path()), expected) << "round " << round;
   }
-  EXPECT_GT(rewritten, 120) << "most kills must land after the first write of the load";
 }
 
 TEST_F(GDataTest, LoadAssignsInOrderKeepsStoredLengthsAndZeroFillsMissingArrays) {
