@@ -53,8 +53,7 @@ bool Chunk::Trim() {
   if (t_meshFilter) t_meshFilter->mesh = nullptr;
   if (t_meshCollider) t_meshCollider->SetTriangles(nullptr);
   t_mesh.reset();  // the renderer frees its GPU copy once the mesh is gone
-  pendingCollider_ = {};
-  colliderShape_ = 0;
+  pendingSurface_ = colliderShape_ = 0;
   trimmed_ = true;
   return true;
 }
@@ -206,12 +205,13 @@ void Chunk::GenerateChunkMeshInternal() {
     for (int32_t m : meshData.materials)
       materials.push_back(m >= 0 && m < static_cast<int32_t>(w->materials.size()) ? w->materials[m] : nullptr);
   t_meshRenderer->sharedMaterials = materials;
-  // The collider follows from the faces just meshed; the world decides when Bullet gets it.
-  ChunkColliderShape shape = BuildChunkCollider(t_mesh->vertices, cells.size);
+  // Whether the collider changes follows from the faces just meshed; the world decides when it
+  // is built (from the mesh as it is then).
+  const uint64_t surface = ChunkSurfaceHash(t_mesh->vertices);
   if (w) {
-    w->ColliderShapeChanged(this, std::move(shape));
+    w->ColliderShapeChanged(this, surface);
   } else {
-    pendingCollider_ = std::move(shape);
+    pendingSurface_ = surface;
     BuildCollider();
   }
 }
@@ -219,9 +219,8 @@ void Chunk::GenerateChunkMeshInternal() {
 void Chunk::BuildCollider() {
   colliderPending_ = false;
   if (!t_meshCollider) return;
-  colliderShape_ = pendingCollider_.hash;
-  t_meshCollider->SetTriangles(std::move(pendingCollider_.triangles));
-  pendingCollider_ = {};
+  colliderShape_ = pendingSurface_;
+  t_meshCollider->SetTriangles(t_mesh ? BuildChunkCollider(t_mesh->vertices, cells.size).triangles : nullptr);
 }
 
 eng::Routine Chunk::GenerateMap() {

@@ -131,8 +131,8 @@ class Chunk : public eng::Component {
   float hiddenAt_ = 0.f;
   int registryPosition_ = -1;  // position in World.chunkMap
   bool rebuildPending_ = false;
-  uint64_t colliderShape_ = 0;          // hash of the surface the collider holds
-  ChunkColliderShape pendingCollider_;  // surface of the last mesh, until the collider takes it
+  uint64_t colliderShape_ = 0;   // ChunkSurfaceHash of the surface the collider holds
+  uint64_t pendingSurface_ = 0;  // that of the last mesh, until the collider takes it
   World* world_ = nullptr;
   // The noise of the start-up generation, for the chunk's own first-frame generation.
   std::unique_ptr<TerrainNoise> startupNoise_;

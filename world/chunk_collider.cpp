@@ -25,6 +25,14 @@ struct Hasher {
 
 bool Whole(float v) { return v == std::floor(v); }
 
+uint64_t Mix64(uint64_t x) {  // splitmix64's finaliser
+  x ^= x >> 30;
+  x *= 0xbf58476d1ce4e5b9ull;
+  x ^= x >> 27;
+  x *= 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
 // Appends one rectangle on the plane where axis `a` is `k`, spanning [u0, u1) x [v0, v1) on the
 // two following axes (wound to face +a).
 void EmitRect(eng::TriangleData& out, int a, int k, int u0, int u1, int v0, int v1) {
@@ -41,6 +49,19 @@ void EmitRect(eng::TriangleData& out, int a, int k, int u0, int u1, int v0, int 
 }
 
 }  // namespace
+
+uint64_t ChunkSurfaceHash(const std::vector<eng::Vec3>& quadCorners) {
+  // A sum of one mixed value per face: the same for any order of the same faces.
+  uint64_t sum = 0;
+  for (size_t f = 0; f + 3 < quadCorners.size(); f += 4) {
+    uint32_t bits[9];
+    std::memcpy(bits, &quadCorners[f], sizeof bits);  // P0, P1, P2 (P3 follows from them)
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (uint32_t b : bits) h = Mix64(h ^ b);
+    sum += h | 1;  // never 0, so a chunk with faces never hashes like one without
+  }
+  return sum;
+}
 
 ChunkColliderShape BuildChunkCollider(const std::vector<eng::Vec3>& quadCorners, eng::Vec3i size) {
   ChunkColliderShape shape;

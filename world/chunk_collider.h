@@ -14,6 +14,11 @@ struct ChunkColliderShape {
   uint64_t hash = 0;               // of the merged surface: equal hashes, same collider
 };
 
+// A hash of the set of faces (their corners), whatever their order in the mesh and whatever
+// block they belong to: equal hashes, the same collider surface. 0 for no face. Cheap next to the
+// merge, so a rebuild can tell whether its collider changes before anyone builds it.
+uint64_t ChunkSurfaceHash(const std::vector<eng::Vec3>& quadCorners);
+
 // `quadCorners` holds four corners per face as the chunk mesher writes them (P0, P1, P2, P3,
 // with (P1 - P0) x (P2 - P0) pointing out of the block), in chunk-local units; `size` is the
 // chunk's cell extent. Faces off the cell grid (which the mesher never writes) are kept as they

@@ -114,11 +114,11 @@ class World : public eng::Component, public WorldSettings {
   eng::GameObject* InsertBlockParticlesAt(eng::Vec3i c, int32_t block) { return InsertBlockParticlesAt(c.x, c.y, c.z, block); }
 
   // --- A chunk's pipeline: cell edited -> rebuild requested -> mesh -> collider ---
-  // (world_pipeline.cpp). A new mesh's collider surface: when it equals the one the collider
-  // holds, nothing is built (a refresh that only turns grass into dirt keeps its collider);
-  // otherwise the collider is built at the end of this frame when physics can reach the chunk,
-  // else queued for a later frame (taking the latest surface when its turn comes).
-  void ColliderShapeChanged(Chunk* chunk, ChunkColliderShape shape);
+  // (world_pipeline.cpp). A new mesh's collider surface (its ChunkSurfaceHash): when it equals
+  // the one the collider holds, nothing is built (a refresh that only turns grass into dirt keeps
+  // its collider); otherwise the collider is merged and built at the end of this frame when
+  // physics can reach the chunk, else queued for a later frame (from the mesh as it is then).
+  void ColliderShapeChanged(Chunk* chunk, uint64_t surfaceHash);
   // Builds queued colliders, nearest first, within the frame budget; returns how many.
   int BuildQueuedColliders(bool all = false);
   size_t pendingColliders() const { return colliderQueue_.size(); }

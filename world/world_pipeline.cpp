@@ -113,14 +113,13 @@ bool World::RebuildNow(const Chunk* chunk) {
   return ColliderDistance(chunk) <= colliderReach || frameWorkMs() < frameBudgetMs;
 }
 
-void World::ColliderShapeChanged(Chunk* chunk, ChunkColliderShape shape) {
-  if (shape.hash == chunk->colliderShape_) {
+void World::ColliderShapeChanged(Chunk* chunk, uint64_t surfaceHash) {
+  chunk->pendingSurface_ = surfaceHash;
+  if (surfaceHash == chunk->colliderShape_) {
     // The collider already holds this surface; a build still waiting for an older one is void.
-    chunk->pendingCollider_ = {};
     chunk->colliderPending_ = false;
     return;
   }
-  chunk->pendingCollider_ = std::move(shape);
   if (chunk->colliderPending_) return;  // already waiting, near or far: it takes the latest
   chunk->colliderPending_ = true;
   if (ColliderDistance(chunk) <= colliderReach)
