@@ -11,24 +11,32 @@ using namespace eng;
 void ShootingAISpawner::Start() {
   lastPlayerPosition = PlayerPosition();
   RespawnAllObjects();
-  Ref<ShootingAISpawner> self(this);
-  reportSection_ = Report::AddSection("creatures", [self]() -> Json {
-    ShootingAISpawner* s = self.get();
-    if (!s) return nullptr;
-    int shots = 0, deaths = 0;
-    for (const Ref<GameObject>& g : s->objectsToSpawn)
-      if (g)
-        if (auto* c = g->GetComponent<AIJumpOnBox>()) {
-          shots += c->shotsFired;
-          deaths += c->deaths;
-        }
-    return Json{{"active", s->ActiveCount()}, {"shots", shots}, {"deaths", deaths}};
+}
+
+Json ShootingAISpawner::ReportJson() const {
+  int shots = 0, deaths = 0;
+  for (const Ref<GameObject>& g : objectsToSpawn)
+    if (g)
+      if (auto* c = g->GetComponent<AIJumpOnBox>()) {
+        shots += c->shotsFired;
+        deaths += c->deaths;
+      }
+  return Json{{"active", ActiveCount()}, {"shots", shots}, {"deaths", deaths}};
+}
+
+void CreatureReport::Start() {
+  Ref<CreatureReport> self(this);
+  section_ = Report::AddSection("creatures", [self]() -> Json {
+    CreatureReport* r = self.get();
+    if (!r) return nullptr;
+    if (!r->spawner) return Json{{"active", 0}, {"shots", 0}, {"deaths", 0}};
+    return r->spawner->ReportJson();
   });
 }
 
-void ShootingAISpawner::OnDestroy() {
-  if (reportSection_ >= 0) Report::RemoveSection(reportSection_);
-  reportSection_ = -1;
+void CreatureReport::OnDestroy() {
+  if (section_ >= 0) Report::RemoveSection(section_);
+  section_ = -1;
 }
 
 void ShootingAISpawner::Update() {

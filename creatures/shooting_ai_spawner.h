@@ -8,6 +8,7 @@
 // respawn of the player calls RespawnAllObjects.
 #pragma once
 #include "creatures/around_player_spawner.h"
+#include "platform/core/json.h"
 
 class ShootingAISpawner : public AroundPlayerSpawner {
  public:
@@ -15,7 +16,6 @@ class ShootingAISpawner : public AroundPlayerSpawner {
 
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
 
   // Places every managed object, active or not, in list order.
   void RespawnAllObjects();
@@ -25,7 +25,19 @@ class ShootingAISpawner : public AroundPlayerSpawner {
 
   // Hostile creatures active now, for the run report.
   int ActiveCount() const;
+  // {"active", "shots" fired since start, "deaths"} of the managed creatures.
+  eng::Json ReportJson() const;
+};
+
+// The run report's "creatures" section over a spawner, registered from the scene's start (the
+// spawner itself may wait, inactive, until the ground stands).
+class CreatureReport : public eng::Component {
+ public:
+  eng::Ref<ShootingAISpawner> spawner;
+
+  void Start() override;
+  void OnDestroy() override;
 
  private:
-  int reportSection_ = -1;
+  int section_ = -1;
 };

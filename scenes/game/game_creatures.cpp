@@ -162,6 +162,7 @@ CreatureSet BuildCreatures(GameObject* player, GameObject* target, const std::ve
   set.propSpawner->groundLayer = Layers::Mask(0);
 
   GameObject* starters = CreateGameObject("SpawnerStarters");
+  starters->AddComponent<CreatureReport>()->spawner = set.spawner;
   // The animals and their food stay where the scene put them until the player walks away.
   auto* props = starters->AddComponent<ActivateWhenGroundReady>();
   props->player = player;

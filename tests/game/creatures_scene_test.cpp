@@ -23,6 +23,7 @@
 #include "scenes/game/game_scene.h"
 #include "scenes/mainmenu/loading_panel.h"
 #include "tests/storage/temp_dir.h"
+#include "world/world.h"
 
 namespace {
 using namespace game_test;
@@ -96,6 +97,7 @@ TEST_F(CreatureSceneTest, TheSceneFillsTheManagersSlotsAndTheHealthWiring) {
 TEST_F(CreatureSceneTest, CreaturesArriveAroundThePlayerAfterAFirstLookAround) {
   RunFor(3.f);
   for (GameObject* c : Creatures()) EXPECT_FALSE(c->activeSelf()) << "not during the first seconds";
+  EXPECT_EQ(Report::Collect()["creatures"], (Json{{"active", 0}, {"shots", 0}, {"deaths", 0}}));
   RunFor(scenes::kCreatureArrivalSeconds);
   const Vec3 p = player->transform().position();
   for (GameObject* c : Creatures()) {
@@ -153,6 +155,13 @@ TEST_F(CreatureSceneTest, WhatFallsBelowTheWorldComesBackAboveIt) {
   ASSERT_TRUE(creature->activeSelf());
   GameObject* animal = Find("Pig");
   ASSERT_NE(animal, nullptr);
+  // Falling blocks come from the world's template, which the game scene gives a LimboTeleport.
+  World* w = World::currentWorld();
+  ASSERT_NE(w, nullptr);
+  const Vec3 p = player->transform().position();
+  GameObject* block = w->InsertGravityBlockAt(FloorToCell(p + Vec3(3.f, 6.f, 3.f)), World::sandDef());
+  ASSERT_NE(block, nullptr);
+  EXPECT_NE(block->GetComponent<LimboTeleport>(), nullptr);
   for (GameObject* g : {player, creature, animal}) {
     SCOPED_TRACE(g->name);
     const Vec3 at = g->transform().position();
