@@ -20,7 +20,7 @@ using namespace scenes::menu;
 
 Transform* Step(Transform* c, OtherSelection* s, int index, const std::string& title) {
   Image* panel = ui::CreatePanel(c, "selectionPanels(" + std::to_string(index) + ")",
-                                 ui::Fixed({0.5f, 0}, {0, 40}, {1700, 800}), kModal);
+                                 ui::Fixed({0.5f, 0}, {0, 40}, {1700, 740}), kModal);
   Text* t = Label(&panel->transform(), "Title", ui::Fixed({0.5f, 0}, {0, 24}, {1600, 90}), title, 66.f);
   t->fontStyle = FontStyle::Bold;
   panel->gameObject()->SetActive(index == 0);
@@ -67,7 +67,7 @@ void BuildPanels(Transform* c, OtherSelection* s) {
 
   Transform* p2 = Step(c, s, 2, "How to play");
   Label(p2, "Tips", ui::Fixed({0.5f, 0}, {0, 170}, {1400, 420}),
-        "Hold Dig to break the block you aim at.\nTap Place to build with the chosen block.\n"
+        "Hold Dig or the left mouse button to break a block.\nTap Place or right click to build.\n"
         "Coins buy new tools in the shop.\nWatch out for the hopping creatures!",
         50.f);
 
@@ -88,7 +88,7 @@ void BuildCharacterSelectionScene() {
   Control(c, "Back", ui::Fixed({0.5f, 1}, {-260, -40}, {420, 120}), "Back", 56.f, kGrey, [r] { if (r) r->Back(); });
   Control(c, "Select", ui::Fixed({0.5f, 1}, {260, -40}, {420, 120}), "Continue", 56.f, kGreen, [r] { if (r) r->Select(); });
 
-  Image* bar = ui::CreatePanel(c, "notification", ui::Fixed({0.5f, 0}, {0, 880}, {900, 80}), {0.f, 0.f, 0.f, 0.8f});
+  Image* bar = ui::CreatePanel(c, "notification", ui::Fixed({0.5f, 0}, {0, 795}, {900, 80}), {0.f, 0.f, 0.f, 0.8f});
   bar->raycastTarget = false;
   Label(&bar->transform(), "Text", ui::Stretch(20, 0, 20, 0), "", 44.f, {1.f, 0.6f, 0.55f, 1.f});
   bar->gameObject()->SetActive(false);

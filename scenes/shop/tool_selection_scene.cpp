@@ -78,7 +78,7 @@ void BuildStage(ToolSelection* shop) {
 
   GameObject* cam = CreateGameObject("Main Camera");
   cam->tag = "MainCamera";
-  cam->transform().SetPosition({0.f, 0.34f, -1.45f});
+  cam->transform().SetPosition({0.f, 0.24f, -1.75f});
   Camera* camera = cam->AddComponent<Camera>();
   camera->fieldOfView = 40.f;
   camera->nearClipPlane = 0.05f;
