@@ -10,13 +10,9 @@ AdController* AdController::Instance() {
 }
 
 void AdController::Awake() {
-  if (!instance) instance = this;
+  if (!instance) instanceSlot_.Claim();
 }
 
 void AdController::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
-
-AdController::~AdController() {
-  if (instance == this) instance = nullptr;
+  instanceSlot_.Release();
 }

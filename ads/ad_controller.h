@@ -9,17 +9,18 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 #include "telemetry/ad_controller_link.h"
 
 class AdController : public eng::Component, public AdControllerLink {
  public:
   // The registered controller, or null. The facade reads this quietly; Instance() logs.
   static inline AdController* instance = nullptr;
+  eng::StaticInstance<&AdController::instance> instanceSlot_{this};  // claims and clears it
   static AdController* Instance();
 
   void Awake() override;
   void OnDestroy() override;
-  ~AdController() override;
 
   // The base starts no service and takes no remote values.
   void StartAdController() override {}

@@ -6,16 +6,12 @@
 
 void AdsManager_Brikora::Awake() {
   if (instance) return;
-  instance = this;
+  instanceSlot_.Claim();
   eng::DontDestroyOnLoad(gameObject());
 }
 
 void AdsManager_Brikora::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
-
-AdsManager_Brikora::~AdsManager_Brikora() {
-  if (instance == this) instance = nullptr;
+  instanceSlot_.Release();
 }
 
 void AdsManager_Brikora::ShowTopBanner() {

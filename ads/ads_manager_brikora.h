@@ -6,17 +6,18 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 
 class AdsManager_Brikora : public eng::Component {
  public:
   // The first facade created; it is kept across scene changes. Later copies stay plain objects.
   static inline AdsManager_Brikora* instance = nullptr;
+  eng::StaticInstance<&AdsManager_Brikora::instance> instanceSlot_{this};  // claims and clears it
 
   std::string str = "GB_G1";  // placement text sent with every banner, MREC and full-screen request
 
   void Awake() override;
   void OnDestroy() override;
-  ~AdsManager_Brikora() override;
 
   void ShowTopBanner();
   void HideTopBanner();

@@ -13,16 +13,12 @@ void SetActive(const eng::Ref<eng::GameObject>& obj, bool on) {
 }
 }  // namespace
 
-void FreeModeAd_Brikora::Awake() { instance = this; }
+void FreeModeAd_Brikora::Awake() { instanceSlot_.Claim(); }
 
 void FreeModeAd_Brikora::Start() { ShowAD(); }
 
 void FreeModeAd_Brikora::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
-
-FreeModeAd_Brikora::~FreeModeAd_Brikora() {
-  if (instance == this) instance = nullptr;
+  instanceSlot_.Release();
 }
 
 void FreeModeAd_Brikora::ShowAD() {

@@ -6,10 +6,12 @@
 #include <functional>
 
 #include "platform/core/object.h"
+#include "platform/core/static_instance.h"
 
 class FreeModeAd_Brikora : public eng::Component {
  public:
   static inline FreeModeAd_Brikora* instance = nullptr;  // the last offer created
+  eng::StaticInstance<&FreeModeAd_Brikora::instance> instanceSlot_{this};  // claims and clears it
 
   eng::Ref<eng::GameObject> showAdPanel;      // proposes the video
   eng::Ref<eng::GameObject> adCompletePanel;  // shown after the offer was answered
@@ -22,7 +24,6 @@ class FreeModeAd_Brikora : public eng::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  ~FreeModeAd_Brikora() override;
 
   // Stops the running countdown, if any, and starts a new one from the beginning.
   void ShowAD();

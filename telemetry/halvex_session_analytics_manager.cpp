@@ -40,16 +40,12 @@ double RealNow() { return eng::Engine::Current() ? eng::Engine::Current()->unsca
 
 }  // namespace
 
-void HalvexSessionAnalyticsManager::Awake() { Instance = this; }
+void HalvexSessionAnalyticsManager::Awake() { instanceSlot_.Claim(); }
 
 void HalvexSessionAnalyticsManager::Start() { StartRoutine(Count()); }
 
 void HalvexSessionAnalyticsManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-
-HalvexSessionAnalyticsManager::~HalvexSessionAnalyticsManager() {
-  if (Instance == this) Instance = nullptr;
+  instanceSlot_.Release();
 }
 
 void HalvexSessionAnalyticsManager::EnableAllMilestones(bool on) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 #include "platform/ui/ui_event.h"
 
 class HalvexSessionAnalyticsManager : public eng::Component {
@@ -40,6 +41,7 @@ class HalvexSessionAnalyticsManager : public eng::Component {
 
   // The last component created (no uniqueness rule).
   static inline HalvexSessionAnalyticsManager* Instance = nullptr;
+  eng::StaticInstance<&HalvexSessionAnalyticsManager::Instance> instanceSlot_{this};  // claims and clears it
 
   // Raised at each milestone, sent or not; nothing in the game listens.
   using on1minute = eng::UIEvent<>;
@@ -77,7 +79,6 @@ class HalvexSessionAnalyticsManager : public eng::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  ~HalvexSessionAnalyticsManager() override;
 
   // Through the analytics manager, when it exists and its analytics are ready.
   void SendAnalytics(const std::string& eventName);

@@ -9,16 +9,12 @@
 
 AudioManagerNew* AudioManagerNew::Instance = nullptr;
 
-AudioManagerNew::~AudioManagerNew() {
-  if (Instance == this) Instance = nullptr;
-}
-
 void AudioManagerNew::Awake() {
   if (Instance && Instance != this) {
     eng::Destroy(gameObject());
     return;
   }
-  Instance = this;
+  instanceSlot_.Claim();
   eng::DontDestroyOnLoad(gameObject());
 
   if (!audioMixer)
@@ -43,7 +39,7 @@ void AudioManagerNew::Awake() {
 }
 
 void AudioManagerNew::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  instanceSlot_.Release();
 }
 
 AudioManagerNew::Sound* AudioManagerNew::Find(const std::string& name) {

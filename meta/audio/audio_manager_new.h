@@ -9,6 +9,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/mixer.h"
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 
 class AudioManagerNew : public eng::Component {
  public:
@@ -27,6 +28,7 @@ class AudioManagerNew : public eng::Component {
 
   // The registered manager or null; code that may run without one tests it and skips the sound.
   static AudioManagerNew* Instance;
+  eng::StaticInstance<&AudioManagerNew::Instance> instanceSlot_{this};  // claims and clears it
 
   MixerMode mixerMode = MixerMode::SingleSound;
   // Scene settings. A missing mixer falls back to the running audio system's, and unset groups
@@ -38,7 +40,6 @@ class AudioManagerNew : public eng::Component {
   // Name -> index into `sounds`; a later row with the same name wins. Built at creation.
   std::unordered_map<std::string, size_t> soundDict;
 
-  ~AudioManagerNew() override;
   void Awake() override;
   void OnDestroy() override;
 

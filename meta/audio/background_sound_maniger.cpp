@@ -8,21 +8,17 @@
 
 BackGroundSoundManiger* BackGroundSoundManiger::instance = nullptr;
 
-BackGroundSoundManiger::~BackGroundSoundManiger() {
-  if (instance == this) instance = nullptr;
-}
-
 void BackGroundSoundManiger::Awake() {
   if (instance && instance != this) {
     eng::Destroy(gameObject());
     return;
   }
-  instance = this;
+  instanceSlot_.Claim();
   eng::DontDestroyOnLoad(gameObject());
 }
 
 void BackGroundSoundManiger::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  instanceSlot_.Release();
 }
 
 void BackGroundSoundManiger::Start() {

@@ -6,6 +6,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 
 class BackGroundSoundManiger : public eng::Component {
  public:
@@ -13,8 +14,8 @@ class BackGroundSoundManiger : public eng::Component {
   eng::AudioSource* audioSource = nullptr;      // the player on this object, found at start
   int currentIndex = 0;
   static BackGroundSoundManiger* instance;
+  eng::StaticInstance<&BackGroundSoundManiger::instance> instanceSlot_{this};  // claims and clears it
 
-  ~BackGroundSoundManiger() override;
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

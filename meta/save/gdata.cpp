@@ -48,13 +48,9 @@ GameData::GameData(const GData& d)
 
 void SaveSystem::GameData(const GData& Data) { Save(::GameData(Data)); }
 
-GData::~GData() {
-  if (Instance == this) Instance = nullptr;
-}
-
 void GData::Awake() {
   if (!Instance) {
-    Instance = this;
+    instanceSlot_.Claim();
     eng::DontDestroyOnLoad(gameObject());
     HookAutoSave();
   } else {
@@ -84,7 +80,7 @@ void GData::Awake() {
 }
 
 void GData::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  instanceSlot_.Release();
 }
 
 void GData::HookAutoSave() {

@@ -7,6 +7,7 @@
 
 #include "meta/save/auto_save_value.h"
 #include "platform/core/component.h"
+#include "platform/core/static_instance.h"
 
 // One registered object, created in the first scene that holds it and kept across scene changes.
 // On creation it hooks SaveGameData to each of its 27 values, makes sure a save file exists and
@@ -17,6 +18,7 @@ class GData : public eng::Component {
   using IntArray = std::vector<int32_t>;
 
   static GData* Instance;
+  eng::StaticInstance<&GData::Instance> instanceSlot_{this};  // claims and clears it
 
   AutoSaveValue<int32_t> First_Mode_Current_Levels{0};
   AutoSaveValue<int32_t> First_Mode_Played_Levels{1};
@@ -47,7 +49,6 @@ class GData : public eng::Component {
   AutoSaveValue<IntArray> LevelsArray{DefaultLevels()};  // 1 = block unlocked, 20 blocks
   AutoSaveValue<IntArray> ModeArray{IntArray{1, 0, 0, 0}};  // 1 = avatar unlocked
 
-  ~GData() override;
 
   void Awake() override;
   void OnDestroy() override;

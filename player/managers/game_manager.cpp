@@ -27,14 +27,10 @@ void PauseOfferIfRewardedReady() {
 eng::GameObject* LoadingPanel() { return UIManager::Instance ? UIManager::Instance->loadingPanel.get() : nullptr; }
 }  // namespace
 
-void GameManager::Awake() { instance = this; }
+void GameManager::Awake() { instanceSlot_.Claim(); }
 
 void GameManager::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
-
-GameManager::~GameManager() {
-  if (instance == this) instance = nullptr;
+  instanceSlot_.Release();
 }
 
 void GameManager::Start() {

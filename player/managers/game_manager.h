@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/object.h"
+#include "platform/core/static_instance.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/selectable.h"
 #include "player/managers/block_interaction.h"
@@ -15,6 +16,7 @@ class MiniPlayer;
 class GameManager : public eng::Component {
  public:
   static inline GameManager* instance = nullptr;
+  eng::StaticInstance<&GameManager::instance> instanceSlot_{this};  // claims and clears it
 
   eng::Ref<eng::GameObject> world;              // root of the voxel world; activated at start
   eng::Ref<BlockInteraction> worldInteractor;  // dig and place: the scene's WorldInteractor
@@ -34,7 +36,6 @@ class GameManager : public eng::Component {
   void Start() override;
   void OnDisable() override;
   void OnDestroy() override;
-  ~GameManager() override;
 
   void OnPauseButtonClick();
   void OnRestartButtonClick();

@@ -14,15 +14,11 @@ void Show(const eng::Ref<eng::GameObject>& obj, bool on) {
 
 void GameManager_::Awake() {
   Show(ENV, true);
-  Instance = this;
+  instanceSlot_.Claim();
 }
 
 void GameManager_::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-
-GameManager_::~GameManager_() {
-  if (Instance == this) Instance = nullptr;
+  instanceSlot_.Release();
 }
 
 void GameManager_::Pause() {

@@ -4,6 +4,7 @@
 // Independent of GameManager's own pause toggle.
 #pragma once
 #include "platform/core/object.h"
+#include "platform/core/static_instance.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 
@@ -11,6 +12,7 @@ class GameManager_ : public eng::Component {
  public:
   eng::Ref<eng::GameObject> Ai;  // the creature Ai_Spown places
   static inline GameManager_* Instance = nullptr;
+  eng::StaticInstance<&GameManager_::Instance> instanceSlot_{this};  // claims and clears it
   eng::Ref<eng::GameObject> LevelFailPanel;
   eng::Ref<eng::GameObject> LevelCompletePanel;  // held for the scene
   eng::Ref<eng::GameObject> PausePanel;
@@ -28,7 +30,6 @@ class GameManager_ : public eng::Component {
 
   void Awake() override;
   void OnDestroy() override;
-  ~GameManager_() override;
 
   void Pause();
   void Resume();

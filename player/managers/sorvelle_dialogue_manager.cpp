@@ -5,14 +5,10 @@
 
 #include "platform/core/engine.h"
 
-void Sorvelle_DialogueManager::Awake() { Instance = this; }
+void Sorvelle_DialogueManager::Awake() { instanceSlot_.Claim(); }
 
 void Sorvelle_DialogueManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-
-Sorvelle_DialogueManager::~Sorvelle_DialogueManager() {
-  if (Instance == this) Instance = nullptr;
+  instanceSlot_.Release();
 }
 
 void Sorvelle_DialogueManager::LoadDialogue(const std::string& _Dialogue) {

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "platform/core/object.h"
+#include "platform/core/static_instance.h"
 #include "platform/ui/graphic.h"
 
 class Sorvelle_DialogueManager : public eng::Component {
  public:
   static inline Sorvelle_DialogueManager* Instance = nullptr;
+  eng::StaticInstance<&Sorvelle_DialogueManager::Instance> instanceSlot_{this};  // claims and clears it
 
   eng::Ref<eng::Text> Dialogue;            // receives the typed letters
   std::string Sentence;                    // held for the scene
@@ -20,7 +22,6 @@ class Sorvelle_DialogueManager : public eng::Component {
 
   void Awake() override;
   void OnDestroy() override;
-  ~Sorvelle_DialogueManager() override;
 
   // Each restarts the typing with the new text; they differ only in what happens to the panel.
   void LoadDialogue(const std::string& _Dialogue);           // panel shown through ShowDialoguePanel

@@ -28,16 +28,12 @@ void Reshow(const eng::Ref<eng::GameObject>& panel) {
 }
 }  // namespace
 
-void UIManager::Awake() { Instance = this; }
+void UIManager::Awake() { instanceSlot_.Claim(); }
 
 void UIManager::Start() { StartRoutine(StartRoutineHud()); }
 
 void UIManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
-}
-
-UIManager::~UIManager() {
-  if (Instance == this) Instance = nullptr;
+  instanceSlot_.Release();
 }
 
 eng::Routine UIManager::StartRoutineHud() {

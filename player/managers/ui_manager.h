@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/static_instance.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 
 class UIManager : public eng::Component {
  public:
   static inline UIManager* Instance = nullptr;
+  eng::StaticInstance<&UIManager::Instance> instanceSlot_{this};  // claims and clears it
 
   eng::Ref<eng::Image> filler;                // dig-hold progress, fill 0..1 (set by the dig button)
   std::string objectiveString;                // objective shown when the scene opens
@@ -37,7 +39,6 @@ class UIManager : public eng::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  ~UIManager() override;
 
   void ButtonClickSound();
   void UpdateCoinsText();

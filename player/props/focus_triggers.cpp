@@ -76,7 +76,7 @@ void PlayerRaycaster::HandleRaycast() {
   RaycastHit hit;
   Pellmar_RaycastTriggerEvent* found = nullptr;
   if (Physics::Raycast(t.position(), t.forward(), interactDistance, hit, kAllLayers))
-    if (GameObject* g = hit.gameObject()) found = g->GetComponent<Pellmar_RaycastTriggerEvent>();
+    if (GameObject* g = hit.gameObject()) found = g->CachedComponent<Pellmar_RaycastTriggerEvent>();
   if (!found) {
     ClearFocus();
     return;

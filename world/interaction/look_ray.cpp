@@ -17,7 +17,7 @@ bool Cast(float distance, eng::RaycastHit& hit, Chunk** chunk) {
   if (!cam) return false;
   const eng::Ray ray = cam->ScreenPointToRay(cam->pixelSize() * 0.5f);
   if (!eng::Physics::Raycast(ray.origin, ray.direction, distance, hit, eng::kDefaultRaycastLayers)) return false;
-  if (eng::GameObject* g = hit.gameObject()) *chunk = g->GetComponent<Chunk>();
+  if (eng::GameObject* g = hit.gameObject()) *chunk = g->CachedComponent<Chunk>();
   return true;
 }
 
