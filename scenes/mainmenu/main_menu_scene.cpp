@@ -198,24 +198,26 @@ void BuildDailyReward(Transform* c, MainMenu* m) {
     // A pile of coins, bigger for later days.
     const int coins = last ? 5 : 1 + i / 2;
     for (int k = 0; k < coins; ++k)
-      ui::CreateImage(ct, "Coin", ui::Fixed({0.5f, 0}, {-40.f + 20.f * k, 110.f - 8.f * (k % 2)}, {64, 64}), kGold, sp.circle)
+      ui::CreateImage(ct, "Coin", ui::Fixed({0.5f, 0}, {24.f * (k - (coins - 1) / 2.f), 110.f - 8.f * (k % 2)}, {64, 64}), kGold, sp.circle)
           ->raycastTarget = false;
     Label(ct, "Amount", ui::Fixed({0.5f, 1}, {0, -16}, {190, 60}), std::to_string(daily->dailyRewards[i]), 44.f, kGold)
         ->fontStyle = FontStyle::Bold;
     // The reward object: today's highlight; its first child is a "claimed" tick that the
     // calendar hides when it redraws.
-    GameObject* glow = Outline(ct, "rewardObjects(" + std::to_string(i) + ")", kGold, 10.f, 10.f);
+    GameObject* glow = ui::CreateUIObject("rewardObjects(" + std::to_string(i) + ")", ct, ui::Stretch());
     GameObject* tick = Label(&glow->transform(), "Claimed", ui::Fixed({0.5f, 1}, {0, 50}, {200, 50}), "Today!", 36.f, kGold)
                            ->gameObject();
     tick->SetActive(false);
+    Outline(&glow->transform(), "Frame", kGold, 10.f, 10.f);
     glow->SetActive(false);
     daily->rewardObjects.push_back(glow);
   }
   daily->statusText = Label(p, "statusText", ui::Fixed({0.5f, 0}, {0, 540}, {1500, 70}), "", 48.f);
-  Button* claim = Control(p, "Claim", ui::Fixed({0.5f, 1}, {-220, -40}, {400, 120}), "Claim", 56.f, kGreen,
+  Button* claim = Control(p, "Claim", ui::Fixed({0.5f, 1}, {0, -40}, {440, 120}), "Claim", 56.f, kGreen,
                           [d] { if (d) d->Claim(); });
   daily->claimButton = claim->gameObject();
-  Control(p, "Close", ui::Fixed({0.5f, 1}, {220, -40}, {400, 120}), "Close", 56.f, kGrey, [d] { if (d) d->Close(); });
+  // Close sits in the corner, so the panel stays balanced while Claim is hidden.
+  Control(p, "Close", ui::Fixed({1, 0}, {-24, 24}, {110, 110}), "X", 60.f, kGrey, [d] { if (d) d->Close(); });
 }
 
 // The rate prompt: five stars on a dimmed background, and the thank-you panel after a low
