@@ -21,6 +21,7 @@ struct State {
   std::string text;
   std::vector<Touch> touches;
   Vec2 screen{1280, 720};
+  Vec2 windowScale{1.f, 1.f};
   std::map<std::string, float, std::less<>> virtualAxes, axisDeltas;
   std::map<std::string, bool, std::less<>> virtualButtons, virtualButtonsPrev;
   std::set<int> consumed;
@@ -114,6 +115,8 @@ void SetTouchScreen(bool on) {
 }
 Vec2 screenSize() { return S().screen; }
 void SetScreenSize(Vec2 p) { S().screen = p; }
+Vec2 windowPixelScale() { return S().windowScale; }
+void SetWindowPixelScale(Vec2 s) { S().windowScale = (s.x > 0.f && s.y > 0.f) ? s : Vec2(1.f); }
 
 void ConsumePointer(int id) { S().consumed.insert(id); }
 bool IsPointerConsumed(int id) { return S().consumed.count(id) > 0; }

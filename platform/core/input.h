@@ -80,6 +80,9 @@ bool cursorLocked();
 bool touchScreen();
 void SetTouchScreen(bool on);
 Vec2 screenSize();
+// Drawable pixels per window pixel (2 on a high-density window, 1 on X11), for reporting
+// positions in the window's own pixels.
+Vec2 windowPixelScale();
 
 // Pointers taken by the UI this frame do not reach the look area or the game (pointer ids above).
 void ConsumePointer(int fingerId);
@@ -96,6 +99,7 @@ void AddScroll(float notches);
 void AddText(std::string_view utf8);
 void SetTouches(std::vector<Touch> touches);
 void SetScreenSize(Vec2 pixels);
+void SetWindowPixelScale(Vec2 drawablePerWindow);
 // Virtual axes/buttons from on-screen controls and scripts, summed with the keys (clamped -1..1
 // for the movement axes). Values persist until changed.
 void SetVirtualAxis(std::string_view name, float value);

@@ -48,9 +48,11 @@ void SdlInputSystem::PreUpdate() {
   Engine* engine = Engine::Current();
   SDL_Window* w = windowId_ ? SDL_GetWindowFromID(windowId_) : nullptr;
   if (w) {
-    int dw, dh;
+    int dw, dh, ww, wh;
     SDL_GL_GetDrawableSize(w, &dw, &dh);
+    SDL_GetWindowSize(w, &ww, &wh);
     Input::SetScreenSize({float(dw), float(dh)});
+    if (ww > 0 && wh > 0) Input::SetWindowPixelScale({float(dw) / ww, float(dh) / wh});
   }
   std::vector<Touch> touches = Input::touches();
   // The finger's live touch (a finger lifted and put down again in one frame has two entries).

@@ -18,9 +18,10 @@ UISystem::UISystem() : fonts_(std::make_unique<FontLibrary>()) {
   // "ui" in the run report: where the buttons are, so drivers and checks can aim at them by name.
   reportSection_ = Report::AddSection("ui", [this]() -> Json {
     Json buttons = Json::array();
+    const Vec2 k = Input::windowPixelScale();  // drawable pixels per window pixel
     for (const ButtonInfo& b : VisibleButtons())
       buttons.push_back({{"name", b.name},
-                         {"rect", Json::array({b.rect.x, b.rect.y, b.rect.w, b.rect.h})},
+                         {"rect", Json::array({b.rect.x / k.x, b.rect.y / k.y, b.rect.w / k.x, b.rect.h / k.y})},
                          {"interactable", b.interactable}});
     return Json{{"buttons", std::move(buttons)}, {"clicks", clicks_}, {"cursor_locked", Input::cursorLocked()}};
   });

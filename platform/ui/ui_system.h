@@ -68,8 +68,8 @@ class UISystem : public EngineSystem {
   InputField* focused() const;
 
   // Every active, visible button (a pointer handler that IsButton) in the last layout, in draw
-  // order: its object's name, its rectangle in window pixels (origin top left; SDL's drawable
-  // and window pixels agree on X11) and whether it takes presses now.
+  // order: its object's name, its rectangle in drawable pixels (origin top left; the run report's
+  // "ui" section gives it in window pixels) and whether it takes presses now.
   struct ButtonInfo {
     std::string name;
     UIRect rect;

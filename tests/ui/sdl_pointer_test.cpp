@@ -181,6 +181,10 @@ TEST_F(SdlPointer, ReportListsVisibleButtonsWithWindowRectsAndClicks) {
     }
   }
   EXPECT_EQ(names, (std::vector<std::string>{"Play", "Off"}));
+
+  // A high-density window: the report gives window pixels, half the drawable's.
+  Input::SetWindowPixelScale({2.f, 2.f});
+  EXPECT_EQ(Report::Collect()["ui"]["buttons"][0]["rect"], Json::array({405.0, 240.0, 150.0, 60.0}));
 }
 
 }  // namespace
