@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "meta/device/device_settings_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/report.h"
 #include "platform/services/services.h"
@@ -44,9 +45,9 @@ void HalvexAnalysisManager::Awake() {
 void HalvexAnalysisManager::Start() {
   OnFirebaseInitialized.AddListener([this] { StartAdControllerHook(); });
   StartRoutine(ServiceStartUp());
-  // The device-tier settings component that supplies the two JSON records is not part of the
-  // game yet; without it no record is built. Once it sits on this object, its device-settings
-  // and low-end-device JSON go to SetupPluginRemoteData here.
+  // The device tier's records become remote records, so a fetched "Device_Settings" replaces them.
+  if (auto* tier = gameObject()->GetComponent<DeviceSettingsManager>(); tier && tier->EnsureAdsSettings())
+    SetupPluginRemoteData(tier->DeviceSettingsJsonText(), tier->LowEndDevicesJsonText());
 }
 
 void HalvexAnalysisManager::OnDestroy() {

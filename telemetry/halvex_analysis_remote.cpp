@@ -7,6 +7,7 @@
 #include <ctime>
 #include <exception>
 
+#include "meta/device/device_settings_manager.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/services/services.h"
@@ -263,8 +264,9 @@ void HalvexAnalysisManager::SetupPluginRemoteData(const std::string& deviceSetti
 
 void HalvexAnalysisManager::OnFetchAdsSettings(FirebaseRemoteData& record) {
   eng::Log::Info(Colorize("Android Ads Settings Fetched Sucessfully Data: " + record.DefaultValue_Json, "Green", true));
-  // The device-tier component takes this JSON as its device settings once it is part of the game.
   remote_adsSettings.DefaultValue_Json = record.DefaultValue_Json;
+  // Used when it arrives before the ads start; a later arrival is kept and not applied this run.
+  if (auto* tier = gameObject()->GetComponent<DeviceSettingsManager>()) tier->deviceSettingsJson = record.DefaultValue_Json;
 }
 
 void HalvexAnalysisManager::OnFetchLowEndDevicesSettings(FirebaseRemoteData& record) {

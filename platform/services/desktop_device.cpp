@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -51,11 +52,28 @@ class DesktopDevice final : public IDevice {
       if (k == "MemTotal:") return int(kb / 1024);
     return 0;
   }
-  int GraphicsMemoryMB() override { return 1024; }  // not queryable portably on GLES
+  int GraphicsMemoryMB() override {
+    // GLES has no memory query; the kernel tells the dedicated memory of some cards (amdgpu).
+    // Without it, a modest 1024 MB: a desktop's graphics are never the weak point.
+    std::error_code ec;
+    for (const auto& card : std::filesystem::directory_iterator("/sys/class/drm", ec)) {
+      std::ifstream in(card.path() / "device" / "mem_info_vram_total");
+      long long bytes = 0;
+      if (in >> bytes && bytes > 0) return int(bytes >> 20);
+    }
+    return 1024;
+  }
   float BatteryLevel() override {
-    std::ifstream in("/sys/class/power_supply/BAT0/capacity");
-    int pct = -1;
-    if (in >> pct) return pct / 100.f;
+    // The first power supply of type "Battery" (BAT0, BAT1, CMB0, ...); -1 on a machine with none.
+    std::error_code ec;
+    for (const auto& supply : std::filesystem::directory_iterator("/sys/class/power_supply", ec)) {
+      std::ifstream type(supply.path() / "type");
+      std::string t;
+      if (!(type >> t) || t != "Battery") continue;
+      std::ifstream in(supply.path() / "capacity");
+      int pct = -1;
+      if (in >> pct && pct >= 0 && pct <= 100) return pct / 100.f;
+    }
     return -1.f;
   }
   bool InternetReachable() override { return true; }

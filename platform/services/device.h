@@ -50,13 +50,18 @@ class NullDevice final : public IDevice {
   int apiLevel = 0;
   bool notificationPermission = true;
   int permissionRequests = 0;
+  std::string operatingSystem = "Null OS";
+  std::string model = "Null";
+  int systemMemoryMB = 4096;    // a mid-range phone: above every low-memory threshold of the game
+  int graphicsMemoryMB = 1024;
+  float batteryLevel = 1.f;     // full; -1 stands for a machine without a battery
   std::string UniqueId() override { return uniqueId; }
-  std::string OperatingSystem() override { return "Null OS"; }
+  std::string OperatingSystem() override { return operatingSystem; }
   int ApiLevel() override { return apiLevel; }
-  std::string Model() override { return "Null"; }
-  int SystemMemoryMB() override { return 4096; }
-  int GraphicsMemoryMB() override { return 1024; }
-  float BatteryLevel() override { return 1.f; }
+  std::string Model() override { return model; }
+  int SystemMemoryMB() override { return systemMemoryMB; }
+  int GraphicsMemoryMB() override { return graphicsMemoryMB; }
+  float BatteryLevel() override { return batteryLevel; }
   bool InternetReachable() override {
     ++reachabilityChecks;
     return online;

@@ -1,7 +1,9 @@
 // Wiring of the long-lived telemetry object.
 #include "scenes/services/telemetry_objects.h"
 
+#include "meta/device/device_settings_manager.h"
 #include "platform/core/object.h"
+#include "scenes/services/ads_settings_template.h"
 #include "telemetry/analytics_manager.h"
 #include "telemetry/halvex_analysis_manager.h"
 #include "telemetry/halvex_notification_permission.h"
@@ -17,6 +19,8 @@ void EnsureTelemetryObjects() {
   manager->analyticsType = HalvexAnalysisManager::FIREBASE;
   // The remote fetch starts when the services are up, beside the ad controller's start.
   manager->OnFirebaseInitialized.AddListener([manager] { manager->FetchFireBase(); });
+  // The device tier sits with the ad controller, which applies it before the ads start.
+  obj->AddComponent<DeviceSettingsManager>()->_adsSettingsTemplate = AdsSettingsTemplate();
   obj->AddComponent<Halvex_NotificationPermission>();
   obj->AddComponent<HalvexSessionAnalyticsManager>()->EnableAllMilestones(true);
   obj->AddComponent<AttributionBridge>();
