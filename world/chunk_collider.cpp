@@ -54,10 +54,10 @@ uint64_t ChunkSurfaceHash(const std::vector<eng::Vec3>& quadCorners) {
   // A sum of one mixed value per face: the same for any order of the same faces.
   uint64_t sum = 0;
   for (size_t f = 0; f + 3 < quadCorners.size(); f += 4) {
-    uint32_t bits[9];
-    std::memcpy(bits, &quadCorners[f], sizeof bits);  // P0, P1, P2 (P3 follows from them)
-    uint64_t h = 0x9e3779b97f4a7c15ull;
-    for (uint32_t b : bits) h = Mix64(h ^ b);
+    uint64_t w[5] = {0, 0, 0, 0, 0};
+    std::memcpy(w, &quadCorners[f], 9 * sizeof(float));  // P0, P1, P2 (P3 follows from them)
+    const uint64_t h = Mix64(w[0] * 0x9e3779b97f4a7c15ull + w[1] * 0xc2b2ae3d27d4eb4full +
+                             w[2] * 0x165667b19e3779f9ull + w[3] * 0xd6e8feb86659fd93ull + w[4]);
     sum += h | 1;  // never 0, so a chunk with faces never hashes like one without
   }
   return sum;
