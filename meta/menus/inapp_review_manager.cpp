@@ -27,7 +27,9 @@ eng::Routine InappReviewManager::requireRate() {
     request->info = info;
     request->done = true;
   });
-  co_await eng::WaitUntil([request] { return request->done; });
+  // The wait reads the step through a plain pointer: `request` lives in this routine's frame, and
+  // a lambda temporary with an owning capture in a co_await is destroyed twice by GCC 12.
+  co_await eng::WaitUntil([r = request.get()] { return r->done; });
   if (request->error != eng::ReviewError::NoError) {
     eng::Log::Info(Colorize(eng::ReviewErrorName(request->error), "orange"));
     co_return;
@@ -37,7 +39,7 @@ eng::Routine InappReviewManager::requireRate() {
     launch->error = e;
     launch->done = true;
   });
-  co_await eng::WaitUntil([launch] { return launch->done; });
+  co_await eng::WaitUntil([l = launch.get()] { return l->done; });
   if (launch->error != eng::ReviewError::NoError) eng::Log::Info(Colorize(eng::ReviewErrorName(launch->error), "orange"));
   else eng::Log::Info(Colorize("Rate Us operation successfull", "green"));
 }

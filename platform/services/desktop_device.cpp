@@ -88,6 +88,11 @@ class DesktopDevice final : public IDevice {
   bool IsPackageInstalled(const std::string&) override { return false; }
   void OpenURL(const std::string& url) override {
     // Only web links, and never through a shell: the URL is one argv entry.
+    if (url.rfind("market://", 0) == 0) {
+      // A store page: a desktop has no store to hand it to.
+      Log::Info("OpenURL: no app store on this desktop for " + url);
+      return;
+    }
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
       Log::Warning("OpenURL: refusing a non-web link");
       return;
