@@ -2,12 +2,10 @@
 #include "world/block_catalogue.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/storage/atomic_file.h"
 
 #ifndef BK_WORLD_DATA_DIR
 #define BK_WORLD_DATA_DIR "."
@@ -162,24 +160,14 @@ bool ParseBlockCatalogue(const std::string& jsonText, BlockCatalogue& out, std::
 }
 
 bool LoadBlockCatalogueFile(const std::string& path, BlockCatalogue& out, std::string& error) {
-  // Regular files only: a FIFO or a device here would block start-up or read without end.
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
-    error = path + " is not a regular file";
+  // Regular files only (a FIFO or a device here would block start-up or read without end), 16 MiB
+  // at most.
+  const eng::FileRead file = eng::ReadWholeFile(path, std::size_t(16) << 20);
+  if (file.outcome != eng::ReadOutcome::Ok) {
+    error = file.outcome == eng::ReadOutcome::Missing ? "cannot open " + path : path + ": " + file.why;
     return false;
   }
-  if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > (std::uintmax_t(16) << 20)) {
-    error = path + " is larger than 16 MiB";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (!ParseBlockCatalogue(ss.str(), out, error)) {
+  if (!ParseBlockCatalogue(std::string(file.bytes.begin(), file.bytes.end()), out, error)) {
     error = path + ": " + error;
     return false;
   }

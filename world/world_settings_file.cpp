@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/core/json.h"
+#include "platform/storage/json_file.h"
 #include "platform/core/log.h"
 #include "world/block_catalogue.h"
 

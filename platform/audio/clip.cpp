@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "platform/core/log.h"
+#include "platform/storage/atomic_file.h"
 
 namespace eng {
 
@@ -178,16 +178,12 @@ std::optional<AudioClip> ReadWav(const std::string& path) {
     Log::Warning("ReadWav: " + path + ": " + why);
     return std::nullopt;
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot open");
   // Clips are short; anything past 256 MB is not one of ours.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 12 || size > (256ll << 20)) return fail("not a WAV file of sane size");
-  in.seekg(0);
-  std::vector<unsigned char> f(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(f.data()), size);
-  if (!in) return fail("read error");
+  const FileRead read = ReadWholeFile(path, std::size_t(256) << 20);
+  if (read.outcome == ReadOutcome::Missing) return fail("cannot open");
+  if (read.outcome != ReadOutcome::Ok) return fail(read.why);
+  const std::vector<uint8_t>& f = read.bytes;
+  if (f.size() < 12) return fail("not a WAV file of sane size");
   if (std::memcmp(f.data(), "RIFF", 4) != 0 || std::memcmp(f.data() + 8, "WAVE", 4) != 0)
     return fail("no RIFF/WAVE header");
 

@@ -1,10 +1,6 @@
 // JSON helpers.
 #include "platform/core/json.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace eng {
 
 std::optional<Json> ParseJson(std::string_view text, std::string* error) {
@@ -17,30 +13,6 @@ std::optional<Json> ParseJson(std::string_view text, std::string* error) {
     if (error) *error = std::string("unusable JSON: ") + e.what();
     return std::nullopt;
   }
-}
-
-std::optional<Json> LoadJsonFile(const std::string& path, std::string* error, std::size_t maxBytes) {
-  // Only regular files: opening a FIFO or a device here could block or read without end.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    if (error) *error = std::filesystem::exists(path, ec) ? "'" + path + "' is not a regular file" : "cannot open '" + path + "'";
-    return std::nullopt;
-  }
-  if (std::filesystem::file_size(path, ec) > maxBytes) {
-    if (error) *error = "'" + path + "' is larger than the " + std::to_string(maxBytes) + " bytes allowed";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open '" + path + "'";
-    return std::nullopt;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  std::string err;
-  auto j = ParseJson(ss.str(), &err);
-  if (!j && error) *error = "'" + path + "': " + err;
-  return j;
 }
 
 std::string ToJsonText(const Json& j, bool pretty) {

@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/log.h"
+#include "platform/storage/atomic_file.h"
 
 namespace eng {
 
@@ -69,8 +68,8 @@ FontLibrary::~FontLibrary() = default;
 
 void FontLibrary::Load(int style, const std::string& path) {
   auto file = std::make_unique<FontFile>();
-  std::ifstream in(path, std::ios::binary);
-  if (in) file->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const FileRead read = ReadWholeFile(path);
+  if (read.outcome == ReadOutcome::Ok) file->data.assign(read.bytes.begin(), read.bytes.end());
   if (file->data.empty()) {
     Log::Error("Font file not found: " + path + " (text draws as boxes)");
     return;

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/core/json.h"
+#include "platform/storage/json_file.h"
 
 namespace fs = std::filesystem;
 

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/storage/json_file.h"
+
 namespace fs = std::filesystem;
 
 namespace e2e {

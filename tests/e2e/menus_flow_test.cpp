@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/json.h"
+#include "platform/storage/json_file.h"
 #include "tests/e2e/brikora_run.h"
 
 namespace {

@@ -15,6 +15,8 @@
 
 #include "tests/e2e/brikora_run.h"
 
+#include "platform/storage/json_file.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
