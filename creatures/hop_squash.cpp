@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/time.h"
 #include "platform/physics/rigidbody.h"
 
@@ -18,6 +19,7 @@ void HopSquash::Update() {
   // Rising stretches; a landing (a fast fall that stops) squashes for a moment.
   float goal = Clamp(vy * stretchPerSpeed, -maxStretch, maxStretch);
   if (lastVy_ < -2.f && vy > -0.5f) stretch_ = -maxStretch;
+  if (vy - lastVy_ > 3.f && vy > 2.f && voice) voice->Play();  // an impulse upwards: a hop
   lastVy_ = vy;
   stretch_ += (goal - stretch_) * Clamp01(Time::deltaTime() * followRate);
   const float h = 1.f + stretch_;

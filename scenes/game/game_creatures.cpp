@@ -70,7 +70,8 @@ Template DeathTemplate() {
           }};
 }
 
-GameObject* Creature(int index, GameObject* target, const Template& shot, const Template& poof, int layer) {
+GameObject* Creature(int index, GameObject* target, const Template& shot, const Template& poof, int layer,
+                     AudioClipPtr hop) {
   MeshPtr mesh = models::BuildVoxelMesh(models::CreatureModel());
   const float half = models::kCreatureHalfHeight;
   GameObject* c = CreateGameObject("Creature" + std::to_string(index));
@@ -111,6 +112,9 @@ GameObject* Creature(int index, GameObject* target, const Template& shot, const 
   c->AddComponent<LimboTeleport>();
   auto* voice = c->AddComponent<AudioSource>();
   voice->playOnAwake = false;
+  voice->clip = hop;
+  voice->volume = 0.5f;
+  squash->voice = voice;
   c->SetLayerRecursively(layer);
   c->SetActive(false);  // the spawner places and activates it
   return c;
@@ -140,7 +144,9 @@ CreatureSet BuildCreatures(GameObject* player, GameObject* target, const std::ve
   CreatureSet set;
   const Template shot = ProjectileTemplate();
   const Template poof = DeathTemplate();
-  for (int i = 0; i < kCreatureCount; ++i) set.creatures.push_back(Creature(i, target, shot, poof, creatureLayer));
+  const AudioClipPtr hop = sounds::CreatureJump();
+  for (int i = 0; i < kCreatureCount; ++i)
+    set.creatures.push_back(Creature(i, target, shot, poof, creatureLayer, hop));
 
   // Both spawners wait, inactive, until the ground they place on exists: the prop spawner until
   // the player first walks away from the start, the creatures a few seconds into the game.
