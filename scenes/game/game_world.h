@@ -1,5 +1,5 @@
-// The game scene's world and what stands on it: the world root, the animals near the start and
-// a component that drops an object onto the ground below it once the ground exists.
+// The game scene's world and what stands on it: the world root, the animals near the start, and
+// the switch that wakes the spawners once the ground is ready (PlaceOnGround is world/'s).
 #pragma once
 #include <string>
 #include <vector>
@@ -7,36 +7,9 @@
 #include "platform/core/object.h"
 #include "platform/core/math.h"
 #include "platform/render/material.h"
+#include "world/place_on_ground.h"
 
 namespace scenes {
-
-// Moves its object onto the first ground straight below it (searched from `probeHeight` down),
-// as soon as there is ground: the world's start-up chunks appear on its first frame, after the
-// scene is built. Animals and the "Ignore Raycast" layer are not ground, and neither are tree
-// tops or water: such a column is passed over for a nearby one of plain ground.
-class PlaceOnGround : public eng::Component {
- public:
-  float offset = 0.f;         // height above the hit point, world units
-  float probeHeight = 80.f;   // world y the downward ray starts from
-  int maxFrames = 300;        // gives up (logged) after this many frames without ground
-  // A jump of more than this in one frame (world units) is a teleport by someone else (a
-  // spawner, a fall back from below the world): the object is set onto plain ground again.
-  float teleportDistance = 4.f;
-  bool placed() const { return placed_; }
-
-  void Update() override;
-
- private:
-  // The ground hit in the column at (x, z), and whether it is plain ground.
-  bool Probe(float x, float z, eng::Vec3& point, bool& plain) const;
-  bool placed_ = false;
-  bool again_ = false;  // placing after a teleport: the world is already up
-  int frames_ = 0;
-  eng::Vec3 last_{0.f};
-};
-
-// Whether every shown chunk has finished its start-up passes and holds its collider.
-bool WorldSettled();
 
 // Activates its targets once the world has settled and the player stands on it (the spawners,
 // whose start places things on the ground).

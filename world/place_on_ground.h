@@ -1,0 +1,34 @@
+// PlaceOnGround: sets an object down on the voxel world's ground once that ground exists, and
+// WorldSettled, which tells when it does.
+#pragma once
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+// Moves its object onto the first ground straight below it (searched from `probeHeight` down),
+// as soon as there is ground: the world's start-up chunks appear on its first frame, after the
+// scene is built. Animals (the layer the game names "Animal") and the "Ignore Raycast" layer are
+// not ground, and neither are tree tops or water: such a column is passed over for a nearby one
+// of plain ground.
+class PlaceOnGround : public eng::Component {
+ public:
+  float offset = 0.f;         // height above the hit point, world units
+  float probeHeight = 80.f;   // world y the downward ray starts from
+  int maxFrames = 300;        // gives up (logged) after this many frames without ground
+  // A jump of more than this in one frame (world units) is a teleport by someone else (a
+  // spawner, a fall back from below the world): the object is set onto plain ground again.
+  float teleportDistance = 4.f;
+  bool placed() const { return placed_; }
+
+  void Update() override;
+
+ private:
+  // The ground hit in the column at (x, z), and whether it is plain ground.
+  bool Probe(float x, float z, eng::Vec3& point, bool& plain) const;
+  bool placed_ = false;
+  bool again_ = false;  // placing after a teleport: the world is already up
+  int frames_ = 0;
+  eng::Vec3 last_{0.f};
+};
+
+// Whether every shown chunk has finished its start-up passes and holds its collider.
+bool WorldSettled();
