@@ -1,6 +1,7 @@
 // Installation of the desktop service stand-ins.
 #include "app/local_services.h"
 
+#include "platform/services/local_ads/local_ad_network.h"
 #include "platform/services/services.h"
 #include "platform/storage/data_dir.h"
 
@@ -13,6 +14,9 @@ LocalServices::LocalServices(const Options& o) {
       eng::CreateLocalRemoteConfig(o.remoteConfig.empty() ? data + "/remote_config.json" : o.remoteConfig));
   eng::Services::SetCrashReports(eng::CreateLocalCrashReports(data));
   eng::Services::SetPush(std::make_unique<eng::LocalPushMessages>());
+  eng::Services::SetAdMediation(
+      std::make_unique<eng::LocalAdNetwork>(eng::LoadLocalAdBehaviour(o.ads.empty() ? data + "/ads.json" : o.ads)));
+  if (eng::Engine* e = eng::Engine::Current()) e->AddSystem(std::make_unique<eng::LocalAdNetworkSystem>());
 }
 
 LocalServices::~LocalServices() { eng::Services::Reset(); }

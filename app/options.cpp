@@ -49,6 +49,8 @@ Options:
   --verbose             write every log line (no minimum level)
   --remote-config FILE  remote configuration values (a JSON object; default: remote_config.json
                         in the data folder)
+  --ads FILE            local ad network behaviour (fill, latency, failures, lengths; default:
+                        ads.json in the data folder)
   --analytics-unavailable
                         the analytics services report their dependencies missing: no events
   --clock UTC           set the wall clock at start, e.g. 2027-01-05T10:00:00Z (it then
@@ -77,7 +79,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     else if (a == "--verbose") o.verbose = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--analytics-unavailable") o.analyticsUnavailable = true;
-    else if (a == "--remote-config") {
+    else if (a == "--ads") {
+      if (!value(o.ads) || o.ads.empty()) return fail("--ads needs a file");
+    } else if (a == "--remote-config") {
       if (!value(o.remoteConfig) || o.remoteConfig.empty()) return fail("--remote-config needs a file");
     }
     else if (a == "--dt") {

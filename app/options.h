@@ -26,6 +26,7 @@ struct Options {
   double reportEvery = 0;    // also rewrite the report every this many seconds of the run's clock; 0 = at exit only
   int width = 1280, height = 720;
   bool analyticsUnavailable = false;  // the analytics dependency check answers "unavailable"
+  std::string ads;                    // local ad network behaviour; empty = <data dir>/ads.json
   std::string remoteConfig;           // remote configuration source; empty = <data dir>/remote_config.json
   std::optional<long long> clockUtc;  // --clock: the run's wall clock at start, seconds since 1970 UTC
 };

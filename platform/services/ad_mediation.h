@@ -9,6 +9,17 @@
 namespace eng {
 
 enum class AdFormat { Banner, MediumRectangle, Interstitial, Rewarded, AppOpen };
+inline constexpr int kAdFormatCount = 5;
+// The service's format name, as it labels impressions ("BANNER", "MREC", "INTER", "REWARDED", "APPOPEN").
+const char* AdFormatName(AdFormat f);
+
+// Where the service puts a banner or a medium rectangle on the screen.
+enum class AdPosition { TopCenter, BottomCenter, Centered };
+
+// A rectangle in screen pixels, y down.
+struct AdRect {
+  float x = 0, y = 0, width = 0, height = 0;
+};
 
 // What the service reports about a format; revenue in the service's currency units.
 struct AdEvent {
@@ -18,7 +29,7 @@ struct AdEvent {
   std::string network;
   std::string placement;
   double revenue = 0;
-  std::string error;
+  std::string error;  // LoadFailed / ShowFailed: the error code's name, e.g. "NO_FILL"
 };
 
 // What the service tells about one paid impression; revenue in US dollars.
@@ -43,7 +54,34 @@ class IAdMediation {
   virtual void Hide(AdFormat format, const std::string& adUnit) = 0;
   // One listener for every format's events, called on the main thread.
   virtual void SetListener(std::function<void(const AdEvent&)> listener) = 0;
+
+  // Optional parts of the service; a service without them ignores the calls.
+  virtual void SetExtraParameter(const std::string& key, const std::string& value) {}
+  virtual void SetAdUnitExtraParameter(AdFormat, const std::string& adUnit, const std::string& key,
+                                       const std::string& value) {}
+  virtual void SetPlacement(AdFormat, const std::string& adUnit, const std::string& placement) {}
+  // Banner and medium rectangle: where they are created (call before Create).
+  virtual void SetPosition(AdFormat, const std::string& adUnit, AdPosition position) {}
+  // Medium rectangle at a point, top-left corner in density-independent units (call before Create).
+  virtual void SetPoint(AdFormat, const std::string& adUnit, float xDp, float yDp) {}
+  virtual void SetBannerWidth(const std::string& adUnit, float widthPx) {}
+  virtual void SetBannerBackground(const std::string& adUnit, float r, float g, float b, float a) {}
+  virtual AdRect BannerLayout(const std::string& adUnit) { return {}; }
+  virtual void ShowDebugger() {}
+  // Screen pixels per density-independent unit.
+  virtual float ScreenDensity() { return 1.f; }
 };
+
+inline const char* AdFormatName(AdFormat f) {
+  switch (f) {
+    case AdFormat::Banner: return "BANNER";
+    case AdFormat::MediumRectangle: return "MREC";
+    case AdFormat::Interstitial: return "INTER";
+    case AdFormat::Rewarded: return "REWARDED";
+    case AdFormat::AppOpen: return "APPOPEN";
+  }
+  return "";
+}
 
 // Ad surfaces placed in the 3D scene: the game hands them a camera and forwards taps.
 class IAdSurfaces {

@@ -118,4 +118,8 @@ TEST(Screens, KeysAndMousePlaceTheSameBrick) {
   ExpectLooksAsBefore({"place_brick", "place_right_click", -1, false, "", false});
 }
 
-TEST(Screens, ThePausePanel) { ExpectLooksAsBefore({"pause", "pause", -1}); }
+// The ad network fills nothing here: pausing would otherwise put an interstitial over the panel.
+TEST(Screens, ThePausePanel) {
+  const std::string noAds = "--ads '" + std::string(BK_SOURCE_DIR) + "/tests/e2e/ads/no_fill.json'";
+  ExpectLooksAsBefore({"pause", "pause", -1, true, noAds.c_str()});
+}

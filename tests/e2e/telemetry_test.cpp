@@ -26,7 +26,9 @@ std::vector<eng::Json> Events(const std::string& name) {
 }
 
 TEST(Telemetry, AFreshRunReportsTheOneMinuteMilestoneWithDefaultRemoteValues) {
-  e2e::RunResult r = e2e::Brikora("telemetry-fresh", "--headless --seed 1 --seconds 62");
+  // No ad fills, so the only events are the session's own.
+  e2e::RunResult r = e2e::Brikora("telemetry-fresh", "--headless --seed 1 --seconds 62 --ads '" +
+                                                         std::string(BK_SOURCE_DIR) + "/tests/e2e/ads/no_fill.json'");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto events = Events("telemetry-fresh");
   ASSERT_EQ(events.size(), 1u) << r.output;
@@ -61,7 +63,7 @@ TEST(Telemetry, UnavailableAnalyticsSendNothingAndTheGameGoesOn) {
   EXPECT_TRUE(Events("telemetry-off").empty());
   EXPECT_EQ(r.report["analytics"], (eng::Json{{"ready", false}, {"events", 0}}));
   EXPECT_EQ(r.report["log"]["error"], 1) << "the dependency failure line";
-  EXPECT_NE(r.output.find("No ad controller to start"), std::string::npos) << "the ad start hook still ran";
+  EXPECT_EQ(r.report["ads"]["initialized"], true) << "the ad start hook still ran";
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ using std::chrono::seconds;
 
 namespace {
 
+// An ad network that fills nothing, for runs about the game itself.
+std::string NoFillAds() { return std::string(BK_SOURCE_DIR) + "/tests/e2e/ads/no_fill.json"; }
+
 // Generous limits: a loaded two-core machine renders this on the CPU at a few frames a second.
 constexpr seconds kSceneLimit{180};
 constexpr seconds kStepLimit{60};
@@ -83,7 +86,8 @@ class WindowPlay : public ::testing::Test {
 };
 
 TEST_F(WindowPlay, ObjectiveWalkLookDigPlacePauseAndResume) {
-  ASSERT_TRUE(x.StartGame({"--seed", "7", "--scene", "Game"})) << x.why();
+  // No ad fills: the pause below would otherwise open an interstitial over the resume control.
+  ASSERT_TRUE(x.StartGame({"--seed", "7", "--scene", "Game", "--ads", NoFillAds()})) << x.why();
   // The objective panel holds time until OK.
   ASSERT_TRUE(Until("the game opens behind the objective", [](const Json& r) {
                 return r["active_scene"] == "Game" && Clickable(r, "ObjectiveOkButton") && r.contains("player");
@@ -158,7 +162,7 @@ TEST_F(WindowPlay, ObjectiveWalkLookDigPlacePauseAndResume) {
 
 // With --touch the mouse is a finger: it presses the on-screen buttons, and holding Dig digs.
 TEST_F(WindowPlay, WithTouchTheMouseHoldsTheDigButton) {
-  ASSERT_TRUE(x.StartGame({"--seed", "7", "--scene", "Game", "--touch"})) << x.why();
+  ASSERT_TRUE(x.StartGame({"--seed", "7", "--scene", "Game", "--touch", "--ads", NoFillAds()})) << x.why();
   ASSERT_TRUE(Until("the game opens behind the objective", [](const Json& r) {
                 return r["active_scene"] == "Game" && Clickable(r, "ObjectiveOkButton") && r.contains("player");
               }, kSceneLimit).is_object());

@@ -24,8 +24,10 @@ class SceneTickSystem : public eng::EngineSystem {
 };
 
 // Counts what the facade forwards; a rewarded video is "ready" when told so and pays at once.
+// It takes the controller's place even where the scene already made the real one.
 class CountingAdController : public AdController {
  public:
+  void Awake() override { instance = this; }
   int interstitials = 0;
   int rewardedShown = 0;
   int mrecHides = 0;
