@@ -34,7 +34,9 @@ struct CrashState {
   std::terminate_handler previousTerminate = nullptr;
   int listener = 0;
   bool installed = false;
-  char altStack[64 * 1024] = {};  // handlers run here, so a stack overflow can still report
+  // Handlers run here, so a stack overflow can still report; stack memory must be aligned (the
+  // sanitizers refuse an odd one, and some ABIs fault on it).
+  alignas(16) char altStack[64 * 1024] = {};
   char message[kLineBytes] = {};
 };
 CrashState g_crash;
