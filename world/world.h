@@ -48,7 +48,7 @@ class World : public eng::Component, public WorldSettings {
   // colliders) shares this much CPU time per frame with the frame's chunk generation; the rest
   // waits for later frames (a waiting refresh keeps its chunk busy). A queued collider is built
   // at least every few frames so the queue always drains.
-  float frameBudgetMs = 3.5f;
+  float frameBudgetMs = 2.f;
   // A chunk (with its cloud partner) hidden this long (game seconds), or hidden and farther than
   // this many visibility radii, is trimmed to its packed cells (Chunk::Trim); coming near again
   // restores it.
@@ -178,7 +178,7 @@ class World : public eng::Component, public WorldSettings {
   float frameWorkMs_ = 0.f;  // world work of frame workFrame_
   int workFrame_ = -1;
   int framesSinceCollider_ = 0;
-  float lastColliderMs_ = 2.f;
+  float lastColliderMs_ = 0.4f;
   FrameStats stats_;
   std::vector<eng::Material*> identityOf_;
 };

@@ -98,10 +98,10 @@ float World::AddFrameWork(Work kind, float measuredMs) {
   eng::Engine* e = eng::Engine::Current();
   if (e && !e->realTimeClock()) {
     switch (kind) {
-      case Work::Generate: ms = 0.5f; break;
-      case Work::Rebuild: ms = 0.15f; break;
+      case Work::Generate: ms = 0.3f; break;
+      case Work::Rebuild: ms = 0.1f; break;
       case Work::Scan: ms = 0.05f; break;
-      case Work::Collider: ms = 2.f; break;
+      case Work::Collider: ms = 0.4f; break;
     }
   }
   frameWorkMs();
