@@ -2,9 +2,11 @@
 // with one pair of controls, the locked-item notification and the loading panel to "Game".
 #include <string>
 
+#include "assets/models/voxel_models.h"
 #include "assets/textures/menu_art.h"
 #include "meta/loading/loading.h"
 #include "meta/menus/other_selection.h"
+#include "meta/save/gdata.h"
 #include "platform/ui/ui_factory.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/mainmenu/loading_panel.h"
@@ -17,6 +19,30 @@ namespace {
 
 using namespace eng;
 using namespace scenes::menu;
+
+// The last panel names the tool the shop packed (the stored `Current_Gun`).
+class PackedToolText : public Component {
+ public:
+  Ref<Text> text;
+  void Start() override {
+    if (!text) return;
+    const int tool = GData::Instance ? GData::Instance->Current_Gun.Value() : 0;
+    const std::string name = models::ToolName(tool);
+    text->SetText("Your " + (name.empty() ? std::string("tool") : name) + " is packed.\nPress Play to start digging.");
+  }
+};
+
+// The forward control says "Play" on the last panel, where it starts the game.
+class SelectLabel : public Component {
+ public:
+  Ref<OtherSelection> screen;
+  Ref<Text> text;
+  void Update() override {
+    if (!screen || !text) return;
+    const bool last = screen->currentIndex >= int(screen->selectionPanels.size()) - 1;
+    text->SetText(last ? "Play" : "Continue");
+  }
+};
 
 Transform* Step(Transform* c, OtherSelection* s, int index, const std::string& title) {
   Image* panel = ui::CreatePanel(c, "selectionPanels(" + std::to_string(index) + ")",
@@ -72,7 +98,8 @@ void BuildPanels(Transform* c, OtherSelection* s) {
         50.f);
 
   Transform* p3 = Step(c, s, 3, "Ready?");
-  Label(p3, "Text", ui::Fixed({0.5f, 0}, {0, 220}, {1400, 200}), "Your tool is packed.\nPress Play to start digging.", 56.f);
+  Text* ready = Label(p3, "Text", ui::Fixed({0.5f, 0}, {0, 220}, {1400, 200}), "", 56.f);
+  p3->gameObject()->AddComponent<PackedToolText>()->text = ready;
 }
 
 }  // namespace
@@ -86,7 +113,11 @@ void BuildCharacterSelectionScene() {
   Ref<OtherSelection> r(sel);
   BuildPanels(c, sel);
   Control(c, "Back", ui::Fixed({0.5f, 1}, {-260, -40}, {420, 120}), "Back", 56.f, kGrey, [r] { if (r) r->Back(); });
-  Control(c, "Select", ui::Fixed({0.5f, 1}, {260, -40}, {420, 120}), "Continue", 56.f, kGreen, [r] { if (r) r->Select(); });
+  Button* select = Control(c, "Select", ui::Fixed({0.5f, 1}, {260, -40}, {420, 120}), "Continue", 56.f, kGreen,
+                           [r] { if (r) r->Select(); });
+  auto* label = select->gameObject()->AddComponent<SelectLabel>();
+  label->screen = sel;
+  label->text = LabelOf(select);
 
   Image* bar = ui::CreatePanel(c, "notification", ui::Fixed({0.5f, 0}, {0, 795}, {900, 80}), {0.f, 0.f, 0.f, 0.8f});
   bar->raycastTarget = false;
