@@ -42,6 +42,7 @@
 #include "platform/storage/data_dir.h"
 #include "platform/ui/tween_system.h"
 #include "platform/ui/ui_system.h"
+#include "creatures/target_health.h"
 #include "scenes/scenes.h"
 #include "world/world.h"
 
@@ -250,6 +251,7 @@ void BM_GameLongRun(benchmark::State& st) {
     double travelled = 0;
     int lifts = 0;
     size_t chunks = 0;
+    float timeScaleEnd = 0.f;
     {
       Engine engine;
       AddGameSystems(engine, std::move(*events));
@@ -275,6 +277,10 @@ void BM_GameLongRun(benchmark::State& st) {
         travelled += std::hypot(p.x - last.x, p.z - last.z);
         last = p;
         if (frames % 60 == 0) {
+          // Creatures shoot at the runner: a top-up each second keeps the run about the world,
+          // not a defeat (a stopped game would measure nothing).
+          if (auto* health = player->GetComponent<TargetHealth>(); health && health->currentHealth > 0.f)
+            health->currentHealth = health->maxHealth;
           if (std::hypot(p.x - second.x, p.z - second.z) < 1.f) {
             player->transform().SetPosition(p + Vec3(0.f, 3.f, 0.f) + player->transform().forward());
             ++lifts;
@@ -291,6 +297,7 @@ void BM_GameLongRun(benchmark::State& st) {
         }
       }
       if (World* w = World::currentWorld()) chunks = w->chunkMap.size();
+      timeScaleEnd = Time::timeScale();
       engine.SendApplicationQuit();
       engine.Shutdown();
     }
@@ -302,6 +309,7 @@ void BM_GameLongRun(benchmark::State& st) {
     st.counters["travelled"] = travelled;
     st.counters["stuck_lifts"] = lifts;
     st.counters["chunks_registered"] = double(chunks);
+    st.counters["time_scale_end"] = timeScaleEnd;
     if (!rss.empty()) {
       const double growth = rss.size() > 1 ? (rss.back() - rss.front()) / double(rss.size() - 1) : 0.0;
       st.counters["rss_growth_mb_per_km"] = growth;
