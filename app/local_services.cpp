@@ -2,8 +2,10 @@
 #include "app/local_services.h"
 
 #include "platform/services/local_ads/local_ad_network.h"
+#include "platform/services/local_ad_surfaces.h"
 #include "platform/services/services.h"
 #include "platform/storage/data_dir.h"
+#include "scenes/services/ad_surface_objects.h"
 
 namespace app {
 
@@ -17,6 +19,7 @@ LocalServices::LocalServices(const Options& o) {
   eng::Services::SetAdMediation(
       std::make_unique<eng::LocalAdNetwork>(eng::LoadLocalAdBehaviour(o.ads.empty() ? data + "/ads.json" : o.ads)));
   if (eng::Engine* e = eng::Engine::Current()) e->AddSystem(std::make_unique<eng::LocalAdNetworkSystem>());
+  eng::Services::SetAdSurfaces(std::make_unique<eng::LocalAdSurfaces>(scenes::HouseAdCreatives()));
 }
 
 LocalServices::~LocalServices() { eng::Services::Reset(); }

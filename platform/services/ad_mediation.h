@@ -2,9 +2,11 @@
 // The null implementations never have an ad ready, so a game without a real service simply shows
 // none; a local stand-in that draws ads of our own plugs in through the same interfaces.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -83,6 +85,14 @@ inline const char* AdFormatName(AdFormat f) {
   return "";
 }
 
+// What an ad surface shows: RGBA8 pixels (row 0 at the bottom) and where a tap on it leads.
+struct AdSurfaceCreative {
+  std::string name;
+  std::string link;  // an http(s) address
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
 // Ad surfaces placed in the 3D scene: the game hands them a camera and forwards taps.
 class IAdSurfaces {
  public:
@@ -90,6 +100,11 @@ class IAdSurfaces {
   virtual void Initialize(const std::string& gameKey) = 0;
   virtual void SetCamera(void* cameraComponent) = 0;
   virtual void Tap(const std::string& surfaceId) = 0;
+  // A named switch of the service (unknown names are ignored).
+  virtual void SetOption(const std::string& name, bool on) {}
+  virtual bool initialized() const { return false; }
+  // What the surface shows now; null before the service is up or when it has nothing.
+  virtual const AdSurfaceCreative* Creative(const std::string& surfaceId) { return nullptr; }
 };
 
 class NullAdMediation final : public IAdMediation {

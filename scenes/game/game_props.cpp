@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/placements/ad_surface_board.h"
 #include "assets/models/prop_models.h"
 #include "creatures/black_hole_spawner.h"
 #include "creatures/character_spawner.h"
@@ -13,6 +14,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/primitives.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/selectable.h"
 #include "player/managers/ui_manager.h"
@@ -140,6 +142,14 @@ void AdBoard(Vec3 at) {
   auto* ci = board->AddComponent<CustomInteraction>();
   ci->surfaceId = "GameBoard_1";
   board->AddComponent<MeshHide>();  // nothing to show offline
+  // The poster in front of the board's face (+z), blank until the ad-surface service sends art.
+  GameObject* poster = CreateGameObject("AdBoardPoster", &board->transform());
+  poster->transform().SetLocalPosition({0.f, 1.4f, 0.31f});
+  poster->transform().SetLocalEulerAngles({0.f, 180.f, 0.f});
+  poster->AddComponent<MeshFilter>(CreateQuadMesh({1.6f, 0.8f}));
+  auto* posterRenderer = poster->AddComponent<MeshRenderer>(
+      std::vector<MaterialPtr>{Material::Create(ShaderKind::Unlit, nullptr, Color(0.98f, 0.98f, 0.96f))});
+  board->AddComponent<AdSurfaceBoard>()->poster = Ref<MeshRenderer>(posterRenderer);
   auto* t = Interactive(board, {2.4f, 1.2f, 0.3f}, {0.f, 1.4f, 0.f});
   Ref<CustomInteraction> c(ci);
   t->TriggerEvents = {[c] { if (c) c->TriggerInteraction(); }};

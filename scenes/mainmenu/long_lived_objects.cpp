@@ -10,6 +10,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/object.h"
 #include "platform/core/report.h"
+#include "scenes/services/ad_surface_objects.h"
 #include "scenes/services/telemetry_objects.h"
 
 namespace scenes {
@@ -38,6 +39,7 @@ void EnsureLongLivedObjects() {
   }
   if (!AdsManager_Brikora::instance) eng::CreateGameObject("AdsManager")->AddComponent<AdsManager_Brikora>();
   EnsureTelemetryObjects();
+  EnsureAdSurfaceObjects();
 }
 
 }  // namespace scenes
