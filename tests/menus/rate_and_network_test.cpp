@@ -41,8 +41,11 @@ class RateTest : public game_test::GameTest {
     auto n = std::make_unique<eng::NullNativeUI>();
     native = n.get();
     eng::Services::SetNativeUI(std::move(n));
+    // An ad controller drops plain log lines from its creation on, for the whole process.
+    eng::Log::SetMinimumLevel(eng::LogLevel::Log);
   }
   void TearDown() override {
+    eng::Log::SetMinimumLevel(eng::LogLevel::Log);
     GameTest::TearDown();
     eng::Services::Reset();
     Settings::ResetForTests();
