@@ -11,7 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/report.h"
-#include "platform/core/wall_clock.h"
+#include "platform/core/engine.h"
 #include "platform/services/services.h"
 #include "platform/storage/settings.h"
 #include "telemetry/halvex_analysis_manager.h"
@@ -26,7 +26,12 @@ AdController* AdController::Instance() {
   return instance;
 }
 
-double AdController::Now() { return eng::WallClock::NowUtc(); }
+double AdController::Now() {
+  // The run's own clock (real time in a window, the simulated clock headless): the timestamps only
+  // ever meet each other within one run, and scripted runs then pace ads as a player's would.
+  eng::Engine* e = eng::Engine::Current();
+  return e ? e->unscaledTime() : 0.0;
+}
 
 float AdController::RetryDelay(int32_t attempt) { return float(std::pow(2.0, std::min(6, std::max(0, attempt)))); }
 

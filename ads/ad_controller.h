@@ -2,7 +2,7 @@
 // once the analytics start-up has finished (StartAdController), then creates, loads, shows and
 // hides the banner, the medium rectangle (MREC), interstitials, rewarded videos and app-open
 // ads, under the switches, delays and cappings of AdConstants. The game reaches it through the
-// facade AdsManager_Brikora. Timestamps are wall-clock seconds (WallClock::NowUtc); delayed
+// facade AdsManager_Brikora. Timestamps are seconds on the run's unscaled clock; delayed
 // retries are named delayed calls in game time. Its public operations are virtual so tests can
 // stand a counting controller in its place.
 #pragma once

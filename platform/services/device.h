@@ -66,9 +66,11 @@ class NullDevice final : public IDevice {
     ++reachabilityChecks;
     return online;
   }
-  Vec2 ScreenSize() override { return {1280, 720}; }
+  Vec2 screenSize{1280, 720};
+  SafeArea safeArea{0, 0, 1280, 720};
+  Vec2 ScreenSize() override { return screenSize; }
   float ScreenDpi() override { return 96; }
-  SafeArea SafeAreaRect() override { return {0, 0, 1280, 720}; }
+  SafeArea SafeAreaRect() override { return safeArea; }
   bool HasNotificationPermission() override { return notificationPermission; }
   void RequestNotificationPermission() override { ++permissionRequests; }
   bool IsPackageInstalled(const std::string&) override { return false; }

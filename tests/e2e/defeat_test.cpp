@@ -39,7 +39,8 @@ TEST(Defeat, StandingStillTheCreaturesWinAndTheFailPanelHoldsTime) {
 }
 
 TEST(Defeat, ATapOnRespawnGivesTimeAndHealthBack) {
-  RunResult r = PlayHeadless("defeat_respawn", kSeed);
+  // No ad fills: the tap on revive would otherwise open a video over the respawn control.
+  RunResult r = PlayHeadless("defeat_respawn", std::string(kSeed) + " --ads '" + BK_SOURCE_DIR + "/tests/e2e/ads/no_fill.json'");
   ExpectCleanGame(r);
   EXPECT_EQ(r.report["fail_panel"], false);
   EXPECT_EQ(r.report["time_scale"], 1.0);

@@ -1,0 +1,254 @@
+// The ad controller on the local network: rewarded videos paid on close, the cappings, the
+// "ADS_KEY" switch, banner retries, app-open on resume and the custom medium-rectangle point.
+#include <vector>
+
+#include "platform/core/time.h"
+#include "platform/ui/selectable.h"
+#include "tests/ads/ads_fixture.h"
+
+namespace ads_test {
+namespace {
+
+using eng::AdFormat;
+
+eng::LocalAdBehaviour Quick() {
+  eng::LocalAdBehaviour b = eng::LocalAdBehaviour::Defaults();
+  for (auto& f : b.formats) f.latency = 0.5;
+  return b;
+}
+
+TEST_F(AdsTest, ARewardedVideoClosedEarlyPaysNothingAndOneWatchedToTheEndPaysOnce) {
+  Start(Quick(), {}, /*overlay=*/true);
+  ASSERT_TRUE(RunUntil([&] { return facade->IsRewardedAvailable(); }, 5.f));
+  int paid = 0;
+  facade->ShowRewarded([&paid] { ++paid; });
+  RunFor(1.f);
+  eng::GameObject* close = eng::Find("AdCloseButton");
+  ASSERT_TRUE(close);
+  close->GetComponent<eng::Button>()->Press();
+  Frame();
+  EXPECT_TRUE(Logged("-------- Reward Skipped --------"));
+  EXPECT_EQ(paid, 0);
+  EXPECT_FALSE(AdController::gaveRewardAction) << "a skipped reward is forgotten";
+
+  // Not available again for 2 s after the close, then the next video runs to its end.
+  RunFor(1.f);
+  EXPECT_FALSE(facade->IsRewardedAvailable());
+  ASSERT_TRUE(RunUntil([&] { return facade->IsRewardedAvailable(); }, 3.f));
+  facade->ShowRewarded([&paid] { ++paid; });
+  RunFor(6.f);
+  EXPECT_EQ(paid, 1);
+  EXPECT_EQ(CountLogged("-------- Gave Reward --------"), 1);
+  EXPECT_EQ(ads->counts.rewarded, 2);
+  EXPECT_EQ(ads->counts.rewards, 1);
+  EXPECT_TRUE(AdConstants::IsAdWasShowing);
+}
+
+TEST_F(AdsTest, ARewardedRequestWithoutAnActionWarnsStillShowsAndPaysNothing) {
+  Start(Quick());
+  ASSERT_TRUE(RunUntil([&] { return ads->IsRewardedAdAvailable(); }, 5.f));
+  ads->ShowAd(AdController::REWARDED, "GB_G1", nullptr);
+  EXPECT_TRUE(log.Has(eng::LogLevel::Warning, "Your Reward Action is null User will not Get any Reward"));
+  RunFor(6.f);
+  EXPECT_EQ(ads->counts.rewarded, 1);
+  EXPECT_TRUE(Logged("-------- Gave Reward --------"));
+  EXPECT_EQ(ads->counts.rewards, 0);
+}
+
+TEST_F(AdsTest, AnInterstitialNineSecondsAfterARewardedCloseIsCappedAndAtTenItShows) {
+  Start(Quick());
+  ASSERT_TRUE(RunUntil([&] { return ads->IsRewardedAdAvailable() && ads->IsInterstitialAdAvailable(); }, 5.f));
+  ads->ShowRewardedAd([] {}, "GB_G1");
+  ASSERT_TRUE(RunUntil([&] { return Logged("-------- Rewarded ad dismissed --------"); }, 6.f));
+  const double closedAt = ads->interstitialCappingTime;
+  RunFor(9.f);
+  ASSERT_DOUBLE_EQ(engine.unscaledTime() - closedAt, 9.0);
+  facade->ShowInterstitial();
+  EXPECT_TRUE(Logged("--------Not Showing Inter Due To Time Capping.--------"));
+  EXPECT_FALSE(ads->isIntersitialOpened);
+  RunFor(1.f);
+  facade->ShowInterstitial();
+  Frame();
+  EXPECT_EQ(CountLogged("--------Not Showing Inter Due To Time Capping.--------"), 1);
+  EXPECT_EQ(ads->counts.interstitial, 1);
+  EXPECT_TRUE(AdConstants::resumeFromAds);
+
+  // Closed, it caps the next interstitial again and restores the sound hook.
+  std::vector<bool> sound;
+  int id = AdController::updateGameSoundMethod.AddListener([&sound](bool on) { sound.push_back(on); });
+  RunFor(3.5f);
+  AdController::updateGameSoundMethod.RemoveListener(id);
+  EXPECT_EQ(sound, std::vector<bool>{true});
+  EXPECT_FALSE(ads->isIntersitialOpened);
+  facade->ShowInterstitial();
+  EXPECT_EQ(CountLogged("--------Not Showing Inter Due To Time Capping.--------"), 2);
+}
+
+TEST_F(AdsTest, AdsKeyZeroBlocksEveryFormatButRewardedVideos) {
+  eng::Settings::SetInt("ADS_KEY", 0);
+  Start(Quick());
+  RunFor(2.f);
+  facade->ShowTopBanner();
+  facade->ShowMedRectBanner();
+  facade->ShowInterstitial();
+  ads->OnApplicationPause(true);
+  ads->OnApplicationPause(false);
+  RunFor(2.f);
+  EXPECT_FALSE(net->slot(AdFormat::Banner).created) << "the banner never initialises";
+  EXPECT_FALSE(net->slot(AdFormat::Interstitial).ready || net->slot(AdFormat::Interstitial).loading);
+  EXPECT_FALSE(net->slot(AdFormat::AppOpen).ready || net->slot(AdFormat::AppOpen).loading);
+  EXPECT_EQ(ads->counts.banner + ads->counts.mrec + ads->counts.interstitial + ads->counts.app_open, 0);
+  EXPECT_TRUE(facade->IsRewardedAvailable());
+  int paid = 0;
+  facade->ShowRewarded([&paid] { ++paid; });
+  RunFor(6.f);
+  EXPECT_EQ(paid, 1);
+}
+
+// A service that fails every banner load at once and notes when each was asked for.
+class FailingBanners final : public eng::IAdMediation {
+ public:
+  std::vector<double> bannerLoads;  // game time of each request
+  void Initialize(const std::string&, std::function<void(bool)> done) override { done(true); }
+  void SetConsent(bool, bool, bool) override {}
+  void Create(AdFormat, const std::string&) override {}
+  void Load(AdFormat f, const std::string& unit) override {
+    if (f != AdFormat::Banner) return;
+    bannerLoads.push_back(eng::Engine::Current()->time());
+    listener_({eng::AdEvent::LoadFailed, f, unit, "", "", 0, "NO_FILL"});
+  }
+  bool IsReady(AdFormat, const std::string&) override { return false; }
+  void Show(AdFormat, const std::string&, const std::string&) override {}
+  void Hide(AdFormat, const std::string&) override {}
+  void SetListener(std::function<void(const eng::AdEvent&)> l) override { listener_ = std::move(l); }
+
+ private:
+  std::function<void(const eng::AdEvent&)> listener_;
+};
+
+TEST_F(AdsTest, BannerFailuresRetryAfterTwoFourEightSixteenThirtyTwoThenSixtyFourSeconds) {
+  auto svc = std::make_unique<FailingBanners>();
+  FailingBanners* banners = svc.get();
+  eng::Services::SetAdMediation(std::move(svc));
+  StartController([](AdController& c) { c.showBannerOnIntialization = true; });
+  RunFor(200.f);
+  std::vector<double> gaps;
+  for (size_t i = 1; i < banners->bannerLoads.size(); ++i)
+    gaps.push_back(banners->bannerLoads[i] - banners->bannerLoads[i - 1]);
+  ASSERT_GE(gaps.size(), 6u);
+  gaps.resize(7, 0);
+  std::vector<double> expected{2, 4, 8, 16, 32, 64, 64};
+  for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(gaps[i], expected[i], 0.05) << "retry " << i + 1;
+  EXPECT_EQ(ads->bannerRetryAttempt, int(banners->bannerLoads.size()));
+  EXPECT_FALSE(ads->showBannerOnIntialization) << "a failed first load cancels the show on start";
+  // The retries wait in game time: nothing is asked for while the game is stopped.
+  const size_t before = banners->bannerLoads.size();
+  eng::Time::SetTimeScale(0.f);
+  RunFor(130.f);
+  EXPECT_EQ(banners->bannerLoads.size(), before);
+  eng::Time::SetTimeScale(1.f);
+}
+
+TEST_F(AdsTest, AppOpenAdsComeOnResumeUnlessAFullScreenAdJustClosedOrTheCappingRuns) {
+  Start(Quick());
+  EXPECT_EQ(eng::Settings::GetInt("AppOpenSplash", 0), 1) << "the first start-up marks the install";
+  EXPECT_FALSE(ads->showMaxOpenAdOnSplashSecondTime);
+  ASSERT_TRUE(RunUntil([&] { return net->slot(AdFormat::AppOpen).ready && ads->IsInterstitialAdAvailable(); }, 5.f));
+  EXPECT_EQ(ads->counts.app_open, 0) << "no app-open ad on the first launch";
+
+  // After an interstitial, the first resume only clears the flag.
+  facade->ShowInterstitial();
+  RunFor(3.5f);
+  ASSERT_TRUE(AdConstants::IsAdWasShowing);
+  ads->OnApplicationPause(true);
+  ads->OnApplicationPause(false);
+  EXPECT_FALSE(AdConstants::IsAdWasShowing);
+  ads->OnApplicationPause(false);
+  EXPECT_TRUE(Logged("----- Not Showing App Open Ad due to Time Capping. ------"));
+  RunFor(10.f);
+  ads->OnApplicationPause(false);
+  Frame();
+  EXPECT_EQ(ads->counts.app_open, 1);
+  EXPECT_EQ(net->fullScreen()->placement, "AppOpenOnResume");
+}
+
+TEST_F(AdsTest, TheSecondLaunchInitialisesTheAppOpenAdRightAfterTheMediumRectangle) {
+  eng::Settings::SetInt("AppOpenSplash", 1);
+  Start(Quick());
+  EXPECT_TRUE(ads->showMaxOpenAdOnSplashSecondTime);
+  std::vector<std::string> order;
+  for (const auto& l : log.lines)
+    if (l.second.rfind("-------- Initializing ", 0) == 0) order.push_back(l.second);
+  EXPECT_EQ(order, (std::vector<std::string>{"-------- Initializing Banner ad --------",
+                                             "-------- Initializing MRec Banner Ad  --------",
+                                             "-------- Initializing App Open Ad --------",
+                                             "-------- Initializing interstitial Ad --------",
+                                             "-------- Initializing Rewarded Ad --------"}));
+}
+
+TEST_F(AdsTest, ACustomBottomMediumRectangleAtDensityTwoLandsWhereTheFormulaPutsIt) {
+  device->safeArea = {0, 0, 1080, 2160};
+  eng::LocalAdBehaviour b = Quick();
+  b.density = 2.f;
+  Start(b, [](AdController& c) { c.customMrecPosition = true; });
+  const auto& mrec = net->slot(AdFormat::MediumRectangle);
+  ASSERT_TRUE(mrec.atPoint);
+  EXPECT_FLOAT_EQ(mrec.pointX, 120.f);
+  EXPECT_FLOAT_EQ(mrec.pointY, 760.f);
+}
+
+TEST_F(AdsTest, AFailedRewardedDisplayAlertsAndPaysNothingAndAStuckLoadFreesItsFlagAfterAMinute) {
+  eng::LocalAdBehaviour b = Quick();
+  b[AdFormat::Rewarded].displayFailures = 1;
+  Start(b);
+  int noVideo = 0;
+  int id = AdController::noRewardedVideoMethod.AddListener([&noVideo] { ++noVideo; });
+  ASSERT_TRUE(RunUntil([&] { return ads->IsRewardedAdAvailable(); }, 5.f));
+  int paid = 0;
+  ads->ShowRewardedAd([&paid] { ++paid; }, "GB_G1");
+  RunFor(1.f);
+  AdController::noRewardedVideoMethod.RemoveListener(id);
+  EXPECT_EQ(noVideo, 1);
+  EXPECT_TRUE(Logged("-------- No Rewarded Ad Available --------"));
+  EXPECT_EQ(paid, 0);
+  EXPECT_FALSE(AdConstants::resumeFromAds);
+
+  // A load that never answers (a 5-minute latency) holds its flag for 60 s of game time only.
+  ASSERT_TRUE(RunUntil([&] { return ads->IsRewardedAdAvailable(); }, 5.f));
+  ads->isRewardedAdisbeingLoaded = false;
+  ads->CancelInvoke("resetRewardedAdisbeingLoaded");
+  AdsIds::Units().rewarded = "another0000unit1";  // a unit the network has nothing loaded for
+  eng::Services::SetAdMediation(std::make_unique<eng::LocalAdNetwork>(
+      [] {
+        eng::LocalAdBehaviour slow = eng::LocalAdBehaviour::Defaults();
+        slow[AdFormat::Rewarded].latency = 300;
+        return slow;
+      }(),
+      false));
+  ads->LoadRewardedAd();
+  EXPECT_TRUE(ads->isRewardedAdisbeingLoaded);
+  RunFor(59.f);
+  EXPECT_TRUE(ads->isRewardedAdisbeingLoaded);
+  RunFor(1.1f);
+  EXPECT_FALSE(ads->isRewardedAdisbeingLoaded);
+}
+
+TEST(AdConstantsTest, ColorizeAndTheFirstAppOpenSessionRule) {
+  EXPECT_EQ(AdConstants::Colorize("Hi", "red", true), "<color=red><b>Hi</b></color>");
+  EXPECT_EQ(AdConstants::Colorize("Hi", "#00ff00", false), "<color=#00ff00>Hi</color>");
+}
+
+TEST_F(AdsTest, CanShowFirstAppOpenFollowsTheSessionCount) {
+  struct Case {
+    int session, every;
+    bool expected;
+  };
+  for (const Case& c : {Case{3, 2, false}, Case{4, 2, true}, Case{0, 0, true}, Case{1, 0, false}, Case{7, -1, true}}) {
+    eng::Settings::SetInt("GameSession", c.session);
+    AdConstants::firstAppOpenSession = c.every;
+    EXPECT_EQ(AdConstants::CanShowFirstAppOpen(), c.expected) << c.session << " / " << c.every;
+  }
+}
+
+}  // namespace
+}  // namespace ads_test

@@ -1,0 +1,151 @@
+// The local ad network on its own: the behaviour file, fill and failure codes, and the
+// full-screen ads' close control and self-close, heard through the service's listener.
+#include <fstream>
+#include <vector>
+
+#include "platform/services/local_ads/local_ad_network.h"
+#include "platform/ui/selectable.h"
+#include "tests/ads/ads_fixture.h"
+
+namespace ads_test {
+namespace {
+
+using eng::AdEvent;
+using eng::AdFormat;
+
+TEST(LocalAdBehaviourFile, ReadsEveryFieldAndRefusesMalformedDocumentsWhole) {
+  eng::LocalAdBehaviour b = eng::LocalAdBehaviour::Defaults();
+  std::string error;
+  ASSERT_TRUE(eng::ParseLocalAdBehaviour(
+      R"({"initSeconds": 0, "rewarded": {"fill": 0.5, "latency": 2, "failures": ["NO_FILL", "TIMEOUT"],
+          "displayFailures": 1, "revenue": 0.01, "length": 8}})",
+      b, &error))
+      << error;
+  const auto& r = b[AdFormat::Rewarded];
+  EXPECT_EQ(r.fill, 0.5);
+  EXPECT_EQ(r.latency, 2);
+  EXPECT_EQ(r.failures, (std::vector<std::string>{"NO_FILL", "TIMEOUT"}));
+  EXPECT_EQ(r.displayFailures, 1);
+  EXPECT_EQ(r.length, 8);
+  EXPECT_EQ(b[AdFormat::Interstitial].length, 3) << "formats left out keep their defaults";
+
+  for (const char* bad : {"[1]", "{\"rewarded\": 3}", "{\"banner\": {\"fill\": 1.5}}", "{\"banner\": {\"latency\": -1}}",
+                          "{\"rewarded\": {\"failures\": \"NO_FILL\"}}", "{\"rewarded\": {\"failures\": [3]}}",
+                          "{\"interstitial\": {\"length\": \"long\"}}", "{\"banner\": "}) {
+    eng::LocalAdBehaviour kept = eng::LocalAdBehaviour::Defaults();
+    EXPECT_FALSE(eng::ParseLocalAdBehaviour(bad, kept, &error)) << bad;
+    EXPECT_EQ(kept[AdFormat::Rewarded].length, 5) << bad << ": a refused file changes nothing";
+  }
+}
+
+TEST(LocalAdBehaviourFile, AMalformedFileIsLoggedAndTheDefaultsStand) {
+  TempDir dir;
+  const std::string path = dir.path() + "/ads.json";
+  std::ofstream(path) << "{\"rewarded\": {\"fill\": 2}}";
+  LogCapture log;
+  eng::LocalAdBehaviour b = eng::LoadLocalAdBehaviour(path);
+  EXPECT_EQ(b[AdFormat::Rewarded].fill, 1.0);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
+  log.lines.clear();
+  eng::LoadLocalAdBehaviour(dir.path() + "/missing.json");
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0) << "no file is the ordinary case";
+}
+
+class LocalNetwork : public AdsTest {
+ protected:
+  std::vector<AdEvent> events;
+  void Install(eng::LocalAdBehaviour b, bool overlay = false) {
+    auto n = std::make_unique<eng::LocalAdNetwork>(std::move(b), overlay);
+    net = n.get();
+    eng::Services::SetAdMediation(std::move(n));
+    net->SetListener([this](const AdEvent& e) { events.push_back(e); });
+    bool done = false;
+    net->Initialize("key", [&done](bool) { done = true; });
+    ASSERT_TRUE(RunUntil([&] { return done; }, 2.f));
+  }
+  int Count(AdEvent::Kind k, AdFormat f) const {
+    int n = 0;
+    for (const auto& e : events) n += e.kind == k && e.format == f;
+    return n;
+  }
+};
+
+TEST_F(LocalNetwork, LoadsFailWithTheListedCodesThenFillAtTheConfiguredRate) {
+  eng::LocalAdBehaviour b = eng::LocalAdBehaviour::Defaults();
+  b[AdFormat::Interstitial].failures = {"NETWORK_ERROR"};
+  b[AdFormat::Interstitial].fill = 0.5;
+  Install(b);
+  std::vector<std::string> outcomes;
+  for (int i = 0; i < 5; ++i) {
+    events.clear();
+    net->Load(AdFormat::Interstitial, "unit");
+    RunFor(0.9f);
+    EXPECT_TRUE(events.empty()) << "a load takes about a second";
+    ASSERT_TRUE(RunUntil([&] { return !events.empty(); }, 0.5f));
+    outcomes.push_back(events[0].kind == AdEvent::Loaded ? "filled" : events[0].error);
+    net->Show(AdFormat::Interstitial, "unit", "p");  // use it up, so the next load is a new one
+    RunFor(3.5f);
+  }
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"NETWORK_ERROR", "NO_FILL", "filled", "NO_FILL", "filled"}));
+}
+
+TEST_F(LocalNetwork, ARewardedVideoPaysOnlyWhenItRunsToItsEndAndClosesItselfThen) {
+  Install(eng::LocalAdBehaviour::Defaults(), /*overlay=*/true);
+  net->Load(AdFormat::Rewarded, "unit");
+  ASSERT_TRUE(RunUntil([&] { return net->IsReady(AdFormat::Rewarded, "unit"); }, 2.f));
+  net->Show(AdFormat::Rewarded, "unit", "p");
+  Frame();
+  EXPECT_EQ(Count(AdEvent::Shown, AdFormat::Rewarded), 1);
+  EXPECT_EQ(Count(AdEvent::Revenue, AdFormat::Rewarded), 1);
+  // The player sees the countdown and closes early through the overlay's control.
+  eng::GameObject* close = eng::Find("AdCloseButton");
+  ASSERT_TRUE(close && close->activeInHierarchy());
+  ASSERT_TRUE(eng::Find("AdCountdown"));
+  RunFor(2.f);
+  close->GetComponent<eng::Button>()->Press();
+  Frame();
+  EXPECT_EQ(Count(AdEvent::Closed, AdFormat::Rewarded), 1);
+  EXPECT_EQ(Count(AdEvent::Rewarded, AdFormat::Rewarded), 0) << "closed early: no reward";
+  EXPECT_FALSE(close->activeInHierarchy()) << "the overlay goes with the ad";
+
+  // The next video, left alone, runs its 5 s, pays, and closes itself (reward before close).
+  events.clear();
+  net->Load(AdFormat::Rewarded, "unit");
+  ASSERT_TRUE(RunUntil([&] { return net->IsReady(AdFormat::Rewarded, "unit"); }, 2.f));
+  net->Show(AdFormat::Rewarded, "unit", "p");
+  RunFor(4.9f);
+  EXPECT_EQ(Count(AdEvent::Closed, AdFormat::Rewarded), 0);
+  RunFor(0.2f);
+  ASSERT_EQ(events.size(), 5u);  // loaded, shown, revenue, then:
+  EXPECT_EQ(events[3].kind, AdEvent::Rewarded);
+  EXPECT_EQ(events[4].kind, AdEvent::Closed);
+}
+
+TEST_F(LocalNetwork, AnInterstitialsCloseControlWorksOnlyAfterItsFirstSecondsAndDisplayFailuresUseTheAdUp) {
+  eng::LocalAdBehaviour b = eng::LocalAdBehaviour::Defaults();
+  b[AdFormat::Interstitial].displayFailures = 1;
+  Install(b);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    net->Load(AdFormat::Interstitial, "unit");
+    ASSERT_TRUE(RunUntil([&] { return net->IsReady(AdFormat::Interstitial, "unit"); }, 2.f));
+    net->Show(AdFormat::Interstitial, "unit", "p");
+    Frame();
+  }
+  EXPECT_EQ(Count(AdEvent::ShowFailed, AdFormat::Interstitial), 1);
+  ASSERT_TRUE(net->fullScreen());
+  RunFor(1.f);
+  net->CloseFullScreen();
+  Frame();
+  EXPECT_TRUE(net->fullScreen()) << "not closable during its first 2 s";
+  RunFor(1.1f);
+  net->CloseFullScreen();
+  Frame();
+  EXPECT_FALSE(net->fullScreen());
+  EXPECT_EQ(Count(AdEvent::Closed, AdFormat::Interstitial), 1);
+  net->Show(AdFormat::Interstitial, "unit", "p");
+  Frame();
+  EXPECT_EQ(events.back().error, "AD_NOT_READY") << "a shown ad is used up";
+}
+
+}  // namespace
+}  // namespace ads_test

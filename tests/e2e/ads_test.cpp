@@ -1,0 +1,57 @@
+// Advertising end to end, headless on the local ad network: a block material bought with a
+// rewarded video (closed early once: nothing paid; then watched to the end: paid once), and an
+// interstitial on pause that its capping holds back right after the video. Checked through the
+// run report and the save file afterwards.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/json.h"
+#include "tests/e2e/brikora_run.h"
+
+namespace {
+
+eng::Json SaveDump(const std::string& file) {
+  std::string cmd = "'" + std::string(BK_BRIKORA_EXE) + "' save dump '" + file + "'";
+  std::string text;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    ::pclose(p);
+  }
+  return eng::Json::parse(text, nullptr, false);
+}
+
+TEST(AdsFlow, ARewardedVideoUnlocksABlockOnlyWhenWatchedAndPausingShowsACappedInterstitial) {
+  // 4 s: the locked sixth block offers a video; closed at 5.5 s it pays nothing. 9 s: watched to
+  // its end (14 s), it unlocks the block. 15 s: a pause within 10 s of that close shows no
+  // interstitial; 26 s: the next pause does, closed by its control once it allows (28.5 s).
+  e2e::RunResult r = e2e::PlayHeadless("ads_rewarded_and_pause");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_TRUE(r.report.is_object()) << r.output;
+  EXPECT_EQ(r.report["log"]["warning"], 0) << "every scripted press landed: " << r.output;
+  EXPECT_EQ(r.report["log"]["error"], 0) << r.output;
+  const eng::Json& ads = r.report["ads"];
+  EXPECT_EQ(ads["initialized"], true);
+  EXPECT_EQ(ads["shown"]["rewarded"], 2);
+  EXPECT_EQ(ads["rewards"], 1) << "the early close paid nothing, the full video once";
+  EXPECT_EQ(ads["shown"]["interstitial"], 1) << "the first pause is capped, the second shows";
+  EXPECT_EQ(ads["ads_enabled"], 1);
+  EXPECT_EQ(r.report["active_scene"], "Game");
+
+  // The run's own data folder (e2e::TempDir would empty it).
+  const std::filesystem::path data = std::filesystem::temp_directory_path() /
+                                     ("brikora-e2e-ads_rewarded_and_pause-" + std::to_string(::getpid())) / "data";
+  eng::Json save = SaveDump((data / "GameData.fun").string());
+  ASSERT_TRUE(save.is_object());
+  eng::Json levels = eng::Json::array({1, 1, 0, 0, 0, 1});
+  for (int i = 6; i < 20; ++i) levels.push_back(0);
+  EXPECT_EQ(save["LevelsArray"], levels);
+}
+
+}  // namespace
