@@ -11,7 +11,7 @@ namespace {
 
 using eng::Color32;
 
-constexpr int kW = 128, kH = 64;
+constexpr int kW = 160, kH = 64;  // the board's face is 2.5 : 1
 
 // 3 x 5 glyphs, one row of three bits per digit of the octal-like rows, top row first.
 struct G {
@@ -86,7 +86,7 @@ eng::TexturePtr Poster(const char* name, Color32 top, Color32 bottom, Color32 fr
 // Headline across the right part, the call to action under it.
 void Lines(Canvas& c, std::string_view headline, std::string_view action, Color32 ink) {
   const Color32 shadow{20, 20, 30, 255};
-  const int left = 52, width = kW - 6 - left;
+  const int left = 56, width = kW - 6 - left;
   c.Text(left + (width - TextWidth(headline, 2)) / 2, 14, headline, 2, ink, shadow);
   c.Text(left + (width - TextWidth(action, 1)) / 2, 40, action, 1, Color32{255, 240, 120, 255}, shadow);
 }

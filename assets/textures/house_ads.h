@@ -12,7 +12,7 @@ namespace assets {
 struct HouseAd {
   std::string name;
   std::string link;
-  eng::TexturePtr art;  // 128 x 64 pixels
+  eng::TexturePtr art;  // 160 x 64 pixels
 };
 
 std::vector<HouseAd> MakeHouseAds();

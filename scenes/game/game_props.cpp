@@ -146,7 +146,7 @@ void AdBoard(Vec3 at) {
   GameObject* poster = CreateGameObject("AdBoardPoster", &board->transform());
   poster->transform().SetLocalPosition({0.f, 1.4f, 0.31f});
   poster->transform().SetLocalEulerAngles({0.f, 180.f, 0.f});
-  poster->AddComponent<MeshFilter>(CreateQuadMesh({1.6f, 0.8f}));
+  poster->AddComponent<MeshFilter>(CreateQuadMesh({2.f, 0.8f}));
   auto* posterRenderer = poster->AddComponent<MeshRenderer>(
       std::vector<MaterialPtr>{Material::Create(ShaderKind::Unlit, nullptr, Color(0.98f, 0.98f, 0.96f))});
   board->AddComponent<AdSurfaceBoard>()->poster = Ref<MeshRenderer>(posterRenderer);
