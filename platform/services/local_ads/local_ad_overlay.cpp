@@ -21,6 +21,12 @@ constexpr Color kCreativeColors[LocalAdNetwork::kCreativeCount] = {
 
 Color CreativeColor(int c) { return kCreativeColors[((c % 6) + 6) % 6]; }
 
+// Dark text on a light creative, white on a dark one.
+Color TextOn(Color bg) {
+  float luminance = 0.299f * bg.r + 0.587f * bg.g + 0.114f * bg.b;
+  return luminance > 0.6f ? Color{0.1f, 0.1f, 0.14f, 1} : Color::White();
+}
+
 void SetActive(const Ref<GameObject>& o, bool on) {
   if (o && o->activeSelf() != on) o->SetActive(on);
 }
@@ -37,7 +43,7 @@ void LocalAdOverlay::Build() {
   Image* bannerBg = ui::CreateImage(t, "AdBanner", ui::Fixed({0.5f, 1.f}, {0, 0}, {640, 75}), {0.1f, 0.1f, 0.12f, 1});
   banner_ = bannerBg->gameObject();
   bannerBg_ = bannerBg;
-  bannerText_ = ui::CreateText(&bannerBg->transform(), "AdBannerText", ui::Stretch(12, 4, 12, 4), "", 30.f);
+  bannerText_ = ui::CreateText(&bannerBg->transform(), "AdBannerText", ui::Stretch(12, 4, 12, 4), "", 24.f);
 
   // Medium rectangle: 300 x 250 dp.
   Image* mrecBg = ui::CreateImage(t, "AdMrec", ui::Fixed({0.5f, 0.5f}, {0, 0}, {450, 375}), {1, 1, 1, 1});
@@ -98,8 +104,9 @@ void LocalAdOverlay::Sync() {
     // The banner's own background colour shows where the creative leaves room.
     const float* bg = bannerSlot.background;
     bannerBg_->color = bg[3] > 0 ? Color{bg[0], bg[1], bg[2], bg[3]} : CreativeColor(bannerSlot.creative);
-    bannerText_->text = std::string(LocalAdNetwork::CreativeName(bannerSlot.creative)) + "  -  " +
+    bannerText_->text = std::string(LocalAdNetwork::CreativeName(bannerSlot.creative)) + "\n" +
                         LocalAdNetwork::CreativeTagline(bannerSlot.creative);
+    bannerText_->color = TextOn(bannerBg_->color);
   }
 
   SetActive(mrec_, mrecSlot.visible);
@@ -115,6 +122,7 @@ void LocalAdOverlay::Sync() {
     mrecBg_->color = CreativeColor(mrecSlot.creative);
     mrecText_->text = LocalAdNetwork::CreativeName(mrecSlot.creative);
     mrecTagline_->text = LocalAdNetwork::CreativeTagline(mrecSlot.creative);
+    mrecText_->color = mrecTagline_->color = TextOn(mrecBg_->color);
   }
 
   SetActive(full_, fs != nullptr);
@@ -125,6 +133,7 @@ void LocalAdOverlay::Sync() {
     fullCreative_->color = CreativeColor(fs->creative);
     fullTitle_->text = LocalAdNetwork::CreativeName(fs->creative);
     fullTagline_->text = LocalAdNetwork::CreativeTagline(fs->creative);
+    fullTitle_->color = fullTagline_->color = TextOn(fullCreative_->color);
     switch (fs->format) {
       case AdFormat::Rewarded:
         kind_->text = "Rewarded video";
@@ -141,7 +150,7 @@ void LocalAdOverlay::Sync() {
         break;
     }
     if (close_) close_->interactable = closable;
-    if (closeLabel_) closeLabel_->text = fs->format == AdFormat::Rewarded && left > 0 ? "Skip reward" : "Close";
+    if (closeLabel_) closeLabel_->text = fs->format == AdFormat::Rewarded && left > 0 ? "Skip" : "Close";
   }
 
   SetActive(debugger_, network_.debuggerOpen());
