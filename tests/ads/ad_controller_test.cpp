@@ -2,6 +2,7 @@
 // "ADS_KEY" switch, banner retries, app-open on resume and the custom medium-rectangle point.
 #include <vector>
 
+#include "ads/show_mrec_brikora.h"
 #include "platform/core/time.h"
 #include "platform/ui/selectable.h"
 #include "tests/ads/ads_fixture.h"
@@ -248,6 +249,28 @@ TEST_F(AdsTest, CanShowFirstAppOpenFollowsTheSessionCount) {
     AdConstants::firstAppOpenSession = c.every;
     EXPECT_EQ(AdConstants::CanShowFirstAppOpen(), c.expected) << c.session << " / " << c.every;
   }
+}
+
+}  // namespace
+}  // namespace ads_test
+
+namespace ads_test {
+namespace {
+
+TEST_F(AdsTest, TheMediumRectangleFollowsTheActivationOfAShowMrecObject) {
+  Start(Quick());
+  RunFor(1.f);
+  eng::GameObject* panel = eng::CreateGameObject("MrecPanel");
+  panel->AddComponent<ShowMrec_Brikora>();
+  for (int round = 0; round < 2; ++round) {
+    Frame();
+    EXPECT_TRUE(net->slot(AdFormat::MediumRectangle).visible) << "round " << round;
+    panel->SetActive(false);
+    Frame();
+    EXPECT_FALSE(net->slot(AdFormat::MediumRectangle).visible) << "round " << round;
+    panel->SetActive(true);
+  }
+  EXPECT_EQ(ads->counts.mrec, 2);
 }
 
 }  // namespace
