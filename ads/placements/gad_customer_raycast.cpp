@@ -12,6 +12,11 @@
 void GADCustomerRaycast::Update() {
   if (eng::Input::touchCount() == 0) return;
   const eng::Touch t = eng::Input::GetTouch(0);
+  // A finger the UI took (a HUD button over the board) is the UI's, not a tap on the world.
+  if (eng::Input::IsPointerConsumed(t.fingerId)) {
+    _touchBegan = false;
+    return;
+  }
   switch (t.phase) {
     case eng::TouchPhase::Began:
       _touchStartPos = t.position;

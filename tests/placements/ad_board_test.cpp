@@ -135,6 +135,23 @@ TEST_F(AdBoardTest, AShortStillTapOnTheBoardOpensItsLinkAndLongOrMovedTapsDoNot)
   }
 }
 
+// Stands in for the UI taking every finger that touches it, as a button over the board does.
+struct UITakesFingers final : eng::EngineSystem {
+  void PreUpdate() override {
+    for (const eng::Touch& t : eng::Input::touches()) eng::Input::ConsumePointer(t.fingerId);
+  }
+};
+
+TEST_F(AdBoardTest, ATapThatTheUITookIsNotATapOnTheBoard) {
+  Rig();
+  engine.AddSystem(std::make_unique<UITakesFingers>());
+  Finger(SDL_FINGERDOWN, {640, 360});
+  Frames(3);
+  Finger(SDL_FINGERUP, {640, 360});
+  Frames(2);
+  EXPECT_EQ(surfaces->opened(), 0);
+}
+
 TEST_F(AdBoardTest, ACancelledTouchOrAnEndWithoutABeginningOpensNothing) {
   Rig();
   auto* tap = camera->gameObject()->GetComponent<GADCustomerRaycast>();
