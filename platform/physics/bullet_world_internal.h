@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/physics/grid_triangle_shape.h"
 #include "platform/physics/physics_world.h"
 
 namespace eng {
@@ -22,15 +23,13 @@ inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform MakePose(Vec3 p, Quat q) { return btTransform(ToBt(q), ToBt(p)); }
 
-// The BVH shape over a collider's triangle data: the data itself when unscaled, else a scaled
-// copy.
+// The shape over a collider's triangle data: the data itself when unscaled, else a scaled copy.
 struct TriangleMesh {
   TriangleDataPtr source;  // what it was built from (kept alive: unscaled shapes point into it)
   Vec3 scale{1.f};
-  std::vector<btScalar> vertices;  // x, y, z per vertex, scaled copies only
-  std::vector<int> indices;        // three per triangle, when the source's are out of range
-  std::unique_ptr<btTriangleIndexVertexArray> array;
-  std::unique_ptr<btBvhTriangleMeshShape> shape;
+  std::vector<float> vertices;    // x, y, z per vertex, scaled copies only
+  std::vector<uint32_t> indices;  // three per triangle, when some of the source's are out of range
+  std::unique_ptr<GridTriangleShape> shape;
 
   // Whether `p` (in the shape's space) lies on triangle t, at most `tolerance` outside its
   // edges. Bullet's own ray test lets a hit lie outside a triangle by a margin that grows with

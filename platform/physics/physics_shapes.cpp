@@ -1,4 +1,4 @@
-// Collision shapes of colliders: trees over triangle data, primitives sized by
+// Collision shapes of colliders: grid shapes over triangle data, primitives sized by
 // the object's scale, the settings that call for a rebuild, the controller's capsule, and the
 // face normals used for contacts with mesh triangles.
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
@@ -13,10 +13,9 @@ namespace eng {
 using namespace physics_internal;
 namespace {
 
-// Builds straight from the data's arrays (no duplicate-vertex search, which costs several times
-// the tree build on a chunk), pointing Bullet at them when unscaled, and gives Bullet the
-// data's bounds instead of letting it walk every triangle for them. Triangles with an index out
-// of range are dropped.
+// Builds straight from the data's arrays, pointing the shape at them when unscaled, and takes
+// the data's bounds instead of walking the triangles for them. Triangles with an index out of
+// range are dropped.
 std::shared_ptr<TriangleMesh> BuildTriangleMesh(const TriangleDataPtr& source, Vec3 scale) {
   const TriangleData& data = *source;
   auto tm = std::make_shared<TriangleMesh>();
@@ -27,8 +26,8 @@ std::shared_ptr<TriangleMesh> BuildTriangleMesh(const TriangleDataPtr& source, V
   if (nv == 0 || nt == 0) return nullptr;
   bool inRange = true;
   for (size_t i = 0; i < nt * 3 && inRange; ++i) inRange = data.indices[i] < nv;
-  const int* indices = reinterpret_cast<const int*>(data.indices.data());
-  int triangles = int(nt);
+  const uint32_t* indices = data.indices.data();
+  size_t triangles = nt;
   if (!inRange) {
     size_t bad = 0;
     tm->indices.reserve(nt * 3);
@@ -38,17 +37,17 @@ std::shared_ptr<TriangleMesh> BuildTriangleMesh(const TriangleDataPtr& source, V
         ++bad;
         continue;
       }
-      tm->indices.insert(tm->indices.end(), {int(tri[0]), int(tri[1]), int(tri[2])});
+      tm->indices.insert(tm->indices.end(), tri, tri + 3);
     }
     Log::Warning("MeshCollider: dropped " + std::to_string(bad) + " triangles with indices out of range");
     if (tm->indices.empty()) return nullptr;
     indices = tm->indices.data();
-    triangles = int(tm->indices.size() / 3);
+    triangles = tm->indices.size() / 3;
   }
   Vec3 lo = data.boundsMin, hi = data.boundsMax;
   const bool boundsSet = lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z && lo != hi;
-  const btScalar* vertices = reinterpret_cast<const btScalar*>(data.positions.data());
-  static_assert(sizeof(Vec3) == 3 * sizeof(btScalar), "positions are read in place as btScalar triples");
+  static_assert(sizeof(Vec3) == 3 * sizeof(float), "positions are read in place as float triples");
+  const float* vertices = reinterpret_cast<const float*>(data.positions.data());
   if (scale != Vec3(1.f) || !boundsSet) {
     tm->vertices.resize(nv * 3);
     lo = hi = data.positions[0] * scale;
@@ -61,12 +60,7 @@ std::shared_ptr<TriangleMesh> BuildTriangleMesh(const TriangleDataPtr& source, V
     }
     vertices = tm->vertices.data();
   }
-  // Bullet reads, never writes, the arrays it is handed.
-  tm->array = std::make_unique<btTriangleIndexVertexArray>(triangles, const_cast<int*>(indices), int(3 * sizeof(int)),
-                                                           int(nv), const_cast<btScalar*>(vertices),
-                                                           int(3 * sizeof(btScalar)));
-  tm->shape = std::make_unique<btBvhTriangleMeshShape>(tm->array.get(), /*useQuantizedAabbCompression=*/true,
-                                                       ToBt(lo), ToBt(hi));
+  tm->shape = std::make_unique<GridTriangleShape>(vertices, indices, triangles, lo, hi);
   return tm;
 }
 
@@ -81,7 +75,7 @@ bool TriangleMesh::Holds(int t, Vec3 p, float tolerance) const {
   if (t < 0 || size_t(t) >= count) return true;  // not a triangle of ours: leave it to Bullet
   Vec3 v[3];
   for (int k = 0; k < 3; ++k) {
-    const uint32_t i = indices.empty() ? source->indices[size_t(t) * 3 + k] : uint32_t(indices[size_t(t) * 3 + k]);
+    const uint32_t i = indices.empty() ? source->indices[size_t(t) * 3 + k] : indices[size_t(t) * 3 + k];
     v[k] = vertices.empty() ? source->positions[i]
                             : Vec3(vertices[size_t(i) * 3], vertices[size_t(i) * 3 + 1], vertices[size_t(i) * 3 + 2]);
   }

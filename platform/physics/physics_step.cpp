@@ -240,6 +240,16 @@ void PhysicsWorld::Impl::StepWithSweeps(float dt) {
     body->setWorldTransform(at);
     body->setInterpolationWorldTransform(at);
     world.updateSingleAabb(body);
+    // A body whose sweep finds it already touching (fraction 0: put back at the touch last step,
+    // and still heading into it) would be put back there at every step for ever, since a contact
+    // at no depth never stops it: it keeps only the part of its velocity along the surface. A
+    // first touch keeps its velocity, so the next step's contact reports the impact.
+    btVector3 n = cb.m_hitNormalWorld;
+    if (cb.m_closestHitFraction <= 1e-4f && n.length2() > 1e-12f) {
+      n.normalize();
+      const btVector3 v = body->getLinearVelocity();
+      if (const btScalar into = v.dot(n); into < 0) body->setLinearVelocity(v - n * into);
+    }
   }
 }
 
