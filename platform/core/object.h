@@ -191,6 +191,15 @@ class GameObject {
     lookups_.emplace_back(key, std::move(l));
     return found;
   }
+  // Calls fn(Found<T>) for each; safe when fn adds or destroys components on this object (the
+  // list is looked up again, by index, after every call).
+  template <class T, class Fn>
+  void ForEachCached(Fn&& fn) const {
+    for (size_t i = 0; i < CachedComponents<T>().size(); ++i) {
+      const Found<T> f = CachedComponents<T>()[i];  // a copy: fn may empty the cache
+      fn(f);
+    }
+  }
   template <class T>
   T* CachedComponent() const {
     const auto& f = CachedComponents<T>();

@@ -169,7 +169,7 @@ void UISystem::Visit(GameObject* g, const UIRect& parent, const UIXform& parentP
     blocks = blocks && cg->blocksRaycasts;
   }
   if (rt) rt->SetComputed(rect, x);
-  for (const auto& s : g->CachedComponents<Selectable>()) s.as->SetGroupAllows(interactable);
+  g->ForEachCached<Selectable>([&](const auto& s) { s.as->SetGroupAllows(interactable); });
   nodes_.push_back({g, rt, rect, x, canvasPx, alpha, blocks, interactable});
   for (Transform* ch : g->transform().children())
     Visit(ch->gameObject(), rect, x, canvasPx, alpha, interactable, blocks, false);
@@ -187,7 +187,7 @@ void UISystem::Build(UIDrawList& out) {
   out.Clear();
   Layout();
   for (const Node& n : nodes_)
-    for (const auto& s : n.obj->CachedComponents<Selectable>()) s.as->ApplyTint();
+    n.obj->ForEachCached<Selectable>([](const auto& s) { s.as->ApplyTint(); });
   UIDrawListBuilder b(out);
   const double now = Time::unscaledTime();
   for (const Node& n : nodes_) {
@@ -202,8 +202,9 @@ void UISystem::Build(UIDrawList& out) {
     if (n.alpha <= 0.f || n.toPx.scale.x == 0.f || n.toPx.scale.y == 0.f) continue;
     auto* gr = n.obj->CachedComponent<Graphic>();
     if (gr && gr->enabled()) gr->Populate(ctx);
-    for (const auto& o : n.obj->CachedComponents<IUIOverlay>())
+    n.obj->ForEachCached<IUIOverlay>([&](const auto& o) {
       if (o.component->enabled()) o.as->PopulateOverlay(ctx);
+    });
   }
 }
 

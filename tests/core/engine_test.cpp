@@ -339,4 +339,12 @@ TEST_F(EngineTest, CachedLookupsFollowAddedAndDestroyedComponents) {
   EXPECT_EQ(g->CachedComponent<Tracer>(), t2);
   ASSERT_EQ(g->CachedComponents<Tracer>().size(), 1u);
   EXPECT_EQ(g->CachedComponents<Tracer>()[0].component, t2);
+
+  // A visit whose callee adds a component of the kind visited: the list is looked up again, and
+  // the new one is visited too.
+  int visits = 0;
+  g->ForEachCached<Tracer>([&](const GameObject::Found<Tracer>&) {
+    if (++visits == 1) g->AddComponent<Tracer>();
+  });
+  EXPECT_EQ(visits, 2);
 }
