@@ -2,6 +2,7 @@
 // are driven through their pointer and click interfaces, exactly as a touch would drive them.
 #include "player/controller/desktop_controls.h"
 
+#include "ads/ad_constants.h"
 #include "meta/save/gdata.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
@@ -53,7 +54,9 @@ void DesktopControls::Update() {
   if (Input::GetKeyDown(Key::Escape))
     if (GameManager* gm = GameManager::instance) gm->OnPauseButtonClick();
 
-  const bool running = Time::timeScale() > kRunningTimeScale;
+  // An interstitial or rewarded video in front frees the pointer for its close control (ads do
+  // not stop time) and keeps the game's own controls still until it closes.
+  const bool running = Time::timeScale() > kRunningTimeScale && !AdConstants::resumeFromAds;
   if (Input::cursorLocked() != running) Input::SetCursorLocked(running);
   if (!running) {
     ReleaseDig();
