@@ -48,7 +48,14 @@ void DesktopControls::ReleaseDig() {
   digHeld_ = false;
 }
 
+void DesktopControls::ShowKeyHints(bool show) {
+  for (const KeyButton& k : keyButtons)
+    if (GameObject* hint = k.hint.get(); hint && hint->activeSelf() != show) hint->SetActive(show);
+}
+
 void DesktopControls::Update() {
+  // A real finger switches the game to touch mode mid-run; the key labels go with it.
+  ShowKeyHints(!Input::touchScreen());
   if (Input::touchScreen()) return;
 
   if (Input::GetKeyDown(Key::Escape))
@@ -82,6 +89,8 @@ void DesktopControls::Update() {
     if (Button* action = actionButton.get()) action->Press();
     if (Button* use = useButton.get(); use && use->gameObject()->activeInHierarchy()) use->Press();
   }
+  for (const KeyButton& k : keyButtons)
+    if (Button* b = k.button.get(); b && Input::GetKeyDown(k.key)) b->Press();
 
   static constexpr Key kDigits[10] = {Key::Num1, Key::Num2, Key::Num3, Key::Num4, Key::Num5,
                                       Key::Num6, Key::Num7, Key::Num8, Key::Num9, Key::Num0};

@@ -7,14 +7,20 @@
 //   wheel            = step to the previous/next unlocked material (locked ones are skipped,
 //                      so scrolling never opens an advertisement)
 //   Escape           = the pause control (pauses, or resumes when paused)
+//   other keys       = the HUD buttons in `keyButtons` (the scene gives F the free-coins offer,
+//                      T the new tool, B the black hole), which a locked cursor cannot reach
 // It also keeps the cursor locked while the game runs and frees it while a panel holds time
 // (pause, objective, fail and skip panels), so their buttons can be clicked.
 //
 // Usage (scene): add once, anywhere in the game scene. Set `digButton` and `placeButton` to the
 // HUD's two InetractButtons; `actionButton` and `worldInteractor` are taken from GameManager at
 // start when left unset. Each selection button needs an eng::Button bound to
-// WorldInteractor::SelectBlockMaterial(i), as for touch.
+// WorldInteractor::SelectBlockMaterial(i), as for touch. Each `keyButtons` entry may carry a small
+// label naming its key on or beside the button: shown only while there is no touch screen.
 #pragma once
+#include <vector>
+
+#include "platform/core/input.h"
 #include "platform/core/object.h"
 
 class BlockInteraction;
@@ -32,6 +38,16 @@ class DesktopControls : public eng::Component {
   eng::Ref<BlockInteraction> worldInteractor;  // GameManager.worldInteractor when unset
   int selectableCount = 20;
 
+  // A HUD button pressed by a key while the game runs (as a tap would, so a hidden or disabled
+  // button stays unpressed), with the label that names the key. `button` may be empty for a
+  // label alone, when the key is handled here already (Escape).
+  struct KeyButton {
+    eng::Key key = eng::Key::None;
+    eng::Ref<eng::Button> button;
+    eng::Ref<eng::GameObject> hint;
+  };
+  std::vector<KeyButton> keyButtons;
+
   void Start() override;
   void Update() override;
   void OnDisable() override;
@@ -43,5 +59,6 @@ class DesktopControls : public eng::Component {
 
  private:
   void ReleaseDig();
+  void ShowKeyHints(bool show);
   bool digHeld_ = false;
 };

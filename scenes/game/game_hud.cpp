@@ -59,6 +59,21 @@ void Frame(Transform* parent, Color color, float thickness) {
   ui::CreateImage(parent, "Right", [&] { RectSpec r = ui::Stretch(); r.anchorMin.x = 1; r.sizeDelta.x = thickness; r.pivot = {1, 0.5f}; return r; }(), color)->raycastTarget = false;
 }
 
+// A small key cap naming the desktop key of `button`, on the button's left (or under it), so
+// clicking it presses the button too; hidden until the desktop controls show it.
+GameObject* KeyCap(Button* button, const std::string& key, bool below = false) {
+  RectSpec r;
+  r.anchorMin = r.anchorMax = below ? Vec2{0.5f, 1.f} : Vec2{0.f, 0.5f};
+  r.pivot = below ? Vec2{0.5f, 0.f} : Vec2{1.f, 0.5f};
+  r.anchoredPosition = below ? Vec2{0.f, 10.f} : Vec2{-10.f, 0.f};
+  r.sizeDelta = {key.size() > 1 ? 84.f : 56.f, 56.f};
+  Image* cap = ui::CreatePanel(&button->transform(), "KeyHint", r, kPanel);
+  Text* t = ui::CreateText(&cap->transform(), "Text", ui::Stretch(), key, 32.f);
+  t->fontStyle = FontStyle::Bold;
+  cap->gameObject()->SetActive(false);
+  return cap->gameObject();
+}
+
 void BuildTopBar(Transform* c, GameHud& h) {
   const ui::Sprites sp = ui::DefaultSprites();
   Image* coins = ui::CreatePanel(c, "CoinPanel", ui::Fixed({0, 0}, {30, 30}, {290, 96}), kPanel);
@@ -84,6 +99,11 @@ void BuildTopBar(Transform* c, GameHud& h) {
   h.blackHoleButton =
       ui::CreateButton(c, "BlackHoleButton", ui::Fixed({1, 0}, {-160, 265}, {260, 90}), "Black hole", 38.f,
                        {0.45f, 0.25f, 0.7f, 1.f});
+
+  h.keyHints = {{Key::Escape, nullptr, KeyCap(h.pauseButton, "Esc", true)},
+                {Key::F, h.watchCoinsButton, KeyCap(h.watchCoinsButton, "F")},
+                {Key::T, h.toolButton, KeyCap(h.toolButton, "T")},
+                {Key::B, h.blackHoleButton, KeyCap(h.blackHoleButton, "B")}};
 
   h.taskPanel = TextLine(c, "TaskPanel", 30.f, {0.12f, 0.35f, 0.6f, 0.85f});
   h.notificationBar = TextLine(c, "NotificationBar", 112.f, {0.1f, 0.1f, 0.1f, 0.85f});

@@ -5,6 +5,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/render/texture.h"
 #include "platform/ui/canvas.h"
@@ -57,6 +58,16 @@ struct GameHud {
   eng::GameObject* failPanel = nullptr;      // shown when health runs out
   eng::Button* reviveButton = nullptr;       // revive here for a rewarded video
   eng::Button* respawnButton = nullptr;      // respawn at the start
+
+  // The keys that press HUD buttons on a desktop, each with its small label beside the button
+  // (hidden at first; DesktopControls shows them while there is no touch screen). `button` is
+  // null for a label alone (Escape, which the desktop controls handle themselves).
+  struct KeyHint {
+    eng::Key key = eng::Key::None;
+    eng::Button* button = nullptr;
+    eng::GameObject* label = nullptr;
+  };
+  std::vector<KeyHint> keyHints;
 };
 
 // `materialIcons[i]` is the texture shown on block button i (one tile of it, bottom-left).

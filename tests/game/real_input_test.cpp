@@ -13,6 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
 #include "player/controller/desktop_controls.h"
 #include "player/managers/ui_manager.h"
@@ -160,6 +161,61 @@ TEST_F(RealInputTest, MouseAndKeysFromTheMenuThroughDiggingToPauseAndResume) {
   EXPECT_FALSE(eng::Input::cursorLocked());
   ClickOn("ResumeButton");
   EXPECT_EQ(eng::Time::timeScale(), 1.f);
+}
+
+// The rewarded HUD buttons sit out of the locked cursor's reach: keys press them, and small key
+// caps beside them say which, on a desktop only.
+TEST_F(RealInputTest, KeysPressTheHudButtonsTheLockedCursorCannotReach) {
+  OpenGame();
+  struct Case {
+    const char* button;
+    SDL_Scancode key;
+    int clicks = 0;
+    eng::GameObject* object = nullptr;
+  } cases[] = {{"WatchCoinsButton", SDL_SCANCODE_F}, {"ToolButton", SDL_SCANCODE_T}, {"BlackHoleButton", SDL_SCANCODE_B}};
+  auto hintShown = [](const char* button) {
+    eng::GameObject* b = eng::Find(button);
+    eng::Transform* hint = b ? b->transform().Find("KeyHint") : nullptr;
+    return hint && hint->gameObject()->activeInHierarchy();
+  };
+  for (Case& c : cases) {
+    eng::GameObject* b = c.object = eng::Find(c.button);
+    ASSERT_NE(b, nullptr) << c.button;
+    b->GetComponent<eng::Button>()->onClick.AddListener([&c] { ++c.clicks; });
+    EXPECT_TRUE(hintShown(c.button)) << c.button;
+  }
+  EXPECT_TRUE(hintShown("PauseButton")) << "Esc beside the pause button";
+  auto tap = [&](SDL_Scancode sc) {
+    Key(true, sc);
+    Key(false, sc);
+    Frame();
+  };
+
+  for (Case& c : cases) tap(c.key);
+  for (const Case& c : cases) EXPECT_EQ(c.clicks, 0) << c.button << ": pressed behind the objective panel";
+
+  ClickOn("ObjectiveOkButton");
+  ASSERT_EQ(eng::Time::timeScale(), 1.f);
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    tap(c.key);
+    EXPECT_EQ(c.clicks, 1) << "a quick tap between two frames presses once";
+    // Held over several frames it is still one press.
+    Key(true, c.key);
+    RunFor(0.2f);
+    Key(false, c.key);
+    Frame();
+    EXPECT_EQ(c.clicks, 2);
+    // A hidden button is not pressed.
+    c.object->SetActive(false);
+    tap(c.key);
+    c.object->SetActive(true);
+    EXPECT_EQ(c.clicks, 2);
+  }
+
+  eng::Input::SetTouchScreen(true);  // a real finger switches the game to touch mode
+  Frame();
+  for (const Case& c : cases) EXPECT_FALSE(hintShown(c.button)) << c.button << ": no key caps on a touch screen";
 }
 
 TEST_F(RealInputTest, FingersAndTheMouseAsAFingerHoldTheDigButton) {
