@@ -2,6 +2,7 @@
 #include "scenes/scenes.h"
 
 #include "platform/core/scene.h"
+#include "scenes/adstest/ads_test_scene.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/mainmenu/main_menu_scene.h"
 #include "scenes/shop/shop_scenes.h"
@@ -23,6 +24,7 @@ void RegisterAllScenes() {
   showcase::RegisterShowcaseScene();
   uishowcase::RegisterUIShowcaseScene();
   worldscene::RegisterWorldViewerScene();
+  scenes::RegisterAdsTestScene();
   // An empty scene, handy for tools and tests that build their own objects.
   eng::SceneManager::Register("Empty", [] {});
 }

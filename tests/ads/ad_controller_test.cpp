@@ -1,8 +1,11 @@
 // The ad controller on the local network: rewarded videos paid on close, the cappings, the
-// "ADS_KEY" switch, banner retries, app-open on resume and the custom medium-rectangle point.
+// "ADS_KEY" switch, banner retries, app-open on resume, the custom medium-rectangle point, and the
+// facade's medium rectangle and free-reward offer on the real controller.
 #include <vector>
 
+#include "ads/free_mode_ad_brikora.h"
 #include "ads/show_mrec_brikora.h"
+#include "meta/save/gdata.h"
 #include "platform/core/time.h"
 #include "platform/ui/selectable.h"
 #include "tests/ads/ads_fixture.h"
@@ -271,6 +274,42 @@ TEST_F(AdsTest, TheMediumRectangleFollowsTheActivationOfAShowMrecObject) {
     panel->SetActive(true);
   }
   EXPECT_EQ(ads->counts.mrec, 2);
+}
+
+}  // namespace
+}  // namespace ads_test
+
+namespace ads_test {
+namespace {
+
+TEST_F(AdsTest, TheFreeRewardOfferOpensAfterAMinuteOfGameTimeAndItsVideoPaysFiftyCoinsOnce) {
+  Start(Quick());
+  engine.BeginBuild();
+  GData* data = eng::CreateGameObject("GameData")->AddComponent<GData>();
+  eng::GameObject* offer = eng::CreateGameObject("FreeRewardPanel");
+  eng::GameObject* done = eng::CreateGameObject("FreeRewardDone");
+  auto* free = eng::CreateGameObject("FreeModeAd")->AddComponent<FreeModeAd_Brikora>();
+  free->showAdPanel = offer;
+  free->adCompletePanel = done;
+  engine.EndBuild();
+  offer->SetActive(false);
+  done->SetActive(false);
+  const int coins = data->Coins.Value();
+
+  RunFor(59.5f);
+  EXPECT_FALSE(offer->activeSelf());
+  RunFor(1.f);
+  ASSERT_TRUE(offer->activeSelf()) << "a video is loaded: the offer opens at 60 s";
+  EXPECT_EQ(eng::Time::timeScale(), 0.f);
+
+  free->OnWatchADButtonClick();
+  RunFor(6.f);  // the video runs on the real clock behind the stopped game
+  EXPECT_EQ(data->Coins.Value(), coins + 50);
+  EXPECT_TRUE(done->activeSelf()) << "the completion panel opens 3 s of real time after the answer";
+  free->OnOkButtonClick();
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
+  RunFor(6.f);
+  EXPECT_EQ(data->Coins.Value(), coins + 50) << "paid once";
 }
 
 }  // namespace

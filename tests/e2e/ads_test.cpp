@@ -55,3 +55,23 @@ TEST(AdsFlow, ARewardedVideoUnlocksABlockOnlyWhenWatchedAndPausingShowsACappedIn
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdsFlow, TheAdsTestSceneReachesEveryFormatThroughItsButtons) {
+  // 2 s: nothing ready yet; 2.5 s: the dummy screen's video, watched (pays); 9-9.5 s: banner and
+  // medium rectangle; 10 s: a video closed early at 11 s (skipped); 12-13 s: the debugger panel.
+  e2e::RunResult r = e2e::Brikora("ads_test_scene", "--headless --scene AdsTest --script '" +
+                                                        e2e::ScriptPath("ads_test_scene") + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_TRUE(r.report.is_object()) << r.output;
+  EXPECT_EQ(r.report["log"]["warning"], 0) << "every scripted press landed: " << r.output;
+  EXPECT_EQ(r.report["log"]["error"], 0) << r.output;
+  const eng::Json& ads = r.report["ads"];
+  EXPECT_EQ(ads["shown"]["rewarded"], 2);
+  EXPECT_EQ(ads["rewards"], 1);
+  EXPECT_EQ(ads["shown"]["mrec"], 1);
+  EXPECT_GE(ads["shown"]["banner"], 1);
+}
+
+}  // namespace
