@@ -101,9 +101,8 @@ void AdController::OnInterstitial(const eng::AdEvent& e) {
       LoadInterstitial();
       break;
     case eng::AdEvent::Revenue:
-      eng::Log::Info("-------- Interstitial revenue paid --------");
       AdConstants::IsAdWasShowing = true;
-      TrackAdRevenue(e.adUnit, {e.adUnit, e.network, eng::AdFormatName(e.format), e.placement, e.revenue});
+      TrackRevenueOf(e, "-------- Interstitial revenue paid --------");
       break;
     default: break;
   }
@@ -193,9 +192,8 @@ void AdController::OnRewarded(const eng::AdEvent& e) {
       LoadRewardedAd();
       break;
     case eng::AdEvent::Revenue:
-      eng::Log::Info("-------- Rewarded ad revenue paid --------");
       AdConstants::IsAdWasShowing = true;
-      TrackAdRevenue(e.adUnit, {e.adUnit, e.network, eng::AdFormatName(e.format), e.placement, e.revenue});
+      TrackRevenueOf(e, "-------- Rewarded ad revenue paid --------");
       break;
   }
 }
@@ -294,8 +292,7 @@ void AdController::OnAppOpen(const eng::AdEvent& e) {
       break;
     case eng::AdEvent::Closed: OnAppOpenDismissedEvent(); break;
     case eng::AdEvent::Revenue:
-      eng::Log::Info("=============> App Open Ads Renevue Paid <===============");
-      TrackAdRevenue(e.adUnit, {e.adUnit, e.network, eng::AdFormatName(e.format), e.placement, e.revenue});
+      TrackRevenueOf(e, "=============> App Open Ads Renevue Paid <===============");
       break;
     default: break;
   }

@@ -4,28 +4,12 @@
 // run report and the save file afterwards.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "platform/core/json.h"
 #include "tests/e2e/brikora_run.h"
 
 namespace {
-
-eng::Json SaveDump(const std::string& file) {
-  std::string cmd = "'" + std::string(BK_BRIKORA_EXE) + "' save dump '" + file + "'";
-  std::string text;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    ::pclose(p);
-  }
-  return eng::Json::parse(text, nullptr, false);
-}
 
 TEST(AdsFlow, ARewardedVideoUnlocksABlockOnlyWhenWatchedAndPausingShowsACappedInterstitial) {
   // 4 s: the locked sixth block offers a video; closed at 5.5 s it pays nothing. 9 s: watched to
@@ -44,10 +28,7 @@ TEST(AdsFlow, ARewardedVideoUnlocksABlockOnlyWhenWatchedAndPausingShowsACappedIn
   EXPECT_EQ(ads["ads_enabled"], 1);
   EXPECT_EQ(r.report["active_scene"], "Game");
 
-  // The run's own data folder (e2e::TempDir would empty it).
-  const std::filesystem::path data = std::filesystem::temp_directory_path() /
-                                     ("brikora-e2e-ads_rewarded_and_pause-" + std::to_string(::getpid())) / "data";
-  eng::Json save = SaveDump((data / "GameData.fun").string());
+  eng::Json save = e2e::SaveDump(e2e::RunDataDir("ads_rewarded_and_pause") / "GameData.fun");
   ASSERT_TRUE(save.is_object());
   eng::Json levels = eng::Json::array({1, 1, 0, 0, 0, 1});
   for (int i = 6; i < 20; ++i) levels.push_back(0);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,7 +20,7 @@ std::string ScriptPath(const std::string& name) {
 }
 
 fs::path TempDir(const std::string& name) {
-  fs::path d = fs::temp_directory_path() / ("brikora-e2e-" + name + "-" + std::to_string(::getpid()));
+  fs::path d = RunDataDir(name).parent_path();
   fs::remove_all(d);
   fs::create_directories(d);
   return d;
@@ -41,6 +42,22 @@ RunResult Brikora(const std::string& name, const std::string& args, const std::s
   ss << in.rdbuf();
   r.output = ss.str();
   return r;
+}
+
+fs::path RunDataDir(const std::string& name) {
+  return fs::temp_directory_path() / ("brikora-e2e-" + name + "-" + std::to_string(::getpid())) / "data";
+}
+
+eng::Json SaveDump(const fs::path& file) {
+  std::string cmd = "'" + std::string(BK_BRIKORA_EXE) + "' save dump '" + file.string() + "'";
+  std::string text;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    ::pclose(p);
+  }
+  return eng::Json::parse(text, nullptr, false);
 }
 
 RunResult PlayHeadless(const std::string& script, const std::string& extra) {

@@ -20,6 +20,10 @@ std::string ScriptPath(const std::string& name);
 std::filesystem::path TempDir(const std::string& name);
 // Runs brikora with `args` (shell-quoted by the caller), its own data folder and a report.
 RunResult Brikora(const std::string& name, const std::string& args, const std::string& env = "");
+// The data folder of the last run named `name` (left as the run left it).
+std::filesystem::path RunDataDir(const std::string& name);
+// `brikora save dump FILE` parsed (a discarded value when it printed no JSON).
+eng::Json SaveDump(const std::filesystem::path& file);
 // A headless run of the script NAME with a fixed seed (and `extra` options, e.g. "--touch").
 RunResult PlayHeadless(const std::string& script, const std::string& extra = "");
 

@@ -3,7 +3,6 @@
 // The next day (a later --clock) the same data folder pays the second reward and buys a tool.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -24,18 +23,6 @@ void ExpectCleanRun(const e2e::RunResult& r, const char* scene) {
   EXPECT_EQ(r.report["log"]["error"], 0) << r.output;
 }
 
-eng::Json SaveDump(const fs::path& file) {
-  std::string cmd = "'" + std::string(BK_BRIKORA_EXE) + "' save dump '" + file.string() + "'";
-  std::string text;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-    ::pclose(p);
-  }
-  return eng::Json::parse(text, nullptr, false);
-}
-
 eng::Json Settings(const fs::path& data) {
   std::string err;
   auto j = eng::LoadJsonFile((data / "settings.json").string(), &err);
@@ -53,7 +40,7 @@ TEST(MenusFlow, SplashProfileRewardShopSelectionGameAndHomeThenTheNextDay) {
   EXPECT_EQ(first.report["daily"]["due"], false);
   EXPECT_EQ(first.report["open_panels"], eng::Json::array());
 
-  eng::Json save = SaveDump(data / "GameData.fun");
+  eng::Json save = e2e::SaveDump(data / "GameData.fun");
   ASSERT_TRUE(save.is_object());
   EXPECT_EQ(save["Coins"], 100);
   EXPECT_EQ(save["Tools"], eng::Json::array({1, 0, 0, 0, 0})) << "the free first tool, bought";
@@ -70,7 +57,7 @@ TEST(MenusFlow, SplashProfileRewardShopSelectionGameAndHomeThenTheNextDay) {
                                                            e2e::ScriptPath("menus_next_day") + "'");
   ExpectCleanRun(next, "Game");
   EXPECT_EQ(next.report["coins"], 100) << "100 + the second day's 200 - the shovel's 200";
-  save = SaveDump(data / "GameData.fun");
+  save = e2e::SaveDump(data / "GameData.fun");
   EXPECT_EQ(save["Tools"], eng::Json::array({1, 1, 0, 0, 0}));
   EXPECT_EQ(save["Current_Gun"], 1);
   settings = Settings(data);
