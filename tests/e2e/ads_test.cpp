@@ -56,3 +56,26 @@ TEST(AdsFlow, TheAdsTestSceneReachesEveryFormatThroughItsButtons) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdsFlow, AdsThatFailToDisplayOrNeverFillLeaveTheGameRunningAndPayNothing) {
+  for (const char* file : {"display_failures", "no_fill"}) {
+    SCOPED_TRACE(file);
+    e2e::RunResult r = e2e::PlayHeadless(
+        "ads_failures", std::string("--ads '") + BK_SOURCE_DIR + "/tests/e2e/ads/" + file + ".json'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_TRUE(r.report.is_object()) << r.output;
+    EXPECT_EQ(r.report["log"]["warning"], 0) << r.output;
+    EXPECT_EQ(r.report["log"]["error"], 0) << r.output;
+    EXPECT_EQ(r.report["time_scale"], 1.0) << "the game runs on after the pause and the failed videos";
+    EXPECT_EQ(r.report["ads"]["rewards"], 0);
+    EXPECT_EQ(r.report["ads"]["shown"]["rewarded"], 0);
+    EXPECT_EQ(r.report["ads"]["shown"]["interstitial"], 0);
+    eng::Json save = e2e::SaveDump(e2e::RunDataDir("ads_failures") / "GameData.fun");
+    ASSERT_TRUE(save.is_object());
+    EXPECT_EQ(save["LevelsArray"][5], 0) << "the block stays locked";
+  }
+}
+
+}  // namespace
