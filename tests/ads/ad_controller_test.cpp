@@ -3,6 +3,7 @@
 // facade's medium rectangle and free-reward offer on the real controller.
 #include <vector>
 
+#include "ads/ad_test_screens.h"
 #include "ads/free_mode_ad_brikora.h"
 #include "ads/show_mrec_brikora.h"
 #include "meta/save/gdata.h"
@@ -254,11 +255,6 @@ TEST_F(AdsTest, CanShowFirstAppOpenFollowsTheSessionCount) {
   }
 }
 
-}  // namespace
-}  // namespace ads_test
-
-namespace ads_test {
-namespace {
 
 TEST_F(AdsTest, TheMediumRectangleFollowsTheActivationOfAShowMrecObject) {
   Start(Quick());
@@ -276,11 +272,6 @@ TEST_F(AdsTest, TheMediumRectangleFollowsTheActivationOfAShowMrecObject) {
   EXPECT_EQ(ads->counts.mrec, 2);
 }
 
-}  // namespace
-}  // namespace ads_test
-
-namespace ads_test {
-namespace {
 
 TEST_F(AdsTest, TheFreeRewardOfferOpensAfterAMinuteOfGameTimeAndItsVideoPaysFiftyCoinsOnce) {
   Start(Quick());
@@ -310,6 +301,39 @@ TEST_F(AdsTest, TheFreeRewardOfferOpensAfterAMinuteOfGameTimeAndItsVideoPaysFift
   EXPECT_EQ(eng::Time::timeScale(), 1.f);
   RunFor(6.f);
   EXPECT_EQ(data->Coins.Value(), coins + 50) << "paid once";
+}
+
+
+TEST_F(AdsTest, ATestControllerOpensTheDebuggerListingEveryFormat) {
+  Start(Quick(), [](AdController& c) { c.adStatus = AdController::Test; }, /*overlay=*/true);
+  RunFor(1.f);
+  ASSERT_TRUE(net->debuggerOpen());
+  const std::vector<std::string> lines = net->DebuggerLines();
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "Local ad network: initialised");
+  EXPECT_EQ(lines[4], "rewarded  " + AdsIds::RewardedAdUnitId() + "  ready");
+  eng::GameObject* close = eng::Find("AdDebuggerClose");
+  ASSERT_TRUE(close);
+  close->GetComponent<eng::Button>()->Press();
+  Frame();
+  EXPECT_FALSE(net->debuggerOpen());
+}
+
+TEST_F(AdsTest, PluginCallbacksTestHearsTheControllersNotificationsWhileEnabled) {
+  Start(Quick());
+  auto* p = eng::CreateGameObject("Callbacks")->AddComponent<PluginCallbacksTest>();
+  p->dummyRemoteKey = "ExtraCoins";
+  ads->OnFirebaseCompleteFetching({{"Coins", eng::RemoteValue("12.7")},
+                                   {"Extra", eng::RemoteValue("lots")},
+                                   {"Other", eng::RemoteValue("3")}});
+  EXPECT_EQ(p->dummyDefaultRemoteValue, 12) << "\"Coins\" is in the key text; \"Other\" is not";
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 1) << "\"Extra\" is no number";
+  EXPECT_TRUE(Logged("==============> Firebase Data Fetched => User Side <=============="));
+  ads->DecideForReward();  // no reward seen: skipped
+  EXPECT_TRUE(Logged("========== Cancel Reward ================="));
+  p->gameObject()->SetActive(false);
+  ads->DecideForReward();  // no reward seen: skipped
+  EXPECT_EQ(CountLogged("========== Cancel Reward ================="), 1) << "a disabled screen listens no more";
 }
 
 }  // namespace

@@ -35,9 +35,6 @@ TEST(AdsFlow, ARewardedVideoUnlocksABlockOnlyWhenWatchedAndPausingShowsACappedIn
   EXPECT_EQ(save["LevelsArray"], levels);
 }
 
-}  // namespace
-
-namespace {
 
 TEST(AdsFlow, TheAdsTestSceneReachesEveryFormatThroughItsButtons) {
   // 2 s: nothing ready yet; 2.5 s: the dummy screen's video, watched (pays); 9-9.5 s: banner and
@@ -55,9 +52,6 @@ TEST(AdsFlow, TheAdsTestSceneReachesEveryFormatThroughItsButtons) {
   EXPECT_GE(ads["shown"]["banner"], 1);
 }
 
-}  // namespace
-
-namespace {
 
 TEST(AdsFlow, AdsThatFailToDisplayOrNeverFillLeaveTheGameRunningAndPayNothing) {
   for (const char* file : {"display_failures", "no_fill"}) {
