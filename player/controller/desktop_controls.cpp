@@ -58,12 +58,14 @@ void DesktopControls::Update() {
   ShowKeyHints(!Input::touchScreen());
   if (Input::touchScreen()) return;
 
-  if (Input::GetKeyDown(Key::Escape))
+  // An interstitial or rewarded video in front frees the pointer for its close control (ads do
+  // not stop time) and keeps the game's own controls still until it closes; Escape too, or it
+  // would pause or resume the game unseen behind the ad (pausing shows an interstitial).
+  const bool adInFront = AdConstants::resumeFromAds;
+  if (Input::GetKeyDown(Key::Escape) && !adInFront)
     if (GameManager* gm = GameManager::instance) gm->OnPauseButtonClick();
 
-  // An interstitial or rewarded video in front frees the pointer for its close control (ads do
-  // not stop time) and keeps the game's own controls still until it closes.
-  const bool running = Time::timeScale() > kRunningTimeScale && !AdConstants::resumeFromAds;
+  const bool running = Time::timeScale() > kRunningTimeScale && !adInFront;
   if (Input::cursorLocked() != running) Input::SetCursorLocked(running);
   if (!running) {
     ReleaseDig();

@@ -117,7 +117,9 @@ TEST(Play, PauseStopsTimeAndResumeOrASecondEscapeRestoresIt) {
     const char* script;
     float timeScale;
   };
-  // Escape twice behind the objective: the objective still holds time, its OK still shows.
+  // The second Escape comes after the interstitial that pausing shows (Escape leaves the pause
+  // alone while an ad is in front). Escape twice behind the objective: the objective still holds
+  // time, its OK still shows.
   for (Case c : {Case{"pause", 0.f}, Case{"pause_resume", 1.f}, Case{"pause_escape_twice", 1.f},
                  Case{"pause_escape_twice_objective", 0.f}}) {
     SCOPED_TRACE(c.script);

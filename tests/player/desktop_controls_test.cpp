@@ -3,6 +3,7 @@
 // materials, Escape pauses and frees the cursor.
 #include <gtest/gtest.h>
 
+#include "ads/ad_constants.h"
 #include "platform/core/time.h"
 #include "player/controller/desktop_controls.h"
 #include "tests/player/interaction_fixture.h"
@@ -99,6 +100,33 @@ TEST_F(DesktopControlsTest, EscapePausesAndFreesTheCursorThenResumes) {
   TapKey(Key::Escape);
   EXPECT_FALSE(GameManager::instance->isPause);
   EXPECT_EQ(Time::timeScale(), 1.f);
+  EXPECT_TRUE(Input::cursorLocked());
+}
+
+TEST_F(DesktopControlsTest, AnAdInFrontTakesThePointerAndEscapeLeavesThePauseAlone) {
+  struct AdUp {
+    AdUp() { AdConstants::resumeFromAds = true; }
+    ~AdUp() { AdConstants::resumeFromAds = false; }
+  };
+  {
+    AdUp ad;
+    TapKey(Key::Escape);
+    EXPECT_FALSE(GameManager::instance->isPause) << "no pause behind the ad";
+    EXPECT_FALSE(Input::cursorLocked()) << "the ad's close control must be clickable";
+    TapKey(Key::E);
+    EXPECT_EQ(actions, 0);
+  }
+  TapKey(Key::Escape);
+  EXPECT_TRUE(GameManager::instance->isPause);
+  // An ad that opens over the pause (pausing shows an interstitial): Escape does not resume unseen.
+  {
+    AdUp ad;
+    TapKey(Key::Escape);
+    EXPECT_TRUE(GameManager::instance->isPause);
+    EXPECT_EQ(Time::timeScale(), 0.f);
+  }
+  TapKey(Key::Escape);
+  EXPECT_FALSE(GameManager::instance->isPause);
   EXPECT_TRUE(Input::cursorLocked());
 }
 
