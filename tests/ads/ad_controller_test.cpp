@@ -7,6 +7,7 @@
 #include "ads/free_mode_ad_brikora.h"
 #include "ads/show_mrec_brikora.h"
 #include "meta/save/gdata.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/ui/selectable.h"
 #include "tests/ads/ads_fixture.h"
@@ -189,6 +190,22 @@ TEST_F(AdsTest, TheSecondLaunchInitialisesTheAppOpenAdRightAfterTheMediumRectang
                                              "-------- Initializing App Open Ad --------",
                                              "-------- Initializing interstitial Ad --------",
                                              "-------- Initializing Rewarded Ad --------"}));
+}
+
+TEST_F(AdsTest, FromTheSecondLaunchTheFirstSceneShowsAnAppOpenAdOnceItHasLoaded) {
+  eng::SceneManager::Reset();
+  eng::SceneManager::Register("First", [] {});
+  eng::SceneManager::Register("Second", [] {});
+  ASSERT_TRUE(eng::SceneManager::LoadSceneNow("First"));
+  eng::Settings::SetInt("AppOpenSplash", 1);
+  Start(Quick());
+  ASSERT_TRUE(RunUntil([&] { return net->fullScreen() != nullptr; }, 3.f));
+  EXPECT_EQ(net->fullScreen()->format, AdFormat::AppOpen);
+  EXPECT_EQ(net->fullScreen()->placement, "AppOpenFirstTime");
+  EXPECT_FALSE(ads->showMaxOpenAdOnSplashSecondTime) << "once per launch";
+  RunFor(6.f);  // it runs its 3 s and closes; the reload that follows shows nothing by itself
+  EXPECT_EQ(ads->counts.app_open, 1);
+  eng::SceneManager::Reset();
 }
 
 TEST_F(AdsTest, ACustomBottomMediumRectangleAtDensityTwoLandsWhereTheFormulaPutsIt) {
