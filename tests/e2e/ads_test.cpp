@@ -72,4 +72,20 @@ TEST(AdsFlow, AdsThatFailToDisplayOrNeverFillLeaveTheGameRunningAndPayNothing) {
   }
 }
 
+TEST(AdsFlow, RewardedVideosUnlockTheNextToolAndReviveThePlayer) {
+  // Seed 2: the creatures reach the player standing still; 4 s: "New tool" by a video (a fresh
+  // game has no tool yet, so the first one unlocks); 37.5 s: revive from the fail panel by another.
+  e2e::RunResult r = e2e::PlayHeadless("ads_tool_and_revive", "--seed 2");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_TRUE(r.report.is_object()) << r.output;
+  EXPECT_EQ(r.report["log"]["warning"], 0) << r.output;
+  EXPECT_EQ(r.report["ads"]["rewards"], 2);
+  EXPECT_EQ(r.report["fail_panel"], false) << "revived";
+  EXPECT_EQ(r.report["time_scale"], 1.0);
+  EXPECT_GT(r.report["player"]["health"].get<float>(), 0.f);
+  eng::Json save = e2e::SaveDump(e2e::RunDataDir("ads_tool_and_revive") / "GameData.fun");
+  ASSERT_TRUE(save.is_object());
+  EXPECT_EQ(save["Tools"], eng::Json::array({1, 0, 0, 0, 0}));
+}
+
 }  // namespace
