@@ -2,6 +2,7 @@
 // probe, and yaw on the body with clamped pitch on the camera.
 #include "player/controller/sc_fps_controller.h"
 
+#include "ads/ad_constants.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/core/report.h"
@@ -49,8 +50,11 @@ void SC_FPSController::HandleMovement() {
   const Vec3 forward = transform().forward();
   const Vec3 right = transform().right();
   const float speed = Input::GetKey(Key::LeftShift) ? runningSpeed : walkingSpeed;
-  const float forwardAmount = canMove ? speed * Input::GetAxis("Vertical") : 0.f;
-  const float sideAmount = canMove ? speed * Input::GetAxis("Horizontal") : 0.f;
+  // An interstitial or rewarded video in front holds the player still: time runs on behind it,
+  // and keys held down there must not walk the player about unseen.
+  const bool steer = canMove && !AdConstants::resumeFromAds;
+  const float forwardAmount = steer ? speed * Input::GetAxis("Vertical") : 0.f;
+  const float sideAmount = steer ? speed * Input::GetAxis("Horizontal") : 0.f;
 
   const float keptVertical = moveDirection.y;
   moveDirection = forward * forwardAmount + right * sideAmount;
@@ -58,7 +62,7 @@ void SC_FPSController::HandleMovement() {
   // hovering by the edge, and without this it would fall back before the climb completes.
   const bool grounded = characterController && (characterController->isGrounded() || stepLifted_);
   stepLifted_ = false;
-  if (Input::GetButton("Jump") && canMove && grounded)
+  if (Input::GetButton("Jump") && steer && grounded)
     moveDirection.y = jumpSpeed;
   else
     moveDirection.y = keptVertical;

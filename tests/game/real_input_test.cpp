@@ -4,9 +4,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
+#include "ads/ad_constants.h"
 #include "game_fixture.h"
 #include "platform/core/random.h"
 #include "platform/host/sdl_input.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
 #include "player/controller/desktop_controls.h"
+#include "player/controller/sc_fps_controller.h"
 #include "player/managers/ui_manager.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/mainmenu/loading_panel.h"
@@ -216,6 +219,31 @@ TEST_F(RealInputTest, KeysPressTheHudButtonsTheLockedCursorCannotReach) {
   eng::Input::SetTouchScreen(true);  // a real finger switches the game to touch mode
   Frame();
   for (const Case& c : cases) EXPECT_FALSE(hintShown(c.button)) << c.button << ": no key caps on a touch screen";
+}
+
+// Ads do not stop time; keys held while a full-screen ad is in front must not walk the player.
+TEST_F(RealInputTest, AnAdInFrontHoldsThePlayerStillAgainstTheKeys) {
+  OpenGame();
+  ClickOn("ObjectiveOkButton");
+  auto controllers = eng::FindObjectsOfType<SC_FPSController>();
+  ASSERT_FALSE(controllers.empty());
+  eng::Transform& body = controllers.front()->transform();
+  RunFor(1.f);  // settle on the ground
+  // Backwards: the start faces a slope that stops a forward walk.
+  auto walkFor = [&](float seconds, SDL_Scancode key = SDL_SCANCODE_S) {
+    const eng::Vec3 from = body.position();
+    Key(true, key);
+    RunFor(seconds);
+    Key(false, key);
+    Frame();
+    const eng::Vec3 d = body.position() - from;
+    return std::sqrt(d.x * d.x + d.z * d.z);
+  };
+  AdConstants::resumeFromAds = true;
+  const float behindTheAd = walkFor(0.6f);
+  AdConstants::resumeFromAds = false;
+  EXPECT_LT(behindTheAd, 0.05f);
+  EXPECT_GT(walkFor(0.6f), 1.f) << "S walks once the ad has closed";
 }
 
 TEST_F(RealInputTest, FingersAndTheMouseAsAFingerHoldTheDigButton) {
