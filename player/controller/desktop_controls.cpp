@@ -61,11 +61,12 @@ void DesktopControls::Update() {
   // An interstitial or rewarded video in front frees the pointer for its close control (ads do
   // not stop time) and keeps the game's own controls still until it closes; Escape too, or it
   // would pause or resume the game unseen behind the ad (pausing shows an interstitial).
-  const bool adInFront = AdConstants::resumeFromAds;
-  if (Input::GetKeyDown(Key::Escape) && !adInFront)
+  const GameObject* loading = loadingPanel.get();
+  const bool covered = AdConstants::resumeFromAds || (loading && loading->activeInHierarchy());
+  if (Input::GetKeyDown(Key::Escape) && !covered)
     if (GameManager* gm = GameManager::instance) gm->OnPauseButtonClick();
 
-  const bool running = Time::timeScale() > kRunningTimeScale && !adInFront;
+  const bool running = Time::timeScale() > kRunningTimeScale && !covered;
   if (Input::cursorLocked() != running) Input::SetCursorLocked(running);
   if (!running) {
     ReleaseDig();

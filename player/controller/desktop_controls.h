@@ -36,6 +36,9 @@ class DesktopControls : public eng::Component {
   eng::Ref<eng::Button> actionButton;            // GameManager.ActionButton when unset
   eng::Ref<eng::Button> useButton;               // optional: also pressed by E while it is shown
   eng::Ref<BlockInteraction> worldInteractor;  // GameManager.worldInteractor when unset
+  // Optional: the HUD's loading screen (shown over the game by a respawn); while it is up the
+  // keys and the mouse leave the hidden game alone, as the screen does for touches.
+  eng::Ref<eng::GameObject> loadingPanel;
   int selectableCount = 20;
 
   // A HUD button pressed by a key while the game runs (as a tap would, so a hidden or disabled

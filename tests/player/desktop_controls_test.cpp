@@ -103,6 +103,30 @@ TEST_F(DesktopControlsTest, EscapePausesAndFreesTheCursorThenResumes) {
   EXPECT_TRUE(Input::cursorLocked());
 }
 
+TEST_F(DesktopControlsTest, ALoadingScreenOverTheGameTakesTheKeysAndThePointer) {
+  GameObject* loading = CreateGameObject("LoadingPanel");
+  loading->SetActive(false);
+  desk->loadingPanel = loading;
+  TapKey(Key::E);
+  EXPECT_EQ(actions, 1) << "an inactive loading panel changes nothing";
+  LookDownAt(3, 5, 3.f);
+  FrameWith([] { Input::SetMouseButton(0, true); });
+  ASSERT_TRUE(dig->isPointerDown);
+  loading->SetActive(true);  // a respawn's loading run
+  Frames(1);
+  EXPECT_FALSE(dig->isPointerDown) << "the dig lets go under the loading screen";
+  FrameWith([] { Input::SetMouseButton(0, false); });
+  EXPECT_FALSE(Input::cursorLocked());
+  for (Key k : {Key::E, Key::Num2, Key::Escape}) TapKey(k);
+  EXPECT_EQ(actions, 1);
+  EXPECT_EQ(wi->newBlockMatIndex, 0);
+  EXPECT_FALSE(GameManager::instance->isPause);
+  loading->SetActive(false);
+  TapKey(Key::E);
+  EXPECT_EQ(actions, 2);
+  EXPECT_TRUE(Input::cursorLocked());
+}
+
 TEST_F(DesktopControlsTest, AnAdInFrontTakesThePointerAndEscapeLeavesThePauseAlone) {
   struct AdUp {
     AdUp() { AdConstants::resumeFromAds = true; }
