@@ -1,7 +1,8 @@
 // Advertising end to end, headless on the local ad network: a block material bought with a
 // rewarded video (closed early once: nothing paid; then watched to the end: paid once), and an
 // interstitial on pause that its capping holds back right after the video. Checked through the
-// run report and the save file afterwards.
+// run report and the save file afterwards. Also the other rewarded controls: the next tool, a
+// revive, and an avatar in the main menu's first-run avatar choice.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,6 +87,28 @@ TEST(AdsFlow, RewardedVideosUnlockTheNextToolAndReviveThePlayer) {
   eng::Json save = e2e::SaveDump(e2e::RunDataDir("ads_tool_and_revive") / "GameData.fun");
   ASSERT_TRUE(save.is_object());
   EXPECT_EQ(save["Tools"], eng::Json::array({1, 0, 0, 0, 0}));
+}
+
+TEST(AdsFlow, ARewardedVideoUnlocksAnAvatarInTheMainMenuOnlyWhenWatchedToItsEnd) {
+  // A first run from the splash: flag and name saved, the avatar choice opens (behind the
+  // interstitial that the name's save shows, closing by itself). 12 s: the locked avatar 1 starts
+  // a video, closed early at 13.5 s; 17 s: the locked avatar 2, watched to its end (22 s); 23 s:
+  // the avatar saved.
+  e2e::RunResult r = e2e::Brikora("ads_avatar", "--headless --seed 1 --clock 2027-01-05T10:00:00Z --script '" +
+                                                    e2e::ScriptPath("ads_avatar") + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_TRUE(r.report.is_object()) << r.output;
+  EXPECT_EQ(r.report["log"]["warning"], 0) << "every scripted press landed: " << r.output;
+  EXPECT_EQ(r.report["log"]["error"], 0) << r.output;
+  EXPECT_EQ(r.report["active_scene"], "MainMenu");
+  EXPECT_EQ(r.report["ads"]["shown"]["rewarded"], 2);
+  EXPECT_EQ(r.report["ads"]["rewards"], 1) << "the early close paid nothing, the full video once";
+  EXPECT_EQ(r.report["profile"]["avatar"], 2) << "the watched avatar is the one chosen and saved";
+  EXPECT_EQ(r.report["profile"]["first_run_done"], true);
+
+  eng::Json save = e2e::SaveDump(e2e::RunDataDir("ads_avatar") / "GameData.fun");
+  ASSERT_TRUE(save.is_object());
+  EXPECT_EQ(save["ModeArray"], eng::Json::array({1, 0, 1, 0})) << "avatar 1 stays locked, avatar 2 is unlocked";
 }
 
 }  // namespace
