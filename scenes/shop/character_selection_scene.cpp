@@ -112,8 +112,10 @@ void BuildCharacterSelectionScene() {
   auto* sel = canvasObj->AddComponent<OtherSelection>();
   Ref<OtherSelection> r(sel);
   BuildPanels(c, sel);
-  Control(c, "Back", ui::Fixed({0.5f, 1}, {-260, -40}, {420, 120}), "Back", 56.f, kGrey, [r] { if (r) r->Back(); });
-  Button* select = Control(c, "Select", ui::Fixed({0.5f, 1}, {260, -40}, {420, 120}), "Continue", 56.f, kGreen,
+  // Back and Continue stand out at the sides: this screen shows the medium-rectangle ad at the
+  // bottom centre (300 x 250 device units), which would otherwise cover their middles.
+  Control(c, "Back", ui::Fixed({0.5f, 1}, {-640, -40}, {420, 120}), "Back", 56.f, kGrey, [r] { if (r) r->Back(); });
+  Button* select = Control(c, "Select", ui::Fixed({0.5f, 1}, {640, -40}, {420, 120}), "Continue", 56.f, kGreen,
                            [r] { if (r) r->Select(); });
   auto* label = select->gameObject()->AddComponent<SelectLabel>();
   label->screen = sel;
