@@ -78,7 +78,9 @@ void BuildStage(ToolSelection* shop) {
 
   GameObject* cam = CreateGameObject("Main Camera");
   cam->tag = "MainCamera";
-  cam->transform().SetPosition({0.f, 0.24f, -1.75f});
+  // Far enough back that the turning tool stays below its name (the title and name sit lower to
+  // leave the top banner its strip).
+  cam->transform().SetPosition({0.f, 0.31f, -2.5f});
   Camera* camera = cam->AddComponent<Camera>();
   camera->fieldOfView = 40.f;
   camera->nearClipPlane = 0.05f;
@@ -110,10 +112,12 @@ void BuildShopUi(ToolSelection* shop) {
   Ref<ToolSelection> s(shop);
   shop->coinsText = CoinCounter(c, "CoinPanel", ui::Fixed({0, 0}, {30, 30}, {300, 96}));
   Control(c, "BackButton", ui::Fixed({1, 0}, {-30, 30}, {230, 96}), "Back", 46.f, kGrey, [s] { if (s) s->BackButton(); });
-  Text* title = Label(c, "Title", ui::Fixed({0.5f, 0}, {0, 30}, {900, 100}), "Tool Shop", 80.f);
+  // Below the top banner's strip (50 device pixels, up to ~110 units of this canvas on a small
+  // window), which the menu leaves showing over the shop.
+  Text* title = Label(c, "Title", ui::Fixed({0.5f, 0}, {0, 115}, {900, 100}), "Tool Shop", 80.f);
   title->fontStyle = FontStyle::Bold;
   title->shadow = true;
-  Text* name = Label(c, "ToolName", ui::Fixed({0.5f, 0}, {0, 135}, {900, 70}), "", 54.f, kGold);
+  Text* name = Label(c, "ToolName", ui::Fixed({0.5f, 0}, {0, 215}, {900, 70}), "", 54.f, kGold);
   name->shadow = true;
   auto* label = canvasObj->AddComponent<ToolNameLabel>();
   label->shop = shop;
