@@ -54,9 +54,12 @@ void DesktopControls::ShowKeyHints(bool show) {
 }
 
 void DesktopControls::Update() {
-  // A real finger switches the game to touch mode mid-run; the key labels go with it.
-  ShowKeyHints(!Input::touchScreen());
-  if (Input::touchScreen()) return;
+  // A real finger switches the game to touch mode mid-run; the key labels go with it, but the
+  // keys themselves keep working (a touch-screen laptop has a keyboard too). Only the mouse
+  // buttons and the cursor lock belong to the touch controls then: the mouse acts as a finger on
+  // the on-screen buttons, so mapping its buttons here as well would press them twice.
+  const bool touch = Input::touchScreen();
+  ShowKeyHints(!touch);
 
   // An interstitial or rewarded video in front frees the pointer for its close control (ads do
   // not stop time) and keeps the game's own controls still until it closes; Escape too, or it
@@ -67,14 +70,12 @@ void DesktopControls::Update() {
     if (GameManager* gm = GameManager::instance) gm->OnPauseButtonClick();
 
   const bool running = Time::timeScale() > kRunningTimeScale && !covered;
-  if (Input::cursorLocked() != running) Input::SetCursorLocked(running);
-  if (!running) {
-    ReleaseDig();
-    return;
-  }
+  if (!touch && Input::cursorLocked() != running) Input::SetCursorLocked(running);
+  if (!running || touch) ReleaseDig();
+  if (!running) return;
 
   // A press that a UI element took (the click on OK that starts the game) is not a dig.
-  const bool mouseFree = !Input::IsPointerConsumed(kMousePointerId);
+  const bool mouseFree = !touch && !Input::IsPointerConsumed(kMousePointerId);
   if (Component* dig = digButton.get()) {
     if (Input::GetMouseButtonDown(0) && mouseFree && !digHeld_) {
       Press(dig);

@@ -11,6 +11,8 @@
 //                      T the new tool, B the black hole), which a locked cursor cannot reach
 // It also keeps the cursor locked while the game runs and frees it while a panel holds time
 // (pause, objective, fail and skip panels), so their buttons can be clicked.
+// In touch mode (--touch, or once a real finger has touched) the keys and the wheel still work;
+// the mouse buttons and the cursor are left to the touch controls, where the mouse is a finger.
 //
 // Usage (scene): add once, anywhere in the game scene. Set `digButton` and `placeButton` to the
 // HUD's two InetractButtons; `actionButton` and `worldInteractor` are taken from GameManager at

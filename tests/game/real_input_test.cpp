@@ -19,6 +19,8 @@
 #include "platform/ui/ui_system.h"
 #include "player/controller/desktop_controls.h"
 #include "player/controller/sc_fps_controller.h"
+#include "player/managers/block_interaction.h"
+#include "player/managers/game_manager.h"
 #include "player/managers/ui_manager.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/mainmenu/loading_panel.h"
@@ -61,11 +63,11 @@ class RealInputTest : public GameTest {
     return std::nullopt;
   }
   static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-  static void Mouse(bool down, eng::Vec2 p, Uint32 which = 0) {
+  static void Mouse(bool down, eng::Vec2 p, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.which = which;
-    e.button.button = SDL_BUTTON_LEFT;
+    e.button.button = button;
     e.button.x = int(p.x);
     e.button.y = int(p.y);
     Push(e);
@@ -283,6 +285,87 @@ TEST_F(RealInputTest, FingersAndTheMouseAsAFingerHoldTheDigButton) {
     Frame();
     EXPECT_FALSE(dig->isPointerDown);
   }
+}
+
+// A touch screen (or --touch) keeps the keys and the wheel: a touch-screen laptop still has its
+// keyboard. The mouse is a finger then, so its buttons press only what they touch.
+TEST_F(RealInputTest, WithTouchOnTheKeysAndTheWheelStillWorkAndTheMouseIsOnlyAFinger) {
+  eng::Input::SetTouchScreen(true);  // as --touch does
+  OpenGame();
+  auto ok = Centre("ObjectiveOkButton");
+  ASSERT_TRUE(ok);
+  Finger(true, *ok);
+  Finger(false, *ok);
+  Frame();
+  ASSERT_EQ(eng::Time::timeScale(), 1.f);
+  auto tap = [&](SDL_Scancode sc) {
+    Key(true, sc);
+    Key(false, sc);
+    Frame();
+  };
+
+  ASSERT_NE(GameManager::instance, nullptr);
+  BlockInteraction* blocks = GameManager::instance->worldInteractor.get();
+  ASSERT_NE(blocks, nullptr);
+  ASSERT_EQ(blocks->ChosenMaterial(), 0);
+  tap(SDL_SCANCODE_2);
+  EXPECT_EQ(blocks->ChosenMaterial(), 1) << "a digit chooses a material";
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.y = -1;
+  Push(wheel);
+  Frame();
+  EXPECT_EQ(blocks->ChosenMaterial(), 0) << "the wheel steps to the next unlocked material";
+
+  // The HUD buttons: a key and a finger each press once, never twice.
+  struct Case {
+    const char* button;
+    SDL_Scancode key;
+    int clicks = 0;
+  } cases[] = {{"WatchCoinsButton", SDL_SCANCODE_F}, {"ToolButton", SDL_SCANCODE_T}, {"BlackHoleButton", SDL_SCANCODE_B}};
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    eng::GameObject* b = eng::Find(c.button);
+    ASSERT_NE(b, nullptr);
+    b->GetComponent<eng::Button>()->onClick.AddListener([&c] { ++c.clicks; });
+    tap(c.key);
+    EXPECT_EQ(c.clicks, 1) << "the key presses it";
+    auto at = Centre(c.button);
+    ASSERT_TRUE(at);
+    Finger(true, *at);
+    Finger(false, *at);
+    Frame();
+    EXPECT_EQ(c.clicks, 2) << "a finger presses it once";
+    RunFor(0.1f);
+  }
+
+  // A mouse press off the dig button (here on the look area) is no dig, a right click is no
+  // place, and the cursor stays free.
+  InetractButton* dig = DigButton();
+  ASSERT_NE(dig, nullptr);
+  auto* place = dynamic_cast<InetractButton*>(eng::FindObjectsOfType<DesktopControls>().front()->placeButton.get());
+  ASSERT_NE(place, nullptr);
+  const float placedAt = place->pointerDownTime;
+  Mouse(true, {1000, 300});
+  RunFor(0.3f);
+  EXPECT_FALSE(dig->isPointerDown);
+  EXPECT_FALSE(eng::Input::cursorLocked());
+  Mouse(false, {1000, 300});
+  Frame();
+  Mouse(true, {1000, 300}, 0, SDL_BUTTON_RIGHT);
+  Mouse(false, {1000, 300}, 0, SDL_BUTTON_RIGHT);
+  Frame();
+  EXPECT_EQ(place->pointerDownTime, placedAt) << "the place button was not pressed";
+
+  tap(SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(eng::Time::timeScale(), 0.f) << "Escape pauses with touch on";
+  Frame();
+  auto resume = Centre("ResumeButton");
+  ASSERT_TRUE(resume);
+  Finger(true, *resume);
+  Finger(false, *resume);
+  Frame();
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
 }
 
 }  // namespace
