@@ -59,6 +59,19 @@ void ApplyWellKnown(const DefIndexes& indexes, WellKnownBlocks& ids);
 // Exact, case-sensitive; -1 when absent.
 int32_t FindIndex(const DefIndexes& indexes, const std::string& name);
 
+// A catalogue's name look-ups, kept together and rebuilt in one call from its block list: the
+// name map and the well-known indexes resolved from it. Each world owns one.
+struct CatalogueIndex {
+  DefIndexes defIndexes;
+  WellKnownBlocks ids;  // a name the list lacks keeps the index it had (0 until found once)
+
+  void Rebuild(const std::vector<BlockDef>& defs) {
+    BuildDefIndexes(defs, defIndexes);
+    ApplyWellKnown(defIndexes, ids);
+  }
+  int32_t Find(const std::string& name) const { return FindIndex(defIndexes, name); }
+};
+
 // Parses a catalogue; on failure returns false with a message naming the entry and field.
 // Checks what later code relies on: "Air" first, names present, six tiles in 0..15 on every
 // block but air, material indexes inside the material list.

@@ -22,7 +22,7 @@ struct Busy {
 };
 
 TerrainInputs Inputs(World& w, eng::Vec3 origin) {
-  return {&w, &World::wellKnown(), &w.defIndexes, origin};
+  return {&w, &w.blockIds(), &w.defIndexes(), origin};
 }
 }  // namespace
 
@@ -185,7 +185,7 @@ void Chunk::GenerateMeshDataInternal() {
   if (!w) return;
   MeshInputs in;
   in.blockDefs = &w->blockDefs;
-  in.airDef = World::airDef();
+  in.airDef = w->blockIds().airDef;
   in.materialCount = static_cast<int32_t>(w->materials.size());
   in.materialIdentity = &w->MaterialIdentity();
   in.c_dark = c_dark;
@@ -261,7 +261,7 @@ eng::Routine Chunk::GenerateChunkMesh() {
 bool Chunk::RefreshCells(std::vector<Fall>& falls) {
   World* w = world();
   if (!w || !cells.HasMap()) return false;
-  const WellKnownBlocks& ids = World::wellKnown();
+  const WellKnownBlocks& ids = w->blockIds();
   const int32_t nDefs = static_cast<int32_t>(w->blockDefs.size());
   // Which blocks fall, by catalogue index.
   std::vector<uint8_t> falls8(nDefs);

@@ -9,7 +9,7 @@ struct Busy {
   explicit Busy(int32_t& c) : count(c) { ++count; }
   ~Busy() { --count; }
 };
-CloudInputs Inputs(World& w, eng::Vec3 origin) { return {&w, &World::wellKnown(), &w.blockDefs, origin}; }
+CloudInputs Inputs(World& w, eng::Vec3 origin) { return {&w, &w.blockIds(), &w.blockDefs, origin}; }
 }  // namespace
 
 void CloudsChunk::Start() {
@@ -61,9 +61,11 @@ bool CloudsChunk::MapKey::Same(const MapKey& o) const {
 
 CloudsChunk::MapKey CloudsChunk::KeyNow() const {
   MapKey k;
-  if (World* w = World::currentWorld()) k.settings = *w;
+  if (World* w = World::currentWorld()) {
+    k.settings = *w;
+    k.airDef = w->blockIds().airDef;
+  }
   k.origin = transform().position();
-  k.airDef = World::airDef();
   return k;
 }
 

@@ -66,13 +66,14 @@ void World::LoadCatalogue(const BlockCatalogue& catalogue) {
 
 void World::InitWorld() {
   s_current = this;
-  BuildDefIndexes(blockDefs, defIndexes);
-  ApplyWellKnown(defIndexes, s_ids);
+  index_.Rebuild(blockDefs);
+  // The scene-wide copies keep a value the catalogue lacks, as each world's own do.
+  ApplyWellKnown(index_.defIndexes, s_ids);
   if (!blockDefs.empty() && blockDefs[0].name != "Air")
     eng::Log::Error("Block catalogue: entry 0 is '" + blockDefs[0].name + "', not \"Air\"; empty cells will draw as it");
 }
 
-int32_t World::FindBlockDefByName(const std::string& name) const { return FindIndex(defIndexes, name); }
+int32_t World::FindBlockDefByName(const std::string& name) const { return index_.Find(name); }
 
 Chunk* World::TryGetChunk(int x, int y, int z) const {
   const int pos = chunkIndex_.Find(x, z, chunkSize);

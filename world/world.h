@@ -28,7 +28,6 @@ class World : public eng::Component, public WorldSettings {
   eng::MaterialPtr cloudsMaterial;
   std::vector<eng::MaterialPtr> materials;  // indexed by BlockDef::materialIndex and overrides
   std::vector<BlockDef> blockDefs;
-  DefIndexes defIndexes;
   float t_chunckUpdateTime = 0.f;  // seconds of game time toward the next refresh
   eng::Ref<eng::GameObject> player;  // centre of generation and streaming
   // Where the game scene's manager keeps the player (its held-tool component's transform), or
@@ -65,7 +64,6 @@ class World : public eng::Component, public WorldSettings {
   static int32_t stoneDef() { return s_ids.stoneDef; }
   static int32_t waterDef() { return s_ids.waterDef; }
   static int32_t sandDef() { return s_ids.sandDef; }
-  static const WellKnownBlocks& wellKnown() { return s_ids; }
 
   // --- Lifecycle ---
   void Awake() override;
@@ -82,6 +80,12 @@ class World : public eng::Component, public WorldSettings {
   void LoadCatalogue(const BlockCatalogue& catalogue);
   void InitWorld();
   int32_t FindBlockDefByName(const std::string& name) const;
+  // This world's name map (name -> blockDefs position) and well-known block indexes, rebuilt
+  // together by InitWorld. Code that has the world at hand reads the indexes here; the static
+  // accessors above hold the same values for the scene's current world.
+  const CatalogueIndex& catalogueIndex() const { return index_; }
+  const DefIndexes& defIndexes() const { return index_.defIndexes; }
+  const WellKnownBlocks& blockIds() const { return index_.ids; }
 
   // --- Look-ups: the chunk whose x/z column holds the cell; the height plays no part ---
   Chunk* TryGetChunk(int x, int y, int z) const;
@@ -167,6 +171,7 @@ class World : public eng::Component, public WorldSettings {
   // The trimming rule of StreamStep for the pair at registry position i, hidden at distance d.
   void TrimIfIdle(int i, Chunk* c, CloudsChunk* partner, float d, float R);
 
+  CatalogueIndex index_;
   ChunkColumnIndex chunkIndex_, cloudsIndex_;
   std::vector<int> live_;          // ascending registry positions of pairs not trimmed
   std::vector<uint8_t> isLive_;    // by registry position

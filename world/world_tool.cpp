@@ -135,13 +135,12 @@ int Dump(const std::vector<std::string>& args) {
   if (seed) eng::Random::Seed(*seed);
 
   BlockCatalogue cat = LoadGameCatalogue();
-  DefIndexes indexes;
-  BuildDefIndexes(cat.blockDefs, indexes);
-  WellKnownBlocks ids;
-  ApplyWellKnown(indexes, ids);
+  CatalogueIndex index;
+  index.Rebuild(cat.blockDefs);
+  const WellKnownBlocks& ids = index.ids;
 
   ChunkCells cells;
-  TerrainInputs in{&s, &ids, &indexes, origin};
+  TerrainInputs in{&s, &ids, &index.defIndexes, origin};
   GenerateMapInternal(cells, in);
   if (trees) GenerateTreesInternal(cells, in);
 

@@ -159,7 +159,7 @@ TEST_F(CreatureSceneTest, WhatFallsBelowTheWorldComesBackAboveIt) {
   World* w = World::currentWorld();
   ASSERT_NE(w, nullptr);
   const Vec3 p = player->transform().position();
-  GameObject* block = w->InsertGravityBlockAt(FloorToCell(p + Vec3(3.f, 6.f, 3.f)), World::sandDef());
+  GameObject* block = w->InsertGravityBlockAt(FloorToCell(p + Vec3(3.f, 6.f, 3.f)), w->blockIds().sandDef);
   ASSERT_NE(block, nullptr);
   EXPECT_NE(block->GetComponent<LimboTeleport>(), nullptr);
   for (GameObject* g : {player, creature, animal}) {

@@ -52,7 +52,7 @@ class ColliderEquivalenceTest : public ::testing::Test {
   }
   ChunkCells Terrain(Vec3 origin) {
     ChunkCells cells;
-    TerrainInputs in{w, &World::wellKnown(), &w->defIndexes, origin};
+    TerrainInputs in{w, &w->blockIds(), &w->defIndexes(), origin};
     GenerateMapInternal(cells, in);
     GenerateTreesInternal(cells, in);
     return cells;
@@ -65,7 +65,7 @@ class ColliderEquivalenceTest : public ::testing::Test {
   Pair Colliders(const ChunkCells& cells) {
     MeshInputs in;
     in.blockDefs = &w->blockDefs;
-    in.airDef = World::airDef();
+    in.airDef = w->blockIds().airDef;
     in.materialCount = int32_t(w->materials.size());
     ChunkMeshData data;
     ChunkMesher(cells, in, data).GenerateMeshDataInternal();

@@ -249,6 +249,55 @@ TEST_F(RefreshTest, EditsRebuildTheMeshVisibleOrHidden) {
   EXPECT_EQ(chunk->t_mesh->vertices.size(), 24u);
 }
 
+// The well-known blocks are resolved from each world's own catalogue, and a chunk reads them from
+// its world; the scene-wide accessors follow the last world to run InitWorld. A name a catalogue
+// lacks keeps the index it had, in the world and scene-wide.
+TEST_F(RefreshTest, BlockIdsComeFromTheChunksOwnWorld) {
+  const WellKnownBlocks first = w->blockIds();
+  const std::pair<const char*, int32_t WellKnownBlocks::*> names[] = {
+      {"Air", &WellKnownBlocks::airDef},         {"DirtWithGrass", &WellKnownBlocks::dirtWithGrassDef},
+      {"Dirt", &WellKnownBlocks::dirtDef},       {"Bedrock", &WellKnownBlocks::bedrockDef},
+      {"Diamond", &WellKnownBlocks::diamondDef}, {"Stone", &WellKnownBlocks::stoneDef},
+      {"Water", &WellKnownBlocks::waterDef},     {"Sand", &WellKnownBlocks::sandDef}};
+  for (auto& [name, member] : names) EXPECT_EQ(first.*member, B(name)) << name;
+  EXPECT_EQ(World::dirtDef(), first.dirtDef);
+
+  // This world's catalogue loses "Water": the index found before stays.
+  auto rename = [](std::vector<BlockDef>& defs, const std::string& from, const std::string& to) {
+    for (BlockDef& d : defs)
+      if (d.name == from) d.name = to;
+  };
+  rename(w->blockDefs, "Water", "Lake");
+  w->InitWorld();
+  EXPECT_EQ(B("Water"), -1);
+  EXPECT_EQ(w->blockIds().waterDef, first.waterDef);
+  EXPECT_EQ(World::waterDef(), first.waterDef);
+
+  // A second world whose catalogue swaps dirt and grass and has no water becomes the current one.
+  std::vector<BlockDef> swapped = w->blockDefs;
+  rename(swapped, "Dirt", "tmp");
+  rename(swapped, "DirtWithGrass", "Dirt");
+  rename(swapped, "tmp", "DirtWithGrass");
+  World* other = CreateGameObject("Other world")->AddComponent<World>();
+  other->blockDefs = swapped;
+  other->InitWorld();
+  ASSERT_EQ(World::currentWorld(), other);
+  EXPECT_EQ(other->blockIds().dirtDef, first.dirtWithGrassDef);
+  EXPECT_EQ(other->blockIds().waterDef, 0);  // never found in this world: the index of "Air"
+  EXPECT_EQ(World::dirtDef(), first.dirtWithGrassDef);
+  EXPECT_EQ(World::waterDef(), first.waterDef);  // absent: the scene-wide index keeps its value
+  EXPECT_EQ(w->blockIds().dirtDef, first.dirtDef);
+
+  // The first world's chunk still spreads its own grass onto its own dirt.
+  w->grassGrowProb = 1;
+  chunk->cells.SetBlockAt(4, 3, 4, first.dirtWithGrassDef);
+  chunk->cells.SetBlockAt(5, 3, 4, first.dirtDef);
+  std::vector<Chunk::Fall> falls;
+  EXPECT_TRUE(chunk->RefreshCells(falls));
+  EXPECT_EQ(chunk->cells.GetBlockAt(5, 3, 4), first.dirtWithGrassDef);
+  EXPECT_EQ(chunk->cells.GetBlockAt(4, 3, 4), first.dirtWithGrassDef);
+}
+
 TEST_F(WorldTest, CollidersOfFarChunksAreSpreadOverFrames) {
   Player({0, 0, 0});
   World* w = MakeWorld();
