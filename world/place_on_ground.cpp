@@ -1,8 +1,11 @@
 // Ground placement: column probes, plain ground, the settled-world test.
 #include "world/place_on_ground.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
@@ -17,20 +20,71 @@ namespace {
 const Vec2 kProbeOffsets[] = {{0, 0},  {2, 0},  {0, 2},  {-2, 0}, {0, -2}, {3, 3},  {-3, 3},
                               {3, -3}, {-3, -3}, {5, 0}, {0, 5},  {-5, 0}, {0, -5}};
 
+// The catalogue entry of a world cell, or none outside the generated world.
+const BlockDef* DefAt(const World& w, Vec3i cell) {
+  Chunk* chunk = w.TryGetChunk(cell);
+  if (!chunk) return nullptr;
+  int32_t block = chunk->GetBlockAt(cell - chunk->origin());
+  if (block <= 0 || block >= int32_t(w.blockDefs.size())) return nullptr;
+  return &w.blockDefs[size_t(block)];
+}
+
+bool HasTag(const BlockDef* d, std::initializer_list<const char*> tags) {
+  if (!d) return false;
+  for (const std::string& tag : d->tags)
+    for (const char* t : tags)
+      if (tag == t) return true;
+  return false;
+}
+
 // Blocks nobody should be set down on: trees (bark, leaves) and water.
 bool PlainGround(Vec3 point, Vec3 normal) {
   World* w = World::currentWorld();
-  if (!w) return true;
-  Vec3i cell = FloorToCell(point - normal * 0.5f);
-  Chunk* chunk = w->TryGetChunk(cell);
-  if (!chunk) return true;  // not the voxel world: whatever it is, it holds
-  int32_t block = chunk->GetBlockAt(cell - chunk->origin());
-  if (block < 0 || block >= int32_t(w->blockDefs.size())) return true;
-  for (const std::string& tag : w->blockDefs[size_t(block)].tags)
-    if (tag == "wood" || tag == "plant" || tag == "liquid") return false;
-  return true;
+  if (!w) return true;  // not the voxel world: whatever it is, it holds
+  return !HasTag(DefAt(*w, FloorToCell(point - normal * 0.5f)), {"wood", "plant", "liquid"});
+}
+
+// Columns around a spot, nearest first (then in a fixed turn), out to `reach` on each axis.
+std::vector<Vec2> Ring(int reach) {
+  std::vector<Vec2> out;
+  for (int dx = -reach; dx <= reach; ++dx)
+    for (int dz = -reach; dz <= reach; ++dz) out.push_back({float(dx), float(dz)});
+  std::stable_sort(out.begin(), out.end(), [](Vec2 a, Vec2 b) {
+    const float da = a.x * a.x + a.y * a.y, db = b.x * b.x + b.y * b.y;
+    if (da != db) return da < db;
+    return std::atan2(a.y, a.x) < std::atan2(b.y, b.x);
+  });
+  return out;
 }
 }  // namespace
+
+bool PlaceOnGround::Roomy(Vec3 feet) const {
+  World* w = World::currentWorld();
+  if (!w) return true;
+  const Vec3i base = FloorToCell(feet + kUp * 0.01f);
+  // The body's own cells hold nothing; the ring around it, up to a tall crown's top, no tree.
+  for (int dy = 0; dy <= 1; ++dy)
+    if (DefAt(*w, base + Vec3i(0, dy, 0))) return false;
+  for (int dy = 0; dy <= 6; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dz = -1; dz <= 1; ++dz)
+        if (HasTag(DefAt(*w, base + Vec3i(dx, dy, dz)), {"wood", "plant"})) return false;
+  // Straight ahead (the facing rounded to an axis), a trunk two or three cells away.
+  const Vec3 f = transform().forward();
+  const Vec3i ahead = std::abs(f.x) > std::abs(f.z) ? Vec3i(f.x > 0 ? 1 : -1, 0, 0) : Vec3i(0, 0, f.z < 0 ? -1 : 1);
+  for (int k = 2; k <= 3; ++k)
+    for (int dy = 0; dy <= 1; ++dy)
+      if (HasTag(DefAt(*w, base + ahead * k + Vec3i(0, dy, 0)), {"wood"})) return false;
+  return true;
+}
+
+bool PlaceOnGround::FindRoom(float x, float z, Vec3& point) const {
+  bool plain = false;
+  for (Vec2 o : Ring(roomSearch)) {
+    if (Probe(x + o.x, z + o.y, point, plain) && plain && Roomy(point)) return true;
+  }
+  return false;
+}
 
 bool PlaceOnGround::Probe(float x, float z, Vec3& point, bool& plain) const {
   RaycastHit hit;
@@ -83,6 +137,11 @@ void PlaceOnGround::Update() {
     if (plain) break;
   }
   if (found) {
+    Vec3 room{0.f};
+    if (needsRoom && !(plain && Roomy(point)) && FindRoom(p.x, p.z, room)) {
+      point = room;
+      plain = true;
+    }
     transform().SetPosition((plain ? point : first) + kUp * offset);
     last_ = transform().position();
     if (auto* rb = gameObject()->GetComponent<Rigidbody>()) {

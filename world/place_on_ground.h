@@ -17,6 +17,13 @@ class PlaceOnGround : public eng::Component {
   // A jump of more than this in one frame (world units) is a teleport by someone else (a
   // spawner, a fall back from below the world): the object is set onto plain ground again.
   float teleportDistance = 4.f;
+  // For someone who stands and walks there (the player): the spot must also leave room under
+  // and around trees: nothing in the body's two cells, no bark or leaves in the ring of columns
+  // beside it from the feet up to a tall crown's top (six cells), and no trunk two or three
+  // cells straight ahead. When the first plain column fails that, the nearest roomy one within
+  // `roomSearch` columns (each way) is taken; with none, the plain placement stands.
+  bool needsRoom = false;
+  int roomSearch = 6;
   bool placed() const { return placed_; }
 
   void Update() override;
@@ -24,6 +31,10 @@ class PlaceOnGround : public eng::Component {
  private:
   // The ground hit in the column at (x, z), and whether it is plain ground.
   bool Probe(float x, float z, eng::Vec3& point, bool& plain) const;
+  // Whether standing at `feet` leaves room as needsRoom asks.
+  bool Roomy(eng::Vec3 feet) const;
+  // The nearest plain, roomy spot around the column centre (x, z); false when there is none.
+  bool FindRoom(float x, float z, eng::Vec3& point) const;
   bool placed_ = false;
   bool again_ = false;  // placing after a teleport: the world is already up
   int frames_ = 0;

@@ -114,7 +114,9 @@ PlayerRig BuildPlayer(const std::vector<MaterialPtr>& blockMaterials) {
   cc->height = 1.8f;
   cc->radius = 0.4f;
   cc->center = Vec3(0, 0.9f, 0);
-  p->AddComponent<PlaceOnGround>()->offset = 0.05f;
+  auto* ground = p->AddComponent<PlaceOnGround>();
+  ground->offset = 0.05f;
+  ground->needsRoom = true;  // not under a canopy, nor facing a trunk
   // A fall through a gap in the bottom layer comes back above the highest terrain.
   p->AddComponent<LimboTeleport>()->bPointOffset = 4;
   rig.health = p->AddComponent<TargetHealth>();
@@ -321,7 +323,9 @@ void BuildGameScene() {
   // A respawn puts the player back where the game began, on the ground there.
   GameObject* spawnPoint = CreateGameObject("PlayerSpawnPoint");
   spawnPoint->transform().SetPosition(kPlayerStart);
-  spawnPoint->AddComponent<PlaceOnGround>()->offset = 0.05f;
+  auto* spawnGround = spawnPoint->AddComponent<PlaceOnGround>();
+  spawnGround->offset = 0.05f;
+  spawnGround->needsRoom = true;  // the same spot the player was given
   rig.health->Player_Spown_Point = spawnPoint;
   if (!creatures.creatures.empty()) gm_->Ai = creatures.creatures.front();
   // The engine's stick, look area and jump button (shown on touch screens), scaled like the HUD
