@@ -1,6 +1,7 @@
 // Image and Text drawing.
 #include "platform/ui/graphic.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -68,9 +69,9 @@ void Text::Populate(UIDrawContext& ctx) {
   // Colour in the key keeps rich-text colours right when the base colour changes; the alpha of
   // fades is applied per frame instead, so fading text is not laid out again every frame.
   Color32 base = ToColor32({color.r * tint.r, color.g * tint.g, color.b * tint.b, 1.f});
-  Key k{text, px, w, h, alignment, wrap, richText, fontStyle, lineSpacing, base};
+  const int minPx = std::max(4, int(std::lround(std::min(minFontSize, fontSize) * canvasScale)));
+  Key k{text, px, w, h, alignment, wrap, richText, fontStyle, lineSpacing, bestFit, bestFit ? minPx : 0, base};
   if (!(k == key_) || !atlas_) {
-    atlas_ = &ctx.fonts->Atlas(px);
     TextSettings st;
     st.alignment = alignment;
     st.wrap = wrap;
@@ -78,6 +79,7 @@ void Text::Populate(UIDrawContext& ctx) {
     st.lineSpacing = lineSpacing;
     st.color = base;
     st.style = fontStyle;
+    atlas_ = &ctx.fonts->Atlas(bestFit ? FitPixelSize(*ctx.fonts, st, px, minPx, w, h) : px);
     local_ = LayoutText(*atlas_, text, st, {0, 0, w, h});
     key_ = std::move(k);
   }
@@ -102,6 +104,22 @@ void Text::Populate(UIDrawContext& ctx) {
     ctx.builder->AddText(layout_, atlas_->texture(), alpha, off, &sc);
   }
   ctx.builder->AddText(layout_, atlas_->texture(), alpha);
+}
+
+int Text::FitPixelSize(FontLibrary& fonts, const TextSettings& st, int px, int minPx, float w, float h) const {
+  auto fits = [&](const FontAtlas& a, float scale) {
+    const Vec2 s = LayoutText(a, text, st, {0, 0, w / scale, h / scale}).size * scale;
+    return s.y <= h + 0.5f && s.x <= w + 0.5f;
+  };
+  const FontAtlas& full = fonts.Atlas(px);
+  if (fits(full, 1.f)) return px;
+  // Glyph metrics scale with the size, so smaller sizes are tried on the full-size atlas (one
+  // bake, not one per size); the chosen size is then checked on its own atlas, whose rounding
+  // can differ by a pixel.
+  int p = px - 1;
+  while (p > minPx && !fits(full, float(p) / float(px))) --p;
+  while (p > minPx && !fits(fonts.Atlas(p), 1.f)) --p;
+  return std::max(p, minPx);
 }
 
 Vec2 Text::PreferredSize(FontLibrary& fonts, float width) const {

@@ -81,6 +81,10 @@ class Text : public Graphic {
   bool wrap = true;
   bool richText = true;
   float lineSpacing = 1.f;
+  // Shrinks the font (never below minFontSize, canvas units) until every line fits the rect,
+  // wrapped at its width when wrap is on; text that fits is drawn at fontSize.
+  bool bestFit = false;
+  float minFontSize = 10.f;
   // A drop shadow keeps light text readable over a bright 3D view.
   bool shadow = false;
   Color shadowColor{0.f, 0.f, 0.f, 0.6f};
@@ -104,9 +108,14 @@ class Text : public Graphic {
     bool wrap = false, rich = false;
     FontStyle style{};
     float spacing = 0;
+    bool fit = false;
+    int minPx = 0;
     Color32 color{};
     bool operator==(const Key&) const = default;
   };
+  // The largest pixel size from `px` down to `minPx` whose layout fits w x h (pixels).
+  int FitPixelSize(FontLibrary& fonts, const TextSettings& st, int px, int minPx, float w, float h) const;
+
   Key key_;
   TextLayout local_;   // laid out at the origin, pixels
   TextLayout layout_;  // placed, pixels

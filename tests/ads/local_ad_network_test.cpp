@@ -1,10 +1,15 @@
 // The local ad network on its own: the behaviour file, fill and failure codes, and the
 // full-screen ads' close control and self-close, heard through the service's listener.
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
+#include "platform/core/input.h"
 #include "platform/services/local_ads/local_ad_network.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/ui_system.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace ads_test {
@@ -119,6 +124,44 @@ TEST_F(LocalNetwork, ARewardedVideoPaysOnlyWhenItRunsToItsEndAndClosesItselfThen
   ASSERT_EQ(events.size(), 5u);  // loaded, shown, revenue, then:
   EXPECT_EQ(events[3].kind, AdEvent::Rewarded);
   EXPECT_EQ(events[4].kind, AdEvent::Closed);
+}
+
+// Every creative's name and tagline show whole inside the 320-wide banner strip: a tagline
+// that wraps to a third line shrinks the text instead of running off the strip's bottom edge.
+TEST_F(LocalNetwork, EveryBannerCreativeFitsItsStripOnSmallAndLargeScreens) {
+  eng::UISystem* ui = engine.AddSystem(std::make_unique<eng::UISystem>());
+  eng::LocalAdBehaviour b = eng::LocalAdBehaviour::Defaults();
+  b[AdFormat::Banner].refresh = 1;
+  Install(b, /*overlay=*/true);
+  net->SetBannerWidth("unit", 320.f);
+  net->Create(AdFormat::Banner, "unit");
+  net->Load(AdFormat::Banner, "unit");
+  net->Show(AdFormat::Banner, "unit", "p");
+  for (eng::Vec2 screen : {eng::Vec2{1280, 720}, eng::Vec2{854, 480}}) {
+    eng::Input::SetScreenSize(screen);
+    std::vector<bool> seen(eng::LocalAdNetwork::kCreativeCount, false);
+    for (int step = 0; step < 40 && std::find(seen.begin(), seen.end(), false) != seen.end(); ++step) {
+      RunFor(0.5f);
+      eng::GameObject* strip = eng::Find("AdBanner");
+      eng::GameObject* textObj = eng::Find("AdBannerText");
+      if (!strip || !textObj || !strip->activeInHierarchy()) continue;
+      eng::UIDrawList list;
+      ui->Build(list);
+      const int creative = net->slot(AdFormat::Banner).creative;
+      seen[size_t(creative)] = true;
+      const eng::UIRect r = strip->GetComponent<eng::RectTransform>()->screenRect();
+      const eng::TextLayout& laid = textObj->GetComponent<eng::Text>()->lastLayout();
+      SCOPED_TRACE(std::string(eng::LocalAdNetwork::CreativeName(creative)) + " at " + std::to_string(int(screen.x)));
+      ASSERT_FALSE(laid.glyphs.empty());
+      for (const eng::LaidGlyph& g : laid.glyphs) {
+        EXPECT_GE(g.quad.y, r.y - 0.5f);
+        EXPECT_LE(g.quad.y + g.quad.h, r.y + r.h + 0.5f) << "a line runs off the strip's bottom edge";
+        EXPECT_GE(g.quad.x, r.x - 0.5f);
+        EXPECT_LE(g.quad.x + g.quad.w, r.x + r.w + 0.5f);
+      }
+    }
+    EXPECT_EQ(std::find(seen.begin(), seen.end(), false), seen.end()) << "every creative came round";
+  }
 }
 
 TEST_F(LocalNetwork, AnInterstitialsCloseControlWorksOnlyAfterItsFirstSecondsAndDisplayFailuresUseTheAdUp) {

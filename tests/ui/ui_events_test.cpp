@@ -2,6 +2,8 @@
 // scripted presses and pointer consumption.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/canvas.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -254,6 +256,44 @@ TEST_F(UIEvents, CanvasScalesTo720pAndFillsDrawTheirShare) {
   UIDrawList list;
   ui->Build(list);
   EXPECT_NEAR(DrawnArea(list), 12000.f, 2.f);
+}
+
+// Best fit shrinks only text that would overflow its rect, and never below its minimum size.
+TEST_F(UIEvents, BestFitShrinksOverflowingTextDownToItsMinimumAndLeavesTheRestAlone) {
+  Input::SetScreenSize({1280, 720});
+  struct Case {
+    const char* text;
+    Vec2 size;       // the rect, canvas units
+    float minSize;   // canvas units
+    bool shrinks;    // compared with the same text drawn without best fit
+    bool fits;       // every line inside the rect
+  } cases[] = {
+      {"Short line", {400, 80}, 10.f, false, true},
+      {"Orbit Oats\nBreakfast at escape velocity.", {296, 67}, 10.f, true, true},
+      {"Orbit Oats\nBreakfast at escape velocity.", {296, 67}, 22.f, true, false},  // stops at 22
+      {"Orbit Oats\nBreakfast at escape velocity.", {296, 67}, 30.f, false, false},  // no minimum above the size
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Text* plain = ui::CreateText(root(), "Plain", ui::Fixed({0, 0}, {0, 0}, c.size), c.text, 24.f);
+    Text* fit = ui::CreateText(root(), "Fit", ui::Fixed({0, 0}, {0, 400}, c.size), c.text, 24.f);
+    fit->bestFit = true;
+    fit->minFontSize = c.minSize;
+    Frame();
+    UIDrawList list;
+    ui->Build(list);
+    const TextLayout &a = plain->lastLayout(), &b = fit->lastLayout();
+    const UIRect r = fit->gameObject()->GetComponent<RectTransform>()->screenRect();
+    ASSERT_FALSE(a.glyphs.empty());
+    ASSERT_FALSE(b.glyphs.empty());
+    const float lineA = a.lineWidths[0], lineB = b.lineWidths[0];  // the first line scales with the size
+    if (c.shrinks) EXPECT_LT(lineB, lineA * 0.97f);
+    else EXPECT_EQ(a.size, b.size);
+    EXPECT_EQ(b.size.y <= r.h + 0.5f && b.size.x <= r.w + 0.5f, c.fits) << b.size.x << " x " << b.size.y;
+    EXPECT_GE(lineB, lineA * std::min(1.f, c.minSize / 24.f) * 0.93f) << "not below the minimum";
+    plain->gameObject()->SetActive(false);
+    fit->gameObject()->SetActive(false);
+  }
 }
 
 TEST_F(UIEvents, ExpandingCanvasKeepsTheWholeReferenceOnScreenAtEveryAspect) {

@@ -44,6 +44,10 @@ void LocalAdOverlay::Build() {
   banner_ = bannerBg->gameObject();
   bannerBg_ = bannerBg;
   bannerText_ = ui::CreateText(&bannerBg->transform(), "AdBannerText", ui::Stretch(12, 4, 12, 4), "", 24.f);
+  // Name and tagline share the strip: a tagline that wraps on a narrow banner shrinks the text
+  // so that every line shows.
+  bannerText_->bestFit = true;
+  bannerText_->minFontSize = 14.f;
 
   // Medium rectangle: 300 x 250 dp.
   Image* mrecBg = ui::CreateImage(t, "AdMrec", ui::Fixed({0.5f, 0.5f}, {0, 0}, {450, 375}), {1, 1, 1, 1});
