@@ -1,5 +1,8 @@
-// Per-frame cost of the object model: 10,000 idle components, and 10,000 routines waiting a frame.
+// Per-frame cost of the object model: 10,000 idle components, 10,000 routines waiting a frame,
+// and a frame that destroys one object among 20,000.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "platform/core/engine.h"
 
@@ -34,3 +37,41 @@ static void BM_FrameWith10kRoutinesWaitingOneFrame(benchmark::State& state) {
   state.SetLabel("time per frame");
 }
 BENCHMARK(BM_FrameWith10kRoutinesWaitingOneFrame)->Unit(benchmark::kMicrosecond);
+
+// A frame in which one object of many is destroyed: the cost of the end-of-frame destruction
+// with 20,000 live objects (each with one component, as a world of chunks has), as roots and
+// as children of one parent. The object destroyed is replaced in the same frame, so every
+// iteration sees the same number of objects.
+static void BM_DestroyOneOf20kObjects(benchmark::State& state) {
+  const bool underOneParent = state.range(0) != 0;
+  Engine engine;
+  Transform* parent = underOneParent ? &CreateGameObject("parent")->transform() : nullptr;
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 20000; ++i) {
+    objects.push_back(CreateGameObject("object", parent));
+    objects.back()->AddComponent<Host>();
+  }
+  engine.RunFrame(1.f / 60.f);
+  size_t next = 0;
+  for (auto _ : state) {
+    // The oldest of the set goes and a new one comes, as chunks and particles come and go.
+    Destroy(objects[next]);
+    objects[next] = CreateGameObject("object", parent);
+    objects[next]->AddComponent<Host>();
+    next = (next + 1) % objects.size();
+    engine.RunFrame(1.f / 60.f);
+  }
+  if (engine.objectCount() != objects.size() + (underOneParent ? 1 : 0)) state.SkipWithError("objects were not destroyed");
+  state.SetLabel(underOneParent ? "time per frame, children of one parent" : "time per frame, root objects");
+}
+BENCHMARK(BM_DestroyOneOf20kObjects)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same 20,000 objects with no destruction, for comparison.
+static void BM_FrameWith20kObjectsNothingDestroyed(benchmark::State& state) {
+  Engine engine;
+  for (int i = 0; i < 20000; ++i) CreateGameObject("object")->AddComponent<Host>();
+  engine.RunFrame(1.f / 60.f);
+  for (auto _ : state) engine.RunFrame(1.f / 60.f);
+  state.SetLabel("time per frame");
+}
+BENCHMARK(BM_FrameWith20kObjectsNothingDestroyed)->Unit(benchmark::kMicrosecond);

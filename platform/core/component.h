@@ -85,7 +85,10 @@ class Component {
   bool destroyPending_ = false;
   bool destroyed_ = false;
   bool noUpdate_ = false, noLateUpdate_ = false;  // the base Update / LateUpdate ran
-  size_t slot_ = 0;  // index in the engine's component list
+  // Indexes in the engine's registration lists: every component, those with an Update, those
+  // with a LateUpdate (kNoSlot once out of the list).
+  static constexpr size_t kNoSlot = ~size_t(0);
+  size_t slot_ = kNoSlot, updateSlot_ = kNoSlot, lateUpdateSlot_ = kNoSlot;
 };
 
 }  // namespace eng

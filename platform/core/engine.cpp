@@ -60,26 +60,27 @@ void Engine::RunFrame(float realDelta) {
 
   RunStarts();
   // Components seen running the base Update (none of their own) leave the list for good.
-  bool prune = false;
-  for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
-    Component* c = updaters_[i];
+  ++walking_;
+  for (size_t i = 0, n = updaters_.items.size(); i < n; ++i) {
+    Component* c = updaters_.items[i];
     if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) {
       c->Update();
-      if (c->noUpdate_) updaters_[i] = nullptr, prune = true;
+      if (c->noUpdate_) updaters_.Remove(c);
     }
   }
-  if (prune) std::erase(updaters_, nullptr);
+  --walking_;
   RunRoutines();
   RunDelayed();
-  prune = false;
-  for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
-    Component* c = lateUpdaters_[i];
+  ++walking_;
+  for (size_t i = 0, n = lateUpdaters_.items.size(); i < n; ++i) {
+    Component* c = lateUpdaters_.items[i];
     if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy()) {
       c->LateUpdate();
-      if (c->noLateUpdate_) lateUpdaters_[i] = nullptr, prune = true;
+      if (c->noLateUpdate_) lateUpdaters_.Remove(c);
     }
   }
-  if (prune) std::erase(lateUpdaters_, nullptr);
+  --walking_;
+  CompactLists();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PostUpdate();
 
   FlushDestroyed();
@@ -99,6 +100,7 @@ void Engine::RunStarts() {
   auto pending = std::move(pendingStart_);
   pendingStart_.clear();
   std::vector<Component*> keep;
+  ++walking_;
   for (Component* c : pending) {
     if (c->destroyed_ || c->destroyPending_ || c->started_) continue;
     if (c->isActiveAndEnabled()) {
@@ -108,6 +110,10 @@ void Engine::RunStarts() {
       keep.push_back(c);
     }
   }
+  --walking_;
+  // A Start may have destroyed some of those kept (a scene loaded at once).
+  std::erase_if(keep, [](const Component* c) { return c->destroyed_; });
+  CompactLists();
   // Components woken during these Starts start next frame, after those still waiting.
   keep.insert(keep.end(), pendingStart_.begin(), pendingStart_.end());
   pendingStart_ = std::move(keep);
@@ -115,25 +121,31 @@ void Engine::RunStarts() {
 
 void Engine::SendApplicationPause(bool paused) {
   applicationPaused_ = paused;
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_ && c->gameObject_->activeInHierarchy())
+  ++walking_;
+  for (size_t i = 0; i < components_.items.size(); ++i)
+    if (Component* c = components_.items[i]; c && c->awoken_ && !c->destroyed_ && c->gameObject_->activeInHierarchy())
       c->OnApplicationPause(paused);
+  --walking_;
 }
 void Engine::SendApplicationFocus(bool focused) {
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_ && c->gameObject_->activeInHierarchy())
+  ++walking_;
+  for (size_t i = 0; i < components_.items.size(); ++i)
+    if (Component* c = components_.items[i]; c && c->awoken_ && !c->destroyed_ && c->gameObject_->activeInHierarchy())
       c->OnApplicationFocus(focused);
+  --walking_;
 }
 void Engine::SendApplicationQuit() {
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c && c->awoken_ && !c->destroyed_) c->OnApplicationQuit();
+  ++walking_;
+  for (size_t i = 0; i < components_.items.size(); ++i)
+    if (Component* c = components_.items[i]; c && c->awoken_ && !c->destroyed_) c->OnApplicationQuit();
+  --walking_;
 }
 
 void Engine::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   for (auto& g : objects_)
-    if (!g->transform().parent()) DestroyObject(g.get(), 0.f);
+    if (g && !g->transform().parent()) DestroyObject(g.get(), 0.f);
   FlushDestroyed();
   for (auto& s : routines_)
     if (s->h) {
@@ -151,6 +163,7 @@ void Engine::Shutdown() {
 GameObject* Engine::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(std::move(name)));
   GameObject* g = objects_.back().get();
+  g->index_ = objects_.size() - 1;
   g->serial_ = nextObjectSerial_++;
   g->sceneHandle_ = activeScene_;
   if (parent) g->transform().SetParent(parent, false);
@@ -179,10 +192,9 @@ void Engine::EndBuild() {
 }
 
 void Engine::OnComponentAttached(Component* c) {
-  c->slot_ = components_.size();
-  components_.push_back(c);
-  updaters_.push_back(c);
-  lateUpdaters_.push_back(c);
+  components_.Add(c);
+  updaters_.Add(c);
+  lateUpdaters_.Add(c);
   if (building())
     pendingWake_.push_back(c);
   else if (c->gameObject_->activeInHierarchy())
@@ -218,8 +230,9 @@ void Engine::AddComponentWatcher(ComponentWatcher* w) {
   if (!w || std::find(watchers_.begin(), watchers_.end(), w) != watchers_.end()) return;
   watchers_.push_back(w);
   for (const auto& g : objects_)
-    for (const auto& c : g->components_)
-      if (c->enableNotified_ && !c->destroyed_) w->ComponentEnabled(c.get());
+    if (g)
+      for (const auto& c : g->components_)
+        if (c->enableNotified_ && !c->destroyed_) w->ComponentEnabled(c.get());
 }
 
 void Engine::RemoveComponentWatcher(ComponentWatcher* w) { std::erase(watchers_, w); }
@@ -276,16 +289,18 @@ void Engine::DestroyObject(GameObject* obj, float delaySeconds) {
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    g->destroyPending_ = true;
+    if (!g->destroyPending_ && !g->destroyed_) {
+      g->destroyPending_ = true;
+      doomedObjects_.push_back(g);
+    }
     for (Transform* ch : g->transform().children()) stack.push_back(ch->gameObject());
   }
-  destroyQueued_ = true;
 }
 
 void Engine::DestroyComponent(Component* c) {
   if (!c || c->destroyPending_ || c->destroyed_) return;
   c->destroyPending_ = true;
-  destroyQueued_ = true;
+  doomedComponents_.push_back(c);
 }
 
 void Engine::MarkPersistent(GameObject* obj) {
@@ -301,7 +316,7 @@ void Engine::MarkPersistent(GameObject* obj) {
 
 void Engine::DestroySceneObjects(int handle) {
   for (auto& g : objects_)
-    if (g->sceneHandle_ == handle && !g->transform().parent()) DestroyObject(g.get(), 0.f);
+    if (g && g->sceneHandle_ == handle && !g->transform().parent()) DestroyObject(g.get(), 0.f);
   FlushDestroyed();
 }
 
@@ -316,12 +331,15 @@ void Engine::DestroyComponentNow(Component* c) {
 }
 
 void Engine::FlushDestroyed() {
-  for (int guard = 0; destroyQueued_ && guard < 16; ++guard) {
-    destroyQueued_ = false;
-    // Callbacks first, for every doomed object and component, while all memory is still valid.
-    std::vector<GameObject*> doomed;
-    for (auto& g : objects_)
-      if (g->destroyPending_ && !g->destroyed_) doomed.push_back(g.get());
+  // The work is proportional to what is destroyed: the marked objects and components come
+  // from the queues filled when they were marked, and leave each list through their index.
+  for (int guard = 0; (!doomedObjects_.empty() || !doomedComponents_.empty()) && guard < 16; ++guard) {
+    // Callbacks first, for every doomed object and component, while all memory is still valid;
+    // objects in creation order, each one's components in the order they were added.
+    std::vector<GameObject*> doomed = std::move(doomedObjects_);
+    doomedObjects_.clear();
+    std::erase_if(doomed, [](const GameObject* g) { return g->destroyed_; });
+    std::sort(doomed.begin(), doomed.end(), [](const GameObject* a, const GameObject* b) { return a->serial_ < b->serial_; });
     for (GameObject* g : doomed) {
       for (auto& c : g->components_)
         if (!c->destroyed_) NotifyDisable(c.get());
@@ -332,46 +350,100 @@ void Engine::FlushDestroyed() {
       g->destroyed_ = true;
       g->life_->alive = false;
     }
-    std::vector<Component*> lone;
-    for (auto& g : objects_)
-      for (auto& c : g->components_)
-        if (c->destroyPending_ && !c->destroyed_) lone.push_back(c.get());
+    // Components destroyed on their own (including those marked by the callbacks above).
+    std::vector<Component*> lone = std::move(doomedComponents_);
+    doomedComponents_.clear();
+    std::erase_if(lone, [](const Component* c) { return c->destroyed_; });
+    std::sort(lone.begin(), lone.end(), CreationOrder);
     for (Component* c : lone) DestroyComponentNow(c);
 
-    // Now drop every reference and free.
+    // Now drop every reference and free. The start and wake queues hold only components not yet
+    // started or awoken, so they are searched only when such a one goes.
+    bool unstarted = false, unawoken = false;
+    auto unlist = [&](Component* c) {
+      components_.Remove(c);
+      updaters_.Remove(c);
+      lateUpdaters_.Remove(c);
+      unstarted |= !c->started_;
+      unawoken |= !c->awoken_;
+    };
+    for (GameObject* g : doomed)
+      for (auto& c : g->components_) unlist(c.get());
+    for (Component* c : lone) unlist(c);
     auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
-    std::erase_if(pendingStart_, gone);
-    std::erase_if(pendingWake_, gone);
-    std::erase_if(updaters_, gone);
-    std::erase_if(lateUpdaters_, gone);
-    for (auto& g : objects_) {
-      if (g->destroyed_) {
-        for (auto& c : g->components_) components_[c->slot_] = nullptr;
-        continue;
-      }
-      auto& comps = g->components_;
-      for (auto& c : comps)
-        if (c->destroyed_) components_[c->slot_] = nullptr;
-      std::erase_if(comps, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+    if (unstarted) std::erase_if(pendingStart_, gone);
+    if (unawoken) std::erase_if(pendingWake_, gone);
+    for (Component* c : lone) {
+      if (c->gameObject_->destroyed_) continue;  // freed with its object below
+      auto& comps = c->gameObject_->components_;
+      auto it = std::find_if(comps.begin(), comps.end(), [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+      if (it == comps.end()) continue;
+      deadComponents_.push_back(std::move(*it));
+      comps.erase(it);
     }
     for (GameObject* g : doomed) {
       Transform* p = g->transform().parent();
       if (p && !p->gameObject()->destroyed_) {
+        // From the back: objects made lately are the ones most often destroyed.
         auto& sib = p->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), &g->transform()), sib.end());
+        auto it = std::find(sib.rbegin(), sib.rend(), &g->transform());
+        if (it != sib.rend()) sib.erase(std::next(it).base());
       }
     }
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; });
-    // Compact the component list, keeping creation order.
+    for (GameObject* g : doomed) {
+      deadObjects_.push_back(std::move(objects_[g->index_]));
+      ++objectHoles_;
+    }
+  }
+  CompactLists();
+}
+
+void Engine::CompactLists() {
+  // A walk under way may still hold what was destroyed during it (the component whose Update
+  // loaded a scene at once is still running): freed once no walk is.
+  if (walking_ > 0) return;
+  deadComponents_.clear();
+  deadObjects_.clear();
+  components_.CompactIfSparse();
+  updaters_.CompactIfSparse();
+  lateUpdaters_.CompactIfSparse();
+  if (objectHoles_ > 0 && objectHoles_ * 4 >= objects_.size()) {
     size_t w = 0;
-    for (size_t r = 0; r < components_.size(); ++r)
-      if (components_[r]) {
-        components_[w] = components_[r];
-        components_[w]->slot_ = w;
+    for (size_t r = 0; r < objects_.size(); ++r)
+      if (objects_[r]) {
+        if (w != r) objects_[w] = std::move(objects_[r]);
+        objects_[w]->index_ = w;
         ++w;
       }
-    components_.resize(w);
+    objects_.resize(w);
+    objectHoles_ = 0;
   }
+}
+
+void Engine::ComponentList::Add(Component* c) {
+  c->*slot = items.size();
+  items.push_back(c);
+}
+
+void Engine::ComponentList::Remove(Component* c) {
+  size_t& s = c->*slot;
+  if (s == Component::kNoSlot) return;
+  items[s] = nullptr;
+  s = Component::kNoSlot;
+  ++holes;
+}
+
+void Engine::ComponentList::CompactIfSparse() {
+  if (holes == 0 || holes * 4 < items.size()) return;
+  size_t w = 0;
+  for (size_t r = 0; r < items.size(); ++r)
+    if (Component* c = items[r]) {
+      items[w] = c;
+      c->*slot = w;
+      ++w;
+    }
+  items.resize(w);
+  holes = 0;
 }
 
 // ---------------- Routines ----------------

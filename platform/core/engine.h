@@ -140,7 +140,10 @@ class Engine {
   void DestroyObject(GameObject* obj, float delaySeconds);
   void DestroyComponent(Component* c);
   void MarkPersistent(GameObject* obj);
+  // Every object in creation order. Destroyed objects leave a null entry until the list is
+  // next compacted (when such entries pass a quarter of it), so skip nulls when walking it.
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  size_t objectCount() const { return objects_.size() - objectHoles_; }
   size_t componentCount() const { return components_.size(); }
 
   // While a build is open, new components wait for Awake/OnEnable until the outermost build
@@ -187,6 +190,20 @@ class Engine {
     std::function<void()> fn;
     uint64_t seq;
   };
+  // Components in creation order, each knowing its index (the Component member `slot`):
+  // removing one leaves a null in place, whatever the list's length; the nulls are squeezed
+  // out (order kept, indexes renumbered) once they pass a quarter of the list, when no walk of
+  // the list is under way.
+  struct ComponentList {
+    std::vector<Component*> items;
+    size_t holes = 0;
+    size_t Component::*slot;
+    explicit ComponentList(size_t Component::*s) : slot(s) {}
+    size_t size() const { return items.size() - holes; }
+    void Add(Component* c);
+    void Remove(Component* c);
+    void CompactIfSparse();
+  };
   struct TimedDestroy {
     GameObject* obj = nullptr;
     Component* comp = nullptr;
@@ -202,6 +219,7 @@ class Engine {
   void RunRoutines();
   void RunDelayed();
   void FlushDestroyed();
+  void CompactLists();
   void DestroyNow(GameObject* g);
   void DestroyComponentNow(Component* c);
   void Step(RoutineState& s);
@@ -211,9 +229,19 @@ class Engine {
   std::unordered_map<const void*, std::unique_ptr<RunStateBase>> runState_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;      // live components in creation order
+  size_t objectHoles_ = 0;  // null entries of objects_ (destroyed, not yet compacted)
+  ComponentList components_{&Component::slot_};  // live components in creation order
   // Those of them that may have an Update / LateUpdate (not yet seen running the base form).
-  std::vector<Component*> updaters_, lateUpdaters_;
+  ComponentList updaters_{&Component::updateSlot_}, lateUpdaters_{&Component::lateUpdateSlot_};
+  // Walks of the lists above under way (the frame loop, the application moments): the lists
+  // are compacted only when none is, so indexes stay good while a walk's callbacks run.
+  int walking_ = 0;
+  // Objects and components marked for destruction at the end of the frame, in marking order.
+  std::vector<GameObject*> doomedObjects_;
+  std::vector<Component*> doomedComponents_;
+  // Destroyed during a walk, freed when it ends.
+  std::vector<std::unique_ptr<GameObject>> deadObjects_;
+  std::vector<std::unique_ptr<Component>> deadComponents_;
   std::vector<Component*> pendingWake_;     // added while building
   std::vector<Component*> pendingStart_;    // awoken, not yet started
   std::vector<std::unique_ptr<RoutineState>> routines_;
@@ -223,7 +251,6 @@ class Engine {
   std::vector<std::function<void()>> endOfFrame_;
   std::vector<ComponentWatcher*> watchers_;
   uint64_t nextObjectSerial_ = 1;
-  bool destroyQueued_ = false;
   uint64_t nextRoutineId_ = 1;
   uint64_t nextDelayedSeq_ = 1;
   int buildDepth_ = 0;

@@ -243,9 +243,9 @@ std::vector<GameObject*> AllGameObjects(bool includeInactive) {
   std::vector<GameObject*> out;
   Engine* e = Engine::Current();
   if (!e) return out;
-  out.reserve(e->objects().size());
+  out.reserve(e->objectCount());
   for (auto& g : e->objects())
-    if (!g->destroyed() && (includeInactive || g->activeInHierarchy())) out.push_back(g.get());
+    if (g && !g->destroyed() && (includeInactive || g->activeInHierarchy())) out.push_back(g.get());
   return out;
 }
 

@@ -235,6 +235,7 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
   mutable std::vector<std::pair<const void*, std::unique_ptr<LookupBase>>> lookups_;
   uint64_t serial_ = 0;  // creation order among the engine's objects
+  size_t index_ = 0;     // position in the engine's object list
   std::shared_ptr<Liveness> life_ = std::make_shared<Liveness>();
   int layer_ = 0;
   bool activeSelf_ = true;

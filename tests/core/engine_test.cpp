@@ -348,3 +348,107 @@ TEST_F(EngineTest, CachedLookupsFollowAddedAndDestroyedComponents) {
   });
   EXPECT_EQ(visits, 2);
 }
+
+// ---------------- Destruction order ----------------
+
+namespace {
+// Destroys another object from its OnDestroy.
+struct Chain : Tracer {
+  GameObject* next = nullptr;
+  void OnDestroy() override {
+    Tracer::OnDestroy();
+    Destroy(next);
+  }
+};
+std::vector<std::string> Only(const std::vector<std::string>& trace, const std::string& suffix) {
+  std::vector<std::string> out;
+  for (const std::string& t : trace)
+    if (t.size() > suffix.size() && t.compare(t.size() - suffix.size(), suffix.size(), suffix) == 0)
+      out.push_back(t.substr(0, t.size() - suffix.size() - 1));
+  return out;
+}
+Tracer* Traced(GameObject* g, const std::string& id) {
+  auto* t = g->AddComponent<Tracer>();
+  t->id = id;
+  return t;
+}
+}  // namespace
+
+// Objects marked in any order go in creation order (all disabled first, then destroyed, children
+// with them), then components destroyed alone; an object destroyed from an OnDestroy goes in the
+// same flush.
+TEST_F(EngineTest, DestructionFollowsCreationOrderNotMarkingOrder) {
+  GameObject* a = CreateGameObject("a");
+  Traced(a, "a");
+  GameObject* b = CreateGameObject("b");
+  Traced(b, "b");
+  GameObject* c = CreateGameObject("c");
+  Traced(c, "c");
+  Traced(CreateGameObject("kid", &c->transform()), "kid");
+  GameObject* d = CreateGameObject("d");
+  auto* chain = d->AddComponent<Chain>();
+  chain->id = "d";
+  GameObject* e = CreateGameObject("e");
+  Traced(e, "e1");
+  Tracer* e2 = Traced(e, "e2");
+  Traced(e, "e3");
+  GameObject* f = CreateGameObject("f");
+  Traced(f, "f");
+  chain->next = f;
+  Frame();
+  trace.clear();
+
+  Destroy(e2);
+  Destroy(d);
+  Destroy(b);
+  Destroy(c);
+  Destroy(a);
+  Frame();
+  EXPECT_EQ(Only(trace, "disable"), (std::vector<std::string>{"a", "b", "c", "kid", "d", "e2", "f"}));
+  EXPECT_EQ(Only(trace, "destroy"), (std::vector<std::string>{"a", "b", "c", "kid", "d", "e2", "f"}));
+  EXPECT_EQ(Find("kid"), nullptr);
+  ASSERT_EQ(e->GetComponents<Tracer>().size(), 2u);
+  EXPECT_EQ(e->GetComponents<Tracer>()[1]->id, "e3");
+  EXPECT_EQ(engine.objectCount(), 1u);
+  EXPECT_EQ(engine.componentCount(), 2u);
+}
+
+// Updates, LateUpdates and look-ups keep creation order whether the destroyed objects left holes
+// in the engine's lists (one destroyed) or made it squeeze them out (many destroyed).
+TEST_F(EngineTest, UpdatesAndLookupsKeepCreationOrderAcrossDestructions) {
+  std::vector<std::pair<std::string, GameObject*>> live;
+  for (int i = 0; i < 40; ++i) {
+    const std::string id = std::to_string(i);
+    live.push_back({id, CreateGameObject("o" + id)});
+    Traced(live.back().second, id);
+    CreateGameObject("idle")->AddComponent<Host>();  // leaves the update lists on its first frame
+  }
+  Frame();
+  for (int many : {0, 1}) {
+    SCOPED_TRACE(many ? "many destroyed" : "one destroyed");
+    for (size_t i = live.size(); i-- > 0;)
+      if (many ? i % 3 != 0 : i == 4) {
+        Destroy(live[i].second);
+        live.erase(live.begin() + long(i));
+      }
+    // One made in the destroying frame comes after the others.
+    const std::string late = many ? "late2" : "late1";
+    live.push_back({late, CreateGameObject(late)});
+    Traced(live.back().second, late);
+    Frame();
+    EXPECT_EQ(engine.objects().size() > engine.objectCount(), !many) << "holes kept only while few";
+
+    std::vector<std::string> ids, found;
+    for (auto& [id, g] : live) ids.push_back(id);
+    trace.clear();
+    Frame();
+    EXPECT_EQ(Only(trace, "update"), ids);
+    EXPECT_EQ(Only(trace, "late"), ids);
+    for (Tracer* t : FindObjectsOfType<Tracer>()) found.push_back(t->id);
+    EXPECT_EQ(found, ids);
+    for (auto& [id, g] : live) EXPECT_EQ(Find(g->name), g);
+  }
+  EXPECT_EQ(Find("o4"), nullptr);
+  EXPECT_EQ(Find("o1"), nullptr);
+  EXPECT_EQ(FindObjectOfType<Tracer>()->id, "0");
+}

@@ -64,3 +64,37 @@ TEST_F(SceneTest, BackgroundLoadHoldsAtPointNineUntilAllowed) {
   EXPECT_TRUE(op->isDone);
   EXPECT_EQ(SceneManager::ActiveSceneName(), "B");
 }
+
+namespace {
+// Counts its updates; the one named "switcher" loads scene B at once from its Update.
+struct Counter : Component {
+  int* updates = nullptr;
+  bool switcher = false;
+  void Update() override {
+    ++*updates;
+    if (switcher) SceneManager::LoadSceneNow("B");
+  }
+};
+}  // namespace
+
+// A scene replaced at once from inside an Update: the rest of the frame's walk skips the unloaded
+// scene's components (already gone) and the new scene's ones start on the next frame.
+TEST_F(SceneTest, SceneReplacedFromAnUpdateMidFrame) {
+  int before = 0, after = 0, fromB = 0;
+  for (int i = 0; i < 30; ++i) {
+    auto* c = CreateGameObject("in-A")->AddComponent<Counter>();
+    c->updates = i < 10 ? &before : &after;
+    c->switcher = i == 9;
+  }
+  SceneManager::Register("B", [&] {
+    for (int i = 0; i < 5; ++i) CreateGameObject("in-B")->AddComponent<Counter>()->updates = &fromB;
+  });
+  Frame();
+  EXPECT_EQ(before, 10);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(Find("in-A"), nullptr);
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "B");
+  Frame();
+  EXPECT_EQ(fromB, 5);
+  EXPECT_EQ(after, 0);
+}
