@@ -1,5 +1,5 @@
 // Per-frame cost of the object model: 10,000 idle components, 10,000 routines waiting a frame,
-// and a frame that destroys one object among 20,000.
+// a frame that destroys one object among 20,000, and a look-up by tag among as many.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -75,3 +75,13 @@ static void BM_FrameWith20kObjectsNothingDestroyed(benchmark::State& state) {
   state.SetLabel("time per frame");
 }
 BENCHMARK(BM_FrameWith20kObjectsNothingDestroyed)->Unit(benchmark::kMicrosecond);
+
+// Finding the player by tag, made early, among 20,000 objects (each new chunk looks it up once).
+static void BM_FindWithTagAmong20kObjects(benchmark::State& state) {
+  Engine engine;
+  CreateGameObject("player")->tag = "Player";
+  for (int i = 0; i < 20000; ++i) CreateGameObject("object");
+  for (auto _ : state) benchmark::DoNotOptimize(FindWithTag("Player"));
+  state.SetLabel("time per look-up");
+}
+BENCHMARK(BM_FindWithTagAmong20kObjects)->Unit(benchmark::kMicrosecond);

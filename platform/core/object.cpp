@@ -249,10 +249,21 @@ std::vector<GameObject*> AllGameObjects(bool includeInactive) {
   return out;
 }
 
-GameObject* FindWithTag(std::string_view tag) {
-  for (GameObject* g : AllGameObjects(false))
-    if (g->tag == tag) return g;
+namespace {
+// The first live, active object in creation order that `match` accepts; stops there, so a find
+// that succeeds early costs little however many objects the scene holds.
+template <class Match>
+GameObject* FirstActive(Match match) {
+  Engine* e = Engine::Current();
+  if (!e) return nullptr;
+  for (auto& g : e->objects())
+    if (g && !g->destroyed() && match(*g) && g->activeInHierarchy()) return g.get();
   return nullptr;
+}
+}  // namespace
+
+GameObject* FindWithTag(std::string_view tag) {
+  return FirstActive([tag](const GameObject& g) { return g.tag == tag; });
 }
 
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
@@ -264,11 +275,7 @@ std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
 
 GameObject* Find(std::string_view name) {
   size_t slash = name.find('/');
-  if (slash == std::string_view::npos) {
-    for (GameObject* g : AllGameObjects(false))
-      if (g->name == name) return g;
-    return nullptr;
-  }
+  if (slash == std::string_view::npos) return FirstActive([name](const GameObject& g) { return g.name == name; });
   std::string_view head = name.substr(0, slash);
   for (GameObject* g : AllGameObjects(false))
     if (!g->transform().parent() && g->name == head)

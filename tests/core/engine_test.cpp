@@ -452,3 +452,29 @@ TEST_F(EngineTest, UpdatesAndLookupsKeepCreationOrderAcrossDestructions) {
   EXPECT_EQ(Find("o1"), nullptr);
   EXPECT_EQ(FindObjectOfType<Tracer>()->id, "0");
 }
+
+// Look-ups by name and tag answer the first object in creation order that is active and not
+// marked for destruction, skipping the rest.
+TEST_F(EngineTest, FindsTheFirstActiveLiveObject) {
+  GameObject* off = CreateGameObject("p");
+  off->tag = "Player";
+  off->SetActive(false);
+  GameObject* hidden = CreateGameObject("p", &off->transform());  // under an inactive parent
+  hidden->tag = "Player";
+  GameObject* doomed = CreateGameObject("p");
+  doomed->tag = "Player";
+  GameObject* found = CreateGameObject("p");
+  found->tag = "Player";
+  GameObject* later = CreateGameObject("p");
+  later->tag = "Player";
+  Destroy(doomed);
+  EXPECT_EQ(FindWithTag("Player"), found);
+  EXPECT_EQ(Find("p"), found);
+  EXPECT_EQ(FindGameObjectsWithTag("Player"), (std::vector<GameObject*>{found, later}));
+  Frame();
+  Destroy(found);
+  Frame();
+  EXPECT_EQ(FindWithTag("Player"), later);
+  EXPECT_EQ(Find("p"), later);
+  EXPECT_EQ(FindWithTag("Nobody"), nullptr);
+}
