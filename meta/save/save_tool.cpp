@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <iterator>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "meta/save/game_data_members.h"
 #include "meta/save/nrbf.h"
 #include "meta/save/save_system.h"
+#include "platform/storage/data_dir.h"
 
 namespace {
 using Json = nlohmann::ordered_json;
@@ -113,6 +115,9 @@ int Dump(const std::string& path, std::ostream& out, std::ostream& err) {
 // Standard input is read up to this many bytes: the JSON of the largest record the reader takes
 // is well under it, so anything longer is refused rather than read without end.
 constexpr std::size_t kMaxInputBytes = std::size_t(64) << 20;
+// How long a write waits for the data folder's lock: far longer than another tool's write holds
+// it, far shorter than a game's run.
+constexpr double kLockWaitSeconds = 1.0;
 
 int Write(const std::string& path, std::istream& in, std::ostream& err) {
   std::string text;
@@ -152,6 +157,19 @@ int Write(const std::string& path, std::istream& in, std::ostream& err) {
         << ")\n";
     return 2;
   }
+  // The game takes its data folder's lock, and clears the temporary files it finds there when it
+  // starts: the write holds that lock too, so no game starts on the folder in the middle of it.
+  // Taken only now, so a tool waiting on its input does not keep a game from starting; another
+  // tool's write is waited for (a second at most), a game is not.
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  eng::ScopedFolderLock lock(folder.empty() ? "." : folder.string(), kLockWaitSeconds);
+  if (lock.state() == eng::DataDirLock::Busy) {
+    err << "cannot write " << path << ": " << lock.why() << "; close that game first (the file is unchanged)\n";
+    return 1;
+  }
+  std::error_code ec;
+  if (lock.state() == eng::DataDirLock::Unavailable && std::filesystem::is_directory(folder.empty() ? "." : folder, ec))
+    err << "warning: writing without the data folder's lock (" << lock.why() << ")\n";
   if (!SaveSystem::SaveTo(path, record)) {
     err << "cannot write " << path << "; any previous file is kept\n";
     return 1;

@@ -5,11 +5,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "platform/core/log.h"
 
@@ -52,30 +55,64 @@ std::string DataDir() {
   return dir;
 }
 
-DataDirLock LockDataDir(std::string* why) {
-  DataDirState& s = S();
-  const std::string dir = DataDir();
-  if (s.lockFd >= 0 && s.locked == dir) return DataDirLock::Taken;
+namespace {
+// Opens and locks "<dir>/brikora.lock" without waiting; the locked descriptor, or -1 with the
+// outcome and the reason.
+int OpenAndLock(const std::string& dir, DataDirLock& outcome, std::string* why) {
   const std::string path = dir + "/brikora.lock";
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (fd < 0) {
     if (why) *why = "cannot open " + path + ": " + std::strerror(errno);
-    return DataDirLock::Unavailable;
+    outcome = DataDirLock::Unavailable;
+    return -1;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int e = errno;
     ::close(fd);
     if (e == EWOULDBLOCK) {
       if (why) *why = "another brikora is running on the data folder " + dir;
-      return DataDirLock::Busy;
+      outcome = DataDirLock::Busy;
+      return -1;
     }
     if (why) *why = "cannot lock " + path + ": " + std::strerror(e);
-    return DataDirLock::Unavailable;
+    outcome = DataDirLock::Unavailable;
+    return -1;
   }
+  outcome = DataDirLock::Taken;
+  return fd;
+}
+}  // namespace
+
+DataDirLock LockDataDir(std::string* why) {
+  DataDirState& s = S();
+  const std::string dir = DataDir();
+  if (s.lockFd >= 0 && s.locked == dir) return DataDirLock::Taken;
+  DataDirLock outcome;
+  const int fd = OpenAndLock(dir, outcome, why);
+  if (fd < 0) return outcome;
   if (s.lockFd >= 0) ::close(s.lockFd);  // the lock of a folder we no longer use
   s.lockFd = fd;
   s.locked = dir;
   return DataDirLock::Taken;
+}
+
+ScopedFolderLock::ScopedFolderLock(const std::string& folder, double waitSeconds) {
+  const std::string dir = WithoutTrailingSeparator(folder.empty() ? std::string(".") : folder);
+  if (S().lockFd >= 0 && S().locked == dir) {
+    state_ = DataDirLock::Taken;
+    return;
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, waitSeconds));
+  fd_ = OpenAndLock(dir, state_, &why_);
+  while (state_ == DataDirLock::Busy && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    fd_ = OpenAndLock(dir, state_, &why_);
+  }
+  if (state_ == DataDirLock::Taken) why_.clear();
+}
+
+ScopedFolderLock::~ScopedFolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the descriptor releases the lock
 }
 
 void SetDataDir(const std::string& path) {

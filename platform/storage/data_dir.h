@@ -20,4 +20,25 @@ void SetDataDir(const std::string& path);
 enum class DataDirLock { Taken, Busy, Unavailable };
 DataDirLock LockDataDir(std::string* why = nullptr);
 
+// The same lock on a folder named outright, held only while this object lives: for tools that
+// write into a data folder (the save tool), so that no game starts on it meanwhile and clears
+// their temporary files. The folder is not created. A folder this process already holds by
+// LockDataDir counts as Taken. A busy lock is tried again for up to `waitSeconds` (steady
+// clock): another tool holds it for moments, a running game for as long as it runs.
+class ScopedFolderLock {
+ public:
+  explicit ScopedFolderLock(const std::string& folder, double waitSeconds = 0.0);
+  ~ScopedFolderLock();
+  ScopedFolderLock(const ScopedFolderLock&) = delete;
+  ScopedFolderLock& operator=(const ScopedFolderLock&) = delete;
+
+  DataDirLock state() const { return state_; }
+  const std::string& why() const { return why_; }  // set unless Taken
+
+ private:
+  DataDirLock state_ = DataDirLock::Unavailable;
+  std::string why_;
+  int fd_ = -1;  // ours to close; -1 when the process-wide lock covers the folder
+};
+
 }  // namespace eng

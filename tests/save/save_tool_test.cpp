@@ -2,7 +2,14 @@
 #include "meta/save/save_tool.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -136,6 +143,48 @@ TEST(SaveTool, WriteRefusesWhatTheReaderCouldNotReadBack) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->Music, 0.f);
   EXPECT_EQ(back->Tools->size(), std::size_t(1) << 20);
+}
+
+// A game holds its data folder's lock while it runs and clears temporaries when it starts: the
+// tool writes under the same lock, and refuses (exit 1, file unchanged) while a game holds it.
+TEST(SaveTool, WriteTakesTheDataFoldersLockAndRefusesWhileAGameHoldsIt) {
+  TempDir dir;
+  const std::string path = dir / "GameData.fun";
+  ASSERT_EQ(Tool({"write", path}, R"({"Coins": 5})").code, 0);
+  auto lockFolder = [&] {
+    int fd = ::open((dir / "brikora.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the tool let go of the lock after writing";
+    return fd;
+  };
+  const int game = lockFolder();  // as a running game holds it
+  ToolRun busy = Tool({"write", path}, R"({"Coins": 777})");
+  EXPECT_EQ(busy.code, 1);
+  EXPECT_NE(busy.err.find("another brikora is running on the data folder"), std::string::npos) << busy.err;
+  EXPECT_NE(busy.err.find("the file is unchanged"), std::string::npos) << busy.err;
+  EXPECT_EQ(nlohmann::json::parse(Tool({"dump", path}).out)["Coins"], 5);
+  ::close(game);
+
+  // Another tool holds the lock for moments only: the write waits for it.
+  const int other = lockFolder();
+  std::thread release([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ::close(other);
+  });
+  ToolRun done = Tool({"write", path}, R"({"Coins": 777})");
+  release.join();
+  EXPECT_EQ(done.code, 0) << done.err;
+  EXPECT_TRUE(done.err.empty()) << done.err;
+  EXPECT_EQ(nlohmann::json::parse(Tool({"dump", path}).out)["Coins"], 777);
+  ::close(lockFolder());
+  // Only the save file and the lock are left in the folder.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name == "GameData.fun" || name == "brikora.lock") << name;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);
 }
 
 TEST(SaveTool, WriteThatCannotSaveExitsOne) {
