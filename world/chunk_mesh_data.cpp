@@ -1,4 +1,4 @@
-// Face emission rules and the mesh hand-over.
+// Face emission rules: the chunk pass and the block-by-block form it is tested against.
 #include "world/chunk_mesh_data.h"
 
 #include <bit>
@@ -17,36 +17,6 @@ const FaceSpec kFaces[6] = {
     {{0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},     // 4 +z
     {{0, 0, -1}, {1, 0, -1}, {-1, 0, 0}, {0, 1, 0}},  // 5 -z
 };
-
-void ChunkMeshData::Reset() {
-  verts.clear();
-  for (auto& t : tris) {
-    t.clear();
-    spareLists_.push_back(std::move(t));
-  }
-  tris.clear();
-  hasList.clear();
-  uv.clear();
-  colors.clear();
-  normals.clear();
-  materials.clear();
-}
-
-std::vector<int32_t> ChunkMeshData::TakeList() {
-  if (spareLists_.empty()) return {};
-  std::vector<int32_t> l = std::move(spareLists_.back());
-  spareLists_.pop_back();
-  return l;
-}
-
-size_t ChunkMeshData::MemoryBytes() const {
-  size_t b = verts.capacity() * sizeof(eng::Vec3) + uv.capacity() * sizeof(eng::Vec2) +
-             colors.capacity() * sizeof(eng::Color32) + materials.capacity() * sizeof(int32_t) +
-             normals.capacity() * sizeof(eng::Vec3) + hasList.capacity();
-  for (auto& t : tris) b += t.capacity() * sizeof(int32_t);
-  for (auto& t : spareLists_) b += t.capacity() * sizeof(int32_t);
-  return b;
-}
 
 eng::Color32 ToColor32(eng::Color c) {
   auto ch = [](float v) {
@@ -93,13 +63,61 @@ inline eng::Vec2 TileOrigin(int t) {
   const int q = t / 4;
   return {0.25f * (4 * q + t), 0.25f * q};
 }
-}  // namespace
 
-namespace {
-// Makes room for n more elements, growing geometrically so a rebuild's appends stay amortised.
-template <typename T>
-void Reserve(std::vector<T>& v, size_t n) {
-  if (v.capacity() < v.size() + n) v.reserve(std::max(v.size() + n, 2 * v.capacity()));
+typedef float f4 __attribute__((vector_size(16)));
+typedef int32_t i4 __attribute__((vector_size(16)));
+typedef uint32_t u4 __attribute__((vector_size(16)));
+
+// Number of set bits of a six-bit face set (the library popcount is a call on baseline x86-64).
+constexpr uint8_t kFaceCount[64] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 1, 2, 2, 3, 2, 3,
+                                    3, 4, 2, 3, 3, 4, 3, 4, 4, 5, 1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4,
+                                    3, 4, 4, 5, 2, 3, 3, 4, 3, 4, 4, 5, 3, 4, 4, 5, 4, 5, 5, 6};
+
+// Outward normal of each face number, as the hand-over would compute from its corners.
+const eng::Vec3 kFaceNormal[6] = {{0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+
+// What the chunk pass stores for one face of the cell at the origin, as whole registers: the
+// four corners (12 floats: x y z x | y z x y | z x y z) and the normal four times.
+struct FaceTemplate {
+  f4 corners[3];
+  f4 normals[3];
+};
+// spread: bit j of a byte moved to bit 0 of byte j of a word.
+struct FaceTables {
+  FaceTemplate face[6];
+  uint64_t spread[256];
+};
+const FaceTables& Tables() {
+  static const FaceTables t = [] {
+    FaceTables r{};
+    for (int f = 0; f < 6; ++f) {
+      const eng::Vec3i p0 = kFaces[f].start + eng::Vec3i(0, 0, 1);
+      const eng::Vec3i c[4] = {p0, p0 + kFaces[f].e1, p0 + kFaces[f].e2, p0 + kFaces[f].e1 + kFaces[f].e2};
+      float xyz[12], nrm[12];
+      for (int k = 0; k < 4; ++k)
+        for (int a = 0; a < 3; ++a) xyz[3 * k + a] = float(c[k][a]), nrm[3 * k + a] = kFaceNormal[f][a];
+      std::memcpy(r.face[f].corners, xyz, sizeof xyz);
+      std::memcpy(r.face[f].normals, nrm, sizeof nrm);
+    }
+    for (int b = 0; b < 256; ++b)
+      for (int j = 0; j < 8; ++j) r.spread[b] |= uint64_t(b >> j & 1) << (8 * j);
+    return r;
+  }();
+  return t;
+}
+
+// Whether the n values from p all equal v.
+inline bool AllEqual(const int32_t* p, int n, int32_t v) {
+  int z = 0;
+  i4 diff = {0, 0, 0, 0};
+  for (; z + 4 <= n; z += 4) {
+    i4 w;
+    std::memcpy(&w, p + z, sizeof w);
+    diff |= w ^ v;
+  }
+  int32_t any = diff[0] | diff[1] | diff[2] | diff[3];
+  for (; z < n; ++z) any |= p[z] ^ v;
+  return any == 0;
 }
 }  // namespace
 
@@ -111,8 +129,12 @@ void ChunkMesher::BuildLooks() {
     l.transparent = defs[b].isTransparent;
     l.material = defs[b].materialIndex;
     l.drawable = defs[b].tiles.size() >= 6;
-    if (l.drawable)
-      for (int f = 0; f < 6; ++f) l.uv0[f] = TileOrigin(defs[b].tiles[f]);
+    if (!l.drawable) continue;
+    for (int f = 0; f < 6; ++f) {
+      const eng::Vec2 o = l.uv0[f] = TileOrigin(defs[b].tiles[f]);
+      const float q[8] = {o.x, o.y, o.x + 0.25f, o.y, o.x, o.y + 0.25f, o.x + 0.25f, o.y + 0.25f};
+      std::memcpy(l.uvQuad[f], q, sizeof q);
+    }
   }
 }
 
@@ -124,16 +146,6 @@ void ChunkMesher::EnsureList(int meshIndex) {
   out_.hasList[meshIndex] = 1;
 }
 
-namespace {
-// Number of set bits of a six-bit face set (the library popcount is a call on baseline x86-64).
-constexpr uint8_t kFaceCount[64] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 1, 2, 2, 3, 2, 3,
-                                    3, 4, 2, 3, 3, 4, 3, 4, 4, 5, 1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4,
-                                    3, 4, 4, 5, 2, 3, 3, 4, 3, 4, 4, 5, 3, 4, 4, 5, 4, 5, 5, 6};
-
-// Outward normal of each face number, as the hand-over would compute from its corners.
-const eng::Vec3 kFaceNormal[6] = {{0, -1, 0}, {0, 1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
-}  // namespace
-
 int32_t ChunkMesher::MaterialOf(int32_t flat, int32_t block) const {
   int32_t mat = looks_[block].material;
   if (!cells_.materialOverrides.empty()) {
@@ -143,84 +155,141 @@ int32_t ChunkMesher::MaterialOf(int32_t flat, int32_t block) const {
   return mat < 0 || mat >= in_.materialCount ? -1 : mat;
 }
 
-// Occupancy of each row of cells (one x, one y, z along the bits) as masks; a face shows where
-// the neighbour's bit is clear, or where the neighbour is transparent and holds another block.
+// Each row of cells (one x, one y, z along the bits) as masks: a face shows where the
+// neighbour's bit is clear, or where the neighbour is transparent and holds another block. Three
+// steps: the masks (a row of one value, as most terrain rows are, costs one comparison), the
+// order in which materials are met (once per block kind instead of once per cell), and the
+// shown faces, visiting only cells that show one.
 void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<size_t>& perSub) {
   const eng::Vec3i size = cells_.size;
   const int32_t nBlocks = static_cast<int32_t>(looks_.size());
   const int32_t* map = cells_.map.data();
   const int sz = size.z, sy = size.y, rows = size.x * size.y;
-  // Per catalogue entry, one more for values outside it: bit 0 transparent, bit 1 drawable.
-  static thread_local std::vector<uint8_t> kind;
-  kind.assign(nBlocks + 1, 0);
-  for (int32_t b = 0; b < nBlocks; ++b)
-    kind[b] = (looks_[b].transparent ? 1 : 0) | (looks_[b].drawable ? 2 : 0);
-  // occ: not empty by IsAirBlock (stored value not 0); trn: occupied by a transparent block;
-  // solid: not airDef (the cells the walk draws); drw: solid and drawable.
-  static thread_local std::vector<uint64_t> occ, trn, solid, drw;
-  occ.resize(rows), trn.resize(rows), solid.resize(rows), drw.resize(rows);
   const int32_t air = in_.airDef;
-  // Few transparent and undrawable entries (the usual catalogue): four cells per step by
-  // comparing against them; otherwise cell by cell through the table.
-  int32_t special[2][4];
-  int nSpecial[2] = {0, 0};
-  bool byCompare = sz % 4 == 0;
-  for (int32_t b = 0; b < nBlocks && byCompare; ++b)
-    for (int c = 0; c < 2; ++c)
-      if (c == 0 ? looks_[b].transparent : !looks_[b].drawable) {
-        if (nSpecial[c] == 4) byCompare = false;
-        else special[c][nSpecial[c]++] = b;
-      }
-#ifndef __SSE2__
-  byCompare = false;
-#endif
-  for (int r = 0, i = 0; r < rows; ++r) {
-    uint64_t o = 0, t = 0, so = 0, d = 0;
-#ifdef __SSE2__
-    if (byCompare) {
-      const __m128i zero = _mm_setzero_si128(), vAir = _mm_set1_epi32(air);
-      const __m128i vCount = _mm_set1_epi32(nBlocks);
-      auto bits = [](__m128i m) { return uint64_t(_mm_movemask_ps(_mm_castsi128_ps(m))); };
-      for (int z = 0; z < sz; z += 4, i += 4) {
-        __m128i v;
-        std::memcpy(&v, map + i, sizeof v);
-        __m128i tr = zero, nd = _mm_or_si128(_mm_cmplt_epi32(v, zero), _mm_cmpeq_epi32(_mm_cmplt_epi32(v, vCount), zero));
-        for (int k = 0; k < nSpecial[0]; ++k) tr = _mm_or_si128(tr, _mm_cmpeq_epi32(v, _mm_set1_epi32(special[0][k])));
-        for (int k = 0; k < nSpecial[1]; ++k) nd = _mm_or_si128(nd, _mm_cmpeq_epi32(v, _mm_set1_epi32(special[1][k])));
-        o |= (~bits(_mm_cmpeq_epi32(v, zero)) & 15) << z;
-        so |= (~bits(_mm_cmpeq_epi32(v, vAir)) & 15) << z;
-        t |= bits(tr) << z;
-        d |= (~bits(nd) & 15) << z;
-      }
-      occ[r] = o, trn[r] = t & o, solid[r] = so, drw[r] = d & so;
-      continue;
-    }
-#endif
-    for (int z = 0; z < sz; ++z, ++i) {
-      const int32_t v = map[i];
-      const uint32_t k = kind[static_cast<uint32_t>(v) < static_cast<uint32_t>(nBlocks) ? v : nBlocks];
-      o |= uint64_t(v != 0) << z;
-      t |= uint64_t(k & 1) << z;
-      so |= uint64_t(v != air) << z;
-      d |= uint64_t(k >> 1) << z;
-    }
-    occ[r] = o, trn[r] = t & o, solid[r] = so, drw[r] = d & so;
-  }
-  // Without overrides a cell's material is its block's (-1 when outside the table).
-  const bool noOverrides = cells_.materialOverrides.empty();
+  const auto& overrides = cells_.materialOverrides;
+  // Material of each catalogue entry, -1 when outside the material table.
   static thread_local std::vector<int32_t> matOf;
   matOf.resize(nBlocks);
   for (int32_t b = 0; b < nBlocks; ++b) {
     const int32_t m = looks_[b].material;
     matOf[b] = m < 0 || m >= in_.materialCount ? -1 : m;
   }
+  // Per catalogue entry, four bits of a cell holding it: 1 occupied (not 0, so not empty by
+  // IsAirBlock), 2 occupied by a transparent block, 4 solid (not airDef: the walk draws it),
+  // 8 solid and drawn (six tiles and, overrides aside, a material in the table).
+  // `unmet`: a kind the walk draws that no cell has shown yet (the last entry stands for values
+  // outside the catalogue, which are never drawn).
+  static thread_local std::vector<uint8_t> code, unmet;
+  code.resize(nBlocks + 1), unmet.assign(nBlocks + 1, 0);
+  for (int32_t b = 0; b < nBlocks; ++b) {
+    const bool solid = b != air, drawn = solid && looks_[b].drawable && matOf[b] >= 0;
+    code[b] = (b != 0) | (b != 0 && looks_[b].transparent) << 1 | solid << 2 | drawn << 3;
+    unmet[b] = drawn && overrides.empty();
+  }
+  // Kinds in the order the walk first meets them.
+  static thread_local std::vector<int32_t> firstMet;
+  firstMet.clear();
+  static thread_local std::vector<uint64_t> occV, trnV, solidV, drwV;
+  static thread_local std::vector<uint8_t> uniformV;
+  occV.resize(rows), trnV.resize(rows), solidV.resize(rows), drwV.resize(rows), uniformV.resize(rows);
+  // Plain pointers: the byte stores below would otherwise make the compiler reload every
+  // vector's buffer after each one.
+  uint64_t* __restrict occ = occV.data();
+  uint64_t* __restrict trn = trnV.data();
+  uint64_t* __restrict solid = solidV.data();
+  uint64_t* __restrict drw = drwV.data();
+  uint8_t* __restrict uniform = uniformV.data();
+  const uint8_t* __restrict codeOf = code.data();
+  uint8_t* __restrict unmetOf = unmet.data();
   const uint64_t full = sz == 64 ? ~0ull : (1ull << sz) - 1;
+  // Bits b, b + 4, b + 8, ... of w gathered into bits 0, 1, 2, ...
+  auto gather = [](uint64_t w, int b) {
+    w = (w >> b) & 0x1111111111111111ull;
+    w = (w | w >> 3) & 0x0303030303030303ull;
+    w = (w | w >> 6) & 0x000F000F000F000Full;
+    w = (w | w >> 12) & 0x000000FF000000FFull;
+    return (w | w >> 24) & 0xFFFFull;
+  };
+  for (int r = 0, i = 0; r < rows; ++r) {
+    const int32_t v0 = map[i];
+    const uint32_t k0 = static_cast<uint32_t>(v0) < static_cast<uint32_t>(nBlocks) ? v0 : nBlocks;
+    if ((uniform[r] = AllEqual(map + i, sz, v0))) {
+      const uint32_t c = k0 < uint32_t(nBlocks) ? codeOf[k0] : (v0 != 0) | (v0 != air) << 2;
+      occ[r] = c & 1 ? full : 0, trn[r] = c & 2 ? full : 0;
+      solid[r] = c & 4 ? full : 0, drw[r] = c & 8 ? full : 0;
+      if (unmetOf[k0]) unmetOf[k0] = 0, firstMet.push_back(k0);
+      i += sz;
+      continue;
+    }
+    uint64_t o = 0, t = 0, so = 0, d = 0;
+    for (int z0 = 0; z0 < sz; z0 += 16) {
+      const int n = std::min(16, sz - z0);
+      uint64_t codes = 0;
+      for (int z = 0; z < n; ++z, ++i) {
+        const int32_t v = map[i];
+        const uint32_t k = static_cast<uint32_t>(v) < static_cast<uint32_t>(nBlocks) ? v : nBlocks;
+        const uint64_t c = k < uint32_t(nBlocks) ? codeOf[k] : (v != 0) | (v != air) << 2;
+        codes |= c << (4 * z);
+        if (unmetOf[k]) unmetOf[k] = 0, firstMet.push_back(k);
+      }
+      o |= gather(codes, 0) << z0, t |= gather(codes, 1) << z0;
+      so |= gather(codes, 2) << z0, d |= gather(codes, 3) << z0;
+    }
+    occ[r] = o, trn[r] = t, solid[r] = so, drw[r] = d;
+  }
+  // Overridden cells: drawn when the block has six tiles and the override names a material in
+  // the table, whatever the block's own material. ovr marks them for the steps below.
+  static thread_local std::vector<uint64_t> ovr;
+  ovr.assign(overrides.empty() ? 0 : rows, 0);
+  const int32_t cellCount = rows * sz;
+  for (const auto& [flat, mat] : overrides) {
+    if (flat < 0 || flat >= cellCount) continue;
+    const int r = flat / sz, z = flat % sz;
+    const uint64_t bit = 1ull << z;
+    ovr[r] |= bit;
+    const int32_t b = map[flat];
+    const bool drawn = (solid[r] & bit) && b >= 0 && b < nBlocks && looks_[b].drawable && mat >= 0 &&
+                       mat < in_.materialCount;
+    drw[r] = drawn ? drw[r] | bit : drw[r] & ~bit;
+  }
+  auto materialAt = [&](int r, int z, int i) {
+    return !ovr.empty() && (ovr[r] >> z & 1) ? overrides.find(i)->second : matOf[map[i]];
+  };
+  // Sub-meshes are numbered as materials are first met in walk order among the drawn cells,
+  // hidden ones included: without overrides a kind's first cell brings its material.
+  static thread_local std::vector<int32_t> subOfMat;
+  subOfMat.assign(in_.materialCount, -1);
+  for (int32_t b : firstMet)
+    if (subOfMat[matOf[b]] < 0) subOfMat[matOf[b]] = SubMeshFor(matOf[b]);
+  if (!overrides.empty()) {
+    int left = in_.materialCount;
+    for (int r = 0; r < rows && left > 0; ++r) {
+      uint64_t m = drw[r];
+      if (uniform[r] && !(ovr[r] & m)) m &= 0 - m;  // one value: its first cell
+      for (int32_t last = -1; m; m &= m - 1) {
+        const int z = std::countr_zero(m), i = r * sz + z;
+        const int32_t mat = materialAt(r, z, i);
+        if (mat == last) continue;
+        last = mat;
+        if (subOfMat[mat] < 0) subOfMat[mat] = SubMeshFor(mat), --left;
+      }
+    }
+  }
+  // A drawn cell without an override: its sub-mesh follows from its block alone.
+  static thread_local std::vector<int32_t> subOfBlock;
+  subOfBlock.resize(nBlocks);
+  for (int32_t b = 0; b < nBlocks; ++b) subOfBlock[b] = matOf[b] >= 0 ? subOfMat[matOf[b]] : -1;
+  perSub.assign(out_.materials.size(), 0);
+  eng::Vec3i lo(INT32_MAX), hi(INT32_MIN);
+  if (list.size() < static_cast<size_t>(cellCount)) list.resize(static_cast<size_t>(cellCount));
+  FaceCell* out = list.data();
+  const uint64_t* spread = Tables().spread;
   const int offset[6] = {-sz, sz, sy * sz, -sy * sz, 1, -1};
-  int32_t lastMat = -1, lastSub = -1;
   for (int x = 0, r = 0; x < size.x; ++x)
     for (int y = 0; y < size.y; ++y, ++r) {
-      const uint64_t cellsHere = solid[r];
-      if (!cellsHere) continue;
+      const uint64_t drawn = drw[r];
+      if (const uint64_t undrawn = solid[r] & ~drawn) skipped_ += std::popcount(undrawn);
+      if (!drawn) continue;
       const uint64_t nOcc[6] = {y > 0 ? occ[r - 1] : 0,
                                 y + 1 < sy ? occ[r + 1] : 0,
                                 x + 1 < size.x ? occ[r + sy] : 0,
@@ -234,39 +303,54 @@ void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<siz
                                 trn[r] >> 1,
                                 (trn[r] << 1) & full};
       const int base = r * sz;
-      uint64_t vis[6];
+      uint64_t vis[6], any = 0;
       for (int f = 0; f < 6; ++f) {
         uint64_t v = ~nOcc[f];
         // A transparent neighbour shows the face unless it holds the same block.
-        for (uint64_t m = nTrn[f] & cellsHere; m; m &= m - 1) {
-          const int i = base + __builtin_ctzll(m);
+        for (uint64_t m = nTrn[f] & drawn; m; m &= m - 1) {
+          const int i = base + std::countr_zero(m);
           if (map[i + offset[f]] != map[i]) v |= m & (0 - m);
         }
-        vis[f] = v & cellsHere;
+        any |= vis[f] = v & drawn;
       }
-      for (uint64_t m = cellsHere; m; m &= m - 1) {
-        const int z = __builtin_ctzll(m);
+      if (!any) continue;
+      // The row's share of the bounds. A cell spans [x, x+1] x [y, y+1] x [z, z+1] except that
+      // a cell showing only its +x face starts at x + 1, one showing only -x ends at x, and so
+      // on for each axis.
+      {
+        const uint64_t notPx = vis[0] | vis[1] | vis[3] | vis[4] | vis[5];
+        const uint64_t notMx = vis[0] | vis[1] | vis[2] | vis[4] | vis[5];
+        const uint64_t notTop = vis[0] | vis[2] | vis[3] | vis[4] | vis[5];
+        const uint64_t notBottom = vis[1] | vis[2] | vis[3] | vis[4] | vis[5];
+        const uint64_t notPz = vis[0] | vis[1] | vis[2] | vis[3] | vis[5];
+        const uint64_t notMz = vis[0] | vis[1] | vis[2] | vis[3] | vis[4];
+        lo.x = std::min(lo.x, x + (notPx ? 0 : 1)), hi.x = std::max(hi.x, x + (notMx ? 1 : 0));
+        lo.y = std::min(lo.y, y + (notTop ? 0 : 1)), hi.y = std::max(hi.y, y + (notBottom ? 1 : 0));
+        const int zLo = std::min(notPz ? std::countr_zero(notPz) : 64, vis[4] ? std::countr_zero(vis[4]) + 1 : 64);
+        const int zHi = std::max(notMz ? 64 - std::countl_zero(notMz) : -1, vis[5] ? 63 - std::countl_zero(vis[5]) : -1);
+        lo.z = std::min(lo.z, zLo), hi.z = std::max(hi.z, zHi);
+      }
+      // Each cell's face bits as one byte, eight cells per step.
+      uint8_t faceBits[64];
+      for (int z0 = 0; z0 < sz; z0 += 8) {
+        if (!((any >> z0) & 0xFF)) continue;
+        uint64_t w = 0;
+        for (int f = 0; f < 6; ++f) w |= spread[(vis[f] >> z0) & 0xFF] << f;
+        std::memcpy(faceBits + z0, &w, sizeof w);
+      }
+      const bool byBlock = ovr.empty() || !(ovr[r] & drawn);
+      for (uint64_t m = any; m; m &= m - 1) {
+        const int z = std::countr_zero(m);
         const int i = base + z;
-        if (!((drw[r] >> z) & 1)) {
-          ++skipped_;
-          continue;
-        }
-        const int32_t mat = noOverrides ? matOf[map[i]] : MaterialOf(i, map[i]);
-        if (mat < 0) {
-          ++skipped_;
-          continue;
-        }
-        if (mat != lastMat) lastMat = mat, lastSub = SubMeshFor(mat);
-        const unsigned visible = unsigned((vis[0] >> z) & 1) | unsigned((vis[1] >> z) & 1) << 1 |
-                                 unsigned((vis[2] >> z) & 1) << 2 | unsigned((vis[3] >> z) & 1) << 3 |
-                                 unsigned((vis[4] >> z) & 1) << 4 | unsigned((vis[5] >> z) & 1) << 5;
-        if (!visible) continue;
-        EnsureList(lastSub);
-        list.push_back({i, int16_t(x), int16_t(y), int16_t(z), int16_t(lastSub), uint8_t(visible)});
-        if (perSub.size() <= static_cast<size_t>(lastSub)) perSub.resize(lastSub + 1, 0);
-        perSub[lastSub] += kFaceCount[visible];
+        const int sub = byBlock ? subOfBlock[map[i]] : subOfMat[materialAt(r, z, i)];
+        const unsigned visible = faceBits[z];
+        *out++ = {int16_t(x), int16_t(y), int16_t(z), int16_t(sub), map[i], uint8_t(visible)};
+        perSub[sub] += kFaceCount[visible];
       }
     }
+  list.resize(static_cast<size_t>(out - list.data()));
+  bounds_.min = eng::Vec3(lo), bounds_.max = eng::Vec3(hi);
+  haveBounds_ = true;
 }
 
 // The general form for chunks taller along z than a mask holds: neighbour classes in a grid
@@ -316,8 +400,7 @@ void ChunkMesher::CollectByGrid(std::vector<FaceCell>& list, std::vector<size_t>
           if (c == 0 || (c == 2 && map[i + offset[f]] != block)) visible |= 1u << f;
         }
         if (!visible) continue;
-        EnsureList(lastSub);
-        list.push_back({i, int16_t(x), int16_t(y), int16_t(z), int16_t(lastSub), uint8_t(visible)});
+        list.push_back({int16_t(x), int16_t(y), int16_t(z), int16_t(lastSub), block, uint8_t(visible)});
         if (perSub.size() <= static_cast<size_t>(lastSub)) perSub.resize(lastSub + 1, 0);
         perSub[lastSub] += kFaceCount[visible];
       }
@@ -325,19 +408,12 @@ void ChunkMesher::CollectByGrid(std::vector<FaceCell>& list, std::vector<size_t>
 }
 
 // The same faces, in the same order, as calling DrawBlock on every cell that is not air; the
-// per-block look-ups are hoisted, neighbours are read without bounds checks, and the lists are
-// grown once.
+// per-block look-ups are hoisted, neighbours are read without bounds checks, and each stream is
+// sized once and written a face at a time from templates.
 void ChunkMesher::GenerateMeshDataInternal() {
   if (!cells_.HasMap()) return;
   BuildLooks();
   const eng::Vec3i size = cells_.size;
-  // Corners of each face relative to the cell: P0 = S + (0,0,1), P1 = P0 + E1, P2 = P0 + E2, P3.
-  eng::Vec3 corner[6][4];
-  for (int f = 0; f < 6; ++f) {
-    const eng::Vec3 p0 = eng::Vec3(kFaces[f].start) + eng::Vec3(0, 0, 1);
-    const eng::Vec3 e1(kFaces[f].e1), e2(kFaces[f].e2);
-    corner[f][0] = p0, corner[f][1] = p0 + e1, corner[f][2] = p0 + e2, corner[f][3] = p0 + e1 + e2;
-  }
   static thread_local std::vector<FaceCell> shown;
   shown.clear();
   std::vector<size_t> perSub;
@@ -351,49 +427,78 @@ void ChunkMesher::GenerateMeshDataInternal() {
   const size_t v0 = out_.verts.size();
   // Normals go along only while they have kept pace with the vertices.
   const bool withNormals = out_.normals.size() == v0;
-  out_.verts.resize(v0 + 4 * total);
-  out_.uv.resize(v0 + 4 * total);
-  // One colour for every vertex, stored as whole words (a per-element fill of the 4-byte struct
-  // is several times slower).
-  out_.colors.resize(v0 + 4 * total);
-  {
-    uint32_t word;
-    std::memcpy(&word, &color_, sizeof word);
-    auto* pc = reinterpret_cast<unsigned char*>(out_.colors.data() + v0);
-    for (size_t k = 0; k < 4 * total; ++k) std::memcpy(pc + 4 * k, &word, sizeof word);
-  }
-  if (withNormals) out_.normals.resize(v0 + 4 * total);
-  std::vector<int32_t*> listOut(perSub.size());
+  out_.SizeStreams(v0 + 4 * total, withNormals);
+  std::vector<uint32_t*> listOut(perSub.size());
   for (size_t k = 0; k < perSub.size(); ++k) {
-    std::vector<int32_t>& list = out_.tris[k];
-    const size_t t0 = list.size();
-    list.resize(t0 + 6 * perSub[k]);
-    listOut[k] = list.data() + t0;
-  }
-  const int32_t* map = cells_.map.data();
-  eng::Vec3* pv = out_.verts.data() + v0;
-  eng::Vec3* pn = withNormals ? out_.normals.data() + v0 : nullptr;
-  eng::Vec2* pu = out_.uv.data() + v0;
-  int32_t base = static_cast<int32_t>(v0);
-  for (const FaceCell& c : shown) {
-    const BlockLook& look = looks_[map[c.i]];
-    int32_t*& pt = listOut[c.sub];
-    const eng::Vec3 cell(static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z));
-    for (unsigned bits = c.visible; bits; bits &= bits - 1) {
-      const int f = __builtin_ctz(bits);
-      pv[0] = cell + corner[f][0], pv[1] = cell + corner[f][1];
-      pv[2] = cell + corner[f][2], pv[3] = cell + corner[f][3];
-      pv += 4;
-      if (pn) pn[0] = pn[1] = pn[2] = pn[3] = kFaceNormal[f], pn += 4;
-      pt[0] = base, pt[1] = base + 1, pt[2] = base + 2;
-      pt[3] = base + 3, pt[4] = base + 2, pt[5] = base + 1;
-      pt += 6;
-      base += 4;
-      const eng::Vec2 o = look.uv0[f];
-      pu[0] = o, pu[1] = {o.x + 0.25f, o.y}, pu[2] = {o.x, o.y + 0.25f};
-      pu[3] = {o.x + 0.25f, o.y + 0.25f};
-      pu += 4;
+    if (perSub[k] == 0) continue;
+    while (out_.tris.size() < k) out_.tris.push_back(out_.TakeList()), out_.hasList.push_back(0);
+    if (out_.tris.size() == k) {
+      out_.tris.push_back(out_.TakeList(6 * perSub[k]));
+      out_.hasList.push_back(1);
+      listOut[k] = out_.tris[k].data();
+    } else {
+      std::vector<uint32_t>& list = out_.tris[k];
+      const size_t t0 = list.size();
+      list.resize(t0 + 6 * perSub[k]);
+      out_.hasList[k] = 1;
+      listOut[k] = list.data() + t0;
     }
+  }
+  const FaceTables& tables = Tables();
+  const BlockLook* looks = looks_.data();
+  // Stores go through typed, possibly unaligned vector pointers that alias nothing the loop
+  // reads, so the compiler keeps the cursors and templates in registers.
+  typedef float f4u __attribute__((vector_size(16), aligned(4), may_alias));
+  typedef uint32_t u4u __attribute__((vector_size(16), aligned(4), may_alias));
+  typedef uint32_t u2u __attribute__((vector_size(8), aligned(4), may_alias));
+  static_assert(sizeof(eng::Vec3) == 12 && sizeof(eng::Vec2) == 8 && sizeof(eng::Color32) == 4);
+  float* __restrict pv = &out_.verts[v0].x;
+  float* __restrict pn = withNormals ? &out_.normals[v0].x : nullptr;
+  float* __restrict pu = &out_.uv[v0].x;
+  uint32_t* __restrict pc = reinterpret_cast<uint32_t*>(out_.colors.data() + v0);
+  uint32_t word;
+  std::memcpy(&word, &color_, sizeof word);
+  const u4 colour4 = {word, word, word, word};
+  // Indexes of the next quad: base, base + 1, base + 2, base + 3 (then base + 2, base + 1).
+  u4 quad = static_cast<uint32_t>(v0) + u4{0, 1, 2, 3};
+  for (const FaceCell& c : shown) {
+    const BlockLook& look = looks[c.block];
+    uint32_t* __restrict pt = listOut[c.sub];
+    const f4 cell = __builtin_convertvector((i4{c.x, c.y, c.z, 0}), f4);
+    const f4 at0 = __builtin_shufflevector(cell, cell, 0, 1, 2, 0);
+    const f4 at1 = __builtin_shufflevector(cell, cell, 1, 2, 0, 1);
+    const f4 at2 = __builtin_shufflevector(cell, cell, 2, 0, 1, 2);
+    for (unsigned bits = c.visible; bits; bits &= bits - 1) {
+      const int f = std::countr_zero(bits);
+      const FaceTemplate& t = tables.face[f];
+      reinterpret_cast<f4u*>(pv)[0] = at0 + t.corners[0];
+      reinterpret_cast<f4u*>(pv)[1] = at1 + t.corners[1];
+      reinterpret_cast<f4u*>(pv)[2] = at2 + t.corners[2];
+      pv += 12;
+      if (pn) {
+        reinterpret_cast<f4u*>(pn)[0] = t.normals[0];
+        reinterpret_cast<f4u*>(pn)[1] = t.normals[1];
+        reinterpret_cast<f4u*>(pn)[2] = t.normals[2];
+        pn += 12;
+      }
+      f4 uv0, uv1;
+      std::memcpy(&uv0, look.uvQuad[f], sizeof uv0);
+      std::memcpy(&uv1, look.uvQuad[f] + 4, sizeof uv1);
+      reinterpret_cast<f4u*>(pu)[0] = uv0;
+      reinterpret_cast<f4u*>(pu)[1] = uv1;
+      pu += 8;
+      *reinterpret_cast<u4u*>(pc) = colour4;
+      pc += 4;
+      *reinterpret_cast<u4u*>(pt) = quad;
+      *reinterpret_cast<u2u*>(pt + 4) = __builtin_shufflevector(quad, quad, 2, 1);
+      pt += 6;
+      quad += 4;
+    }
+    listOut[c.sub] = pt;
+  }
+  if (v0 == 0 && haveBounds_) {
+    out_.bounds = bounds_;
+    out_.boundsCount = out_.verts.size();
   }
 }
 
@@ -427,7 +532,7 @@ void ChunkMesher::DrawBlock(int x, int y, int z, int32_t block) {
 
 void ChunkMesher::DrawFace(eng::Vec3 point, eng::Vec3 offset1, eng::Vec3 offset2, int32_t block,
                            int tileIndex, eng::Color32 color, int meshIndex) {
-  const int32_t base = static_cast<int32_t>(out_.verts.size());
+  const uint32_t base = static_cast<uint32_t>(out_.verts.size());
   AppendQuadCorners(out_.verts, point, offset1, offset2);
   EnsureList(meshIndex);
   AppendQuadIndexes(out_.tris[meshIndex], base);
@@ -439,101 +544,3 @@ void ChunkMesher::DrawFace(eng::Vec3 point, eng::Vec3 offset1, eng::Vec3 offset2
   out_.uv.push_back({o.x + 0.25f, o.y + 0.25f});
 }
 
-namespace {
-void FinishMesh(const std::vector<eng::Vec3>& verts, eng::Mesh& mesh, bool haveNormals);
-
-// Sub-mesh i takes list i; the mesh's own lists keep their storage between rebuilds.
-void SetSubmeshes(const ChunkMeshData& data, eng::Mesh& mesh) {
-  mesh.submeshes.resize(std::max(data.materials.size(), data.tris.size()));
-  for (size_t i = 0; i < mesh.submeshes.size(); ++i) {
-    if (i < data.tris.size())
-      mesh.submeshes[i].assign(data.tris[i].begin(), data.tris[i].end());
-    else
-      mesh.submeshes[i].clear();
-  }
-}
-}  // namespace
-
-void MoveToMesh(ChunkMeshData& data, eng::Mesh& mesh) {
-  // As Mesh::Clear, but the sub-mesh lists are refilled in place rather than freed.
-  mesh.vertices.clear(), mesh.normals.clear(), mesh.uv.clear(), mesh.colors.clear();
-  mesh.bounds = {};
-  mesh.vertices.swap(data.verts);
-  mesh.uv.swap(data.uv);
-  mesh.colors.swap(data.colors);
-  const bool haveNormals = data.normals.size() == mesh.vertices.size();
-  if (haveNormals) mesh.normals.swap(data.normals);
-  SetSubmeshes(data, mesh);
-  FinishMesh(mesh.vertices, mesh, haveNormals);
-  data.verts.clear(), data.uv.clear(), data.colors.clear(), data.normals.clear();
-}
-
-void ApplyToMesh(const ChunkMeshData& data, eng::Mesh& mesh) {
-  mesh.Clear();
-  mesh.vertices = data.verts;
-  SetSubmeshes(data, mesh);
-  mesh.uv = data.uv;
-  mesh.colors = data.colors;
-  const bool haveNormals = data.normals.size() == data.verts.size();
-  if (haveNormals) mesh.normals = data.normals;
-  FinishMesh(data.verts, mesh, haveNormals);
-}
-
-namespace {
-// Flat normals (unless the chunk pass wrote them), bounds and the change mark, from the vertex
-// positions.
-void FinishMesh(const std::vector<eng::Vec3>& verts, eng::Mesh& mesh, bool haveNormals) {
-  // Every face owns its four vertices, so each vertex normal is its quad's normal.
-  if (!haveNormals) {
-    mesh.normals.resize(verts.size());
-    for (size_t v = 0; v + 3 < verts.size(); v += 4) {
-      eng::Vec3 n = glm::cross(verts[v + 1] - verts[v], verts[v + 2] - verts[v]);
-      const float len2 = glm::dot(n, n);  // 1 for every face of the unit cell
-      if (len2 != 1.f) n = len2 > 0.f ? n / std::sqrt(len2) : eng::Vec3(0, 1, 0);
-      for (int k = 0; k < 4; ++k) mesh.normals[v + k] = n;
-    }
-  }
-  // Bounds in one plain pass (the chunk's box, or empty).
-  if (verts.empty()) {
-    mesh.bounds = {};
-  } else {
-    eng::Vec3 lo = verts[0], hi = verts[0];
-    size_t v = 0;
-    // Four vertices (twelve floats) per step as three registers: register lanes hold
-    // (x y z x), (y z x y), (z x y z); folded into per-axis minima and maxima at the end.
-    typedef float f4 __attribute__((vector_size(16)));
-    typedef int32_t i4 __attribute__((vector_size(16)));
-    if (verts.size() >= 4) {
-      static_assert(sizeof(eng::Vec3) == 3 * sizeof(float));
-      const float* f = &verts[0].x;
-      f4 mn[3], mx[3];
-      std::memcpy(mn, f, sizeof mn);
-      std::memcpy(mx, f, sizeof mx);
-      for (; v + 4 <= verts.size(); v += 4) {
-        f4 r[3];
-        std::memcpy(r, f + 3 * v, sizeof r);
-        for (int k = 0; k < 3; ++k) {
-          const i4 less = r[k] < mn[k], more = r[k] > mx[k];
-          mn[k] = std::bit_cast<f4>((less & std::bit_cast<i4>(r[k])) | (~less & std::bit_cast<i4>(mn[k])));
-          mx[k] = std::bit_cast<f4>((more & std::bit_cast<i4>(r[k])) | (~more & std::bit_cast<i4>(mx[k])));
-        }
-      }
-      auto least = [](float a, float b) { return b < a ? b : a; };
-      auto most = [](float a, float b) { return b > a ? b : a; };
-      lo = {least(least(mn[0][0], mn[0][3]), least(mn[1][2], mn[2][1])),
-            least(least(mn[0][1], mn[1][0]), least(mn[1][3], mn[2][2])),
-            least(least(mn[0][2], mn[1][1]), least(mn[2][0], mn[2][3]))};
-      hi = {most(most(mx[0][0], mx[0][3]), most(mx[1][2], mx[2][1])),
-            most(most(mx[0][1], mx[1][0]), most(mx[1][3], mx[2][2])),
-            most(most(mx[0][2], mx[1][1]), most(mx[2][0], mx[2][3]))};
-    }
-    for (; v < verts.size(); ++v) {
-      const eng::Vec3 p = verts[v];
-      lo.x = p.x < lo.x ? p.x : lo.x, lo.y = p.y < lo.y ? p.y : lo.y, lo.z = p.z < lo.z ? p.z : lo.z;
-      hi.x = p.x > hi.x ? p.x : hi.x, hi.y = p.y > hi.y ? p.y : hi.y, hi.z = p.z > hi.z ? p.z : hi.z;
-    }
-    mesh.bounds.min = lo, mesh.bounds.max = hi;
-  }
-  mesh.MarkChanged();
-}
-}  // namespace

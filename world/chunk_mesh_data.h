@@ -3,6 +3,7 @@
 // Also the shared face table and the hand-over into an eng::Mesh.
 #pragma once
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -22,8 +23,8 @@ extern const FaceSpec kFaces[6];
 struct ChunkMeshData {
   std::vector<eng::Vec3> verts;
   // Triangle indexes per sub-mesh number; a number whose material drew no face has no list yet
-  // (hasList false).
-  std::vector<std::vector<int32_t>> tris;
+  // (hasList false). Unsigned, as the mesh's sub-mesh lists, so the hand-over can swap them.
+  std::vector<std::vector<uint32_t>> tris;
   std::vector<uint8_t> hasList;
   std::vector<eng::Vec2> uv;
   std::vector<eng::Color32> colors;
@@ -32,16 +33,31 @@ struct ChunkMeshData {
   std::vector<eng::Vec3> normals;
   // Materials of the sub-meshes in sub-mesh order, as indexes into World.materials.
   std::vector<int32_t> materials;
+  // Box of `verts` as the chunk pass found it from the cells; valid while boundsCount equals the
+  // number of vertices (a face appended afterwards makes the hand-over scan the vertices).
+  eng::Bounds bounds;
+  size_t boundsCount = SIZE_MAX;
 
   // Empties every list but keeps their storage (sub-mesh lists included) for the next rebuild.
   void Reset();
-  // A triangle list for a new sub-mesh, reusing one emptied by Reset when there is one.
-  std::vector<int32_t> TakeList();
+  // A triangle list of n indexes (their values unset) for a new sub-mesh, reusing the storage
+  // of one that Reset or the hand-over put aside when there is one.
+  std::vector<uint32_t> TakeList(size_t n = 0);
+  // Sizes the vertex streams (normals too when asked) to n entries whose values the caller then
+  // writes. An empty stream takes the storage the last hand-over put aside, whose old entries
+  // need no clearing, so only growth beyond them is filled.
+  void SizeStreams(size_t n, bool withNormals);
   size_t FaceCount() const { return verts.size() / 4; }
   size_t MemoryBytes() const;
 
  private:
-  std::vector<std::vector<int32_t>> spareLists_;
+  friend void MoveToMesh(ChunkMeshData& data, eng::Mesh& mesh);
+  // Storage handed back by the mesh at the last hand-over, still holding its old entries.
+  std::vector<eng::Vec3> spareVerts_, spareNormals_;
+  std::vector<eng::Vec2> spareUv_;
+  std::vector<eng::Color32> spareColors_;
+  // Sub-mesh lists put aside, the list of sub-mesh 0 last (taken first).
+  std::vector<std::vector<uint32_t>> spareLists_;
 };
 
 // What meshing reads from the world.
@@ -80,15 +96,19 @@ class ChunkMesher {
   bool Transparent(int32_t block) const;
   void EnsureList(int meshIndex);
 
-  // A cell that shows at least one face: its flat index, coordinates, face bits, sub-mesh.
+  // A cell that shows at least one face: coordinates, sub-mesh, block, face bits. Made without
+  // clearing, so a list of them can be sized to a whole chunk at no cost.
   struct FaceCell {
-    int32_t i;
     int16_t x, y, z, sub;
+    int32_t block;
     uint8_t visible;
+    FaceCell() {}
+    FaceCell(int16_t x_, int16_t y_, int16_t z_, int16_t sub_, int32_t block_, uint8_t visible_)
+        : x(x_), y(y_), z(z_), sub(sub_), block(block_), visible(visible_) {}
   };
   // Pass 1 of the chunk pass: the cells that show faces, in walk order, and the faces per
   // sub-mesh; materials are met (and sub-meshes numbered) as drawing block by block would.
-  // Row masks need size.z <= 64; the padded grid takes any size.
+  // Row masks need size.z <= 64 (every size the settings allow); the padded grid takes any.
   void CollectByRowMasks(std::vector<FaceCell>& cellsOut, std::vector<size_t>& perSub);
   void CollectByGrid(std::vector<FaceCell>& cellsOut, std::vector<size_t>& perSub);
   // The cell's material (its override if it has one), or -1 when it is outside the table.
@@ -99,6 +119,8 @@ class ChunkMesher {
     bool drawable = false, transparent = false;
     int32_t material = 0;
     eng::Vec2 uv0[6];  // (u0, w0) of each face's tile
+    // The four corners' texture coordinates of each face, as the pass stores them.
+    float uvQuad[6][8];
   };
   void BuildLooks();
   std::vector<BlockLook> looks_;
@@ -108,11 +130,15 @@ class ChunkMesher {
   ChunkMeshData& out_;
   eng::Color32 color_;
   int skipped_ = 0;
+  // Box of the shown faces, when the row masks found it.
+  eng::Bounds bounds_;
+  bool haveBounds_ = false;
 };
 
 // Appends the indexes of one quad whose first vertex is `base` (two triangles).
-inline void AppendQuadIndexes(std::vector<int32_t>& list, int32_t base) {
-  list.insert(list.end(), {base, base + 1, base + 2, base + 3, base + 2, base + 1});
+template <typename I>
+inline void AppendQuadIndexes(std::vector<I>& list, std::type_identity_t<I> base) {
+  list.insert(list.end(), {base, I(base + 1), I(base + 2), I(base + 3), I(base + 2), I(base + 1)});
 }
 // Appends the four corners of a face.
 void AppendQuadCorners(std::vector<eng::Vec3>& verts, eng::Vec3 s, eng::Vec3 e1, eng::Vec3 e2);
@@ -121,6 +147,7 @@ void AppendQuadCorners(std::vector<eng::Vec3>& verts, eng::Vec3 s, eng::Vec3 e1,
 // blocks drew no face gets an empty sub-mesh, so sub-mesh i always matches material i), texture
 // coordinates, colours, flat normals and bounds. Marks the mesh changed.
 void ApplyToMesh(const ChunkMeshData& data, eng::Mesh& mesh);
-// The same, handing the vertex streams over instead of copying them: `data` keeps the mesh's old
-// storage (emptied), so the next rebuild still fills lists that need no reallocation.
+// The same, handing the vertex streams and sub-mesh lists over instead of copying them: `data`
+// keeps the mesh's old storage aside (its streams and lists are empty afterwards, its materials
+// stay), so the next rebuild fills storage that needs neither reallocation nor clearing.
 void MoveToMesh(ChunkMeshData& data, eng::Mesh& mesh);
