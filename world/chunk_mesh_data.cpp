@@ -461,41 +461,54 @@ void ChunkMesher::GenerateMeshDataInternal() {
   const u4 colour4 = {word, word, word, word};
   // Indexes of the next quad: base, base + 1, base + 2, base + 3 (then base + 2, base + 1).
   u4 quad = static_cast<uint32_t>(v0) + u4{0, 1, 2, 3};
-  for (const FaceCell& c : shown) {
-    const BlockLook& look = looks[c.block];
-    uint32_t* __restrict pt = listOut[c.sub];
-    const f4 cell = __builtin_convertvector((i4{c.x, c.y, c.z, 0}), f4);
-    const f4 at0 = __builtin_shufflevector(cell, cell, 0, 1, 2, 0);
-    const f4 at1 = __builtin_shufflevector(cell, cell, 1, 2, 0, 1);
-    const f4 at2 = __builtin_shufflevector(cell, cell, 2, 0, 1, 2);
-    for (unsigned bits = c.visible; bits; bits &= bits - 1) {
-      const int f = std::countr_zero(bits);
-      const FaceTemplate& t = tables.face[f];
-      reinterpret_cast<f4u*>(pv)[0] = at0 + t.corners[0];
-      reinterpret_cast<f4u*>(pv)[1] = at1 + t.corners[1];
-      reinterpret_cast<f4u*>(pv)[2] = at2 + t.corners[2];
-      pv += 12;
-      if (pn) {
-        reinterpret_cast<f4u*>(pn)[0] = t.normals[0];
-        reinterpret_cast<f4u*>(pn)[1] = t.normals[1];
-        reinterpret_cast<f4u*>(pn)[2] = t.normals[2];
-        pn += 12;
-      }
-      f4 uv0, uv1;
-      std::memcpy(&uv0, look.uvQuad[f], sizeof uv0);
-      std::memcpy(&uv1, look.uvQuad[f] + 4, sizeof uv1);
-      reinterpret_cast<f4u*>(pu)[0] = uv0;
-      reinterpret_cast<f4u*>(pu)[1] = uv1;
-      pu += 8;
-      *reinterpret_cast<u4u*>(pc) = colour4;
-      pc += 4;
-      *reinterpret_cast<u4u*>(pt) = quad;
-      *reinterpret_cast<u2u*>(pt + 4) = __builtin_shufflevector(quad, quad, 2, 1);
-      pt += 6;
-      quad += 4;
+  // One face of cell `at`, as its number f is a constant in each call below.
+  auto face = [&](int f, const f4* at, const BlockLook& look, uint32_t*& pt, auto withNormals) {
+    const FaceTemplate& t = tables.face[f];
+    reinterpret_cast<f4u*>(pv)[0] = at[0] + t.corners[0];
+    reinterpret_cast<f4u*>(pv)[1] = at[1] + t.corners[1];
+    reinterpret_cast<f4u*>(pv)[2] = at[2] + t.corners[2];
+    pv += 12;
+    if constexpr (decltype(withNormals)::value) {
+      reinterpret_cast<f4u*>(pn)[0] = t.normals[0];
+      reinterpret_cast<f4u*>(pn)[1] = t.normals[1];
+      reinterpret_cast<f4u*>(pn)[2] = t.normals[2];
+      pn += 12;
     }
-    listOut[c.sub] = pt;
-  }
+    f4 uv0, uv1;
+    std::memcpy(&uv0, look.uvQuad[f], sizeof uv0);
+    std::memcpy(&uv1, look.uvQuad[f] + 4, sizeof uv1);
+    reinterpret_cast<f4u*>(pu)[0] = uv0;
+    reinterpret_cast<f4u*>(pu)[1] = uv1;
+    pu += 8;
+    *reinterpret_cast<u4u*>(pc) = colour4;
+    pc += 4;
+    *reinterpret_cast<u4u*>(pt) = quad;
+    *reinterpret_cast<u2u*>(pt + 4) = __builtin_shufflevector(quad, quad, 2, 1);
+    pt += 6;
+    quad += 4;
+  };
+  auto cells = [&](auto withNormals) {
+    for (const FaceCell& c : shown) {
+      const BlockLook& look = looks[c.block];
+      uint32_t* pt = listOut[c.sub];
+      const f4 cell = __builtin_convertvector((i4{c.x, c.y, c.z, 0}), f4);
+      const f4 at[3] = {__builtin_shufflevector(cell, cell, 0, 1, 2, 0),
+                        __builtin_shufflevector(cell, cell, 1, 2, 0, 1),
+                        __builtin_shufflevector(cell, cell, 2, 0, 1, 2)};
+      const unsigned v = c.visible;
+      if (v & 1) face(0, at, look, pt, withNormals);
+      if (v & 2) face(1, at, look, pt, withNormals);
+      if (v & 4) face(2, at, look, pt, withNormals);
+      if (v & 8) face(3, at, look, pt, withNormals);
+      if (v & 16) face(4, at, look, pt, withNormals);
+      if (v & 32) face(5, at, look, pt, withNormals);
+      listOut[c.sub] = pt;
+    }
+  };
+  if (pn)
+    cells(std::true_type{});
+  else
+    cells(std::false_type{});
   if (v0 == 0 && haveBounds_) {
     out_.bounds = bounds_;
     out_.boundsCount = out_.verts.size();
