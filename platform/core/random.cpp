@@ -1,18 +1,28 @@
 // Global random generator: a 64-bit Mersenne Twister with Lemire's multiply-and-reject mapping
 // onto integer ranges. Written out here (rather than through <random>) so a draw costs a few
-// dozen instructions and every platform's standard library gives the same stream from a seed;
-// the stream equals std::mt19937_64 fed to libstdc++'s uniform_int_distribution, which seeded
-// runs recorded earlier rely on.
+// instructions and every platform's standard library gives the same stream from a seed; the
+// stream equals std::mt19937_64 fed to libstdc++'s uniform_int_distribution, which seeded runs
+// recorded earlier rely on. The state is twisted and its words tempered a whole block at a time,
+// two words per vector operation (both steps are independent across words within a block).
 #include "platform/core/random.h"
 
+#include <cstring>
 #include <random>
 
 namespace eng::Random {
+
+namespace detail {
+constinit OutputBlock output;
+}  // namespace detail
+
 namespace {
+
+typedef uint64_t u64x2 __attribute__((vector_size(16)));
 
 class Mt64 {
  public:
-  static constexpr int kN = 312, kM = 156;
+  static constexpr int kN = detail::OutputBlock::kWords, kM = 156;
+  static_assert(kN == 312 && kM % 2 == 0);
 
   // Unseeded until the first draw or Seed(); constant-initialised, so usable from any static
   // initialiser.
@@ -21,13 +31,40 @@ class Mt64 {
   void Seed(uint64_t seed) {
     s_[0] = seed;
     for (int i = 1; i < kN; ++i) s_[i] = 6364136223846793005ull * (s_[i - 1] ^ (s_[i - 1] >> 62)) + uint64_t(i);
-    i_ = kN;
     seeded_ = true;
+    detail::output.next = kN;  // the next draw twists the fresh state
   }
 
-  uint64_t Next() {
-    if (i_ >= kN) [[unlikely]] Refill();
-    uint64_t z = s_[i_++];
+  // Twists the state into its next block and writes the block's tempered words to `out`.
+  // Also seeds from the OS on the very first draw of an unseeded run.
+  void Refill(uint64_t* out) {
+    if (!seeded_) Seed(std::random_device{}());
+    // Words k < kN - kM read words kM ahead, still of the old block; the rest read words kM
+    // behind, already of the new block; each word also reads its right neighbour, still old.
+    int k = 0;
+    for (; k < kN - kM; k += 2) Store(s_ + k, Twist(Load(s_ + k), Load(s_ + k + 1), Load(s_ + k + kM)));
+    for (; k + 2 <= kN - 1; k += 2)
+      Store(s_ + k, Twist(Load(s_ + k), Load(s_ + k + 1), Load(s_ + k + kM - kN)));
+    for (; k < kN - 1; ++k) s_[k] = Twist1(s_[k], s_[k + 1], s_[k + kM - kN]);
+    s_[kN - 1] = Twist1(s_[kN - 1], s_[0], s_[kM - 1]);
+    for (int i = 0; i < kN; i += 2) Store(out + i, Temper(Load(s_ + i)));
+  }
+
+ private:
+  static u64x2 Load(const uint64_t* p) {
+    u64x2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static void Store(uint64_t* p, u64x2 v) { std::memcpy(p, &v, sizeof v); }
+  template <class T>
+  static T Twist(T hi, T lo, T far) {
+    const T y = (hi & 0xFFFFFFFF80000000ull) | (lo & 0x7FFFFFFFull);
+    return far ^ (y >> 1) ^ ((0 - (y & 1)) & 0xB5026F5AA96619E9ull);
+  }
+  static uint64_t Twist1(uint64_t hi, uint64_t lo, uint64_t far) { return Twist(hi, lo, far); }
+  template <class T>
+  static T Temper(T z) {
     z ^= (z >> 29) & 0x5555555555555555ull;
     z ^= (z << 17) & 0x71D67FFFEDA60000ull;
     z ^= (z << 37) & 0xFFF7EEE000000000ull;
@@ -35,35 +72,12 @@ class Mt64 {
     return z;
   }
 
- private:
-  static uint64_t Twist(uint64_t hi, uint64_t lo, uint64_t far) {
-    const uint64_t y = (hi & 0xFFFFFFFF80000000ull) | (lo & 0x7FFFFFFFull);
-    return far ^ (y >> 1) ^ ((0 - (y & 1)) & 0xB5026F5AA96619E9ull);
-  }
-  // Also seeds from the OS on the very first draw of an unseeded run.
-  [[gnu::noinline]] void Refill() {
-    if (!seeded_) Seed(std::random_device{}());
-    int k = 0;
-    for (; k < kN - kM; ++k) s_[k] = Twist(s_[k], s_[k + 1], s_[k + kM]);
-    for (; k < kN - 1; ++k) s_[k] = Twist(s_[k], s_[k + 1], s_[k + kM - kN]);
-    s_[kN - 1] = Twist(s_[kN - 1], s_[0], s_[kM - 1]);
-    i_ = 0;
-  }
-
   uint64_t s_[kN] = {};
-  int i_ = kN;
   bool seeded_ = false;
 };
 
 constinit Mt64 gen;
-inline Mt64& Gen() { return gen; }
 
-}  // namespace
-
-void Seed(uint64_t seed) { Gen().Seed(seed); }
-void SeedFromEntropy() { Gen().Seed(std::random_device{}()); }
-
-namespace {
 // Full 128-bit product of two 64-bit words as (high, low).
 struct Wide {
   uint64_t hi, lo;
@@ -81,28 +95,30 @@ inline Wide Multiply(uint64_t a, uint64_t b) {
 #endif
 }
 
-// The rare case of Lemire's mapping: the draw fell into the low sliver that would bias the
-// result, so redraw while it stays below the threshold.
-[[gnu::noinline]] uint64_t RedrawLow(Wide product, uint64_t range) {
-  const uint64_t threshold = (0 - range) % range;
-  while (product.lo < threshold) product = Multiply(Gen().Next(), range);
-  return product.hi;
-}
 }  // namespace
 
-int Range(int a, int b) {
-  if (b <= a) return a;
-  // Unbiased: a 64-bit draw times the range, the high half kept.
-  const uint64_t range = uint64_t(uint32_t(b) - uint32_t(a));
-  const Wide product = Multiply(Gen().Next(), range);
-  const uint64_t pick = product.lo < range ? RedrawLow(product, range) : product.hi;
-  return int(uint32_t(a) + uint32_t(pick));
+namespace detail {
+[[gnu::noinline]] uint64_t RefillAndNext() {
+  gen.Refill(output.words);
+  output.next = 1;
+  return output.words[0];
 }
+
+[[gnu::noinline]] uint32_t RedrawLow(uint64_t hi, uint64_t lo, uint64_t range) {
+  const uint64_t threshold = (0 - range) % range;
+  Wide product{hi, lo};
+  while (product.lo < threshold) product = Multiply(NextWord(), range);
+  return uint32_t(product.hi);
+}
+}  // namespace detail
+
+void Seed(uint64_t seed) { gen.Seed(seed); }
+void SeedFromEntropy() { gen.Seed(std::random_device{}()); }
 
 float Range(float a, float b) {
   if (b < a) std::swap(a, b);
   // 24 random bits over [0, 2^24] inclusive so both ends can come out.
-  uint64_t r = Gen().Next() % ((1ull << 24) + 1);
+  uint64_t r = detail::NextWord() % ((1ull << 24) + 1);
   return a + (b - a) * (float(r) / float(1u << 24));
 }
 

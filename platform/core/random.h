@@ -12,7 +12,7 @@ void Seed(uint64_t seed);
 void SeedFromEntropy();
 
 // Integer uniform in [a, b): the upper bound is excluded; returns a when b <= a.
-int Range(int a, int b);
+inline int Range(int a, int b);
 // Float uniform in [a, b]: both bounds included.
 float Range(float a, float b);
 // Float uniform in [0, 1].
@@ -22,5 +22,46 @@ Vec3 InsideUnitSphere();
 Vec2 InsideUnitCircle();
 // Unit vector uniform on the sphere.
 Vec3 OnUnitSphere();
+
+namespace detail {
+// The generator's output, made a block of 312 words at a time (random.cpp): `next` is the
+// position of the next word to hand out, kWords when the block is used up. Integer draws read it
+// inline, since terrain generation makes thousands of them per chunk.
+struct OutputBlock {
+  static constexpr int kWords = 312;
+  uint64_t words[kWords] = {};
+  int next = kWords;
+};
+extern constinit OutputBlock output;
+// Makes the next block (seeding from the OS on the very first draw of an unseeded run) and
+// returns its first word.
+uint64_t RefillAndNext();
+// The rare case of the integer mapping (see Range): the product (hi, lo) of a draw and the range
+// may fall in the low sliver that would bias the result; redraws while it does.
+uint32_t RedrawLow(uint64_t hi, uint64_t lo, uint64_t range);
+
+inline uint64_t NextWord() {
+  OutputBlock& b = output;
+  if (b.next >= OutputBlock::kWords) [[unlikely]] return RefillAndNext();
+  return b.words[b.next++];
+}
+}  // namespace detail
+
+inline int Range(int a, int b) {
+  if (b <= a) return a;
+  // Lemire's mapping, unbiased: a 64-bit draw times the range, the high half kept; a low half
+  // below the range may fall in the biased sliver and goes to the exact check and redraw.
+  const uint64_t range = uint64_t(uint32_t(b) - uint32_t(a));
+  const uint64_t word = detail::NextWord();
+#ifdef __SIZEOF_INT128__
+  const unsigned __int128 product = (unsigned __int128)word * range;
+  const uint64_t lo = uint64_t(product), hi = uint64_t(product >> 64);
+#else
+  const uint64_t wL = word & 0xFFFFFFFFu, wH = word >> 32;
+  const uint64_t lo = word * range, hi = (wH * range + ((wL * range) >> 32)) >> 32;  // range < 2^32
+#endif
+  const uint32_t pick = lo < range ? detail::RedrawLow(hi, lo, range) : uint32_t(hi);
+  return int(uint32_t(a) + pick);
+}
 
 }  // namespace eng::Random
