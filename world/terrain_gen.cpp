@@ -389,6 +389,98 @@ void DecideOpenCells(const float* sum, Certain* certain, eng::Vec3i size, float 
     }
 }
 
+// Decide as thresholds on the partial sum, one pair per layer y. With a height multiplier of 0 or
+// more every step from the partial sum to the height is monotonic (IEEE operations round
+// monotonically), so Decide gives Air for every sum below some value and Deep for every sum from
+// some value up: a binary search over the floats in [-kSumReach, kSumReach] (partial sums stay
+// within 1.5 in magnitude) finds both exactly, and comparing against them marks the very cells
+// Decide marks. Sums outside the searched range stay open.
+constexpr float kSumReach = 2.f;
+
+struct DecideThresholds {
+  int sizeY = 0;
+  float remainingWeight = 0.f, heightMultiplier = 0.f;
+  std::vector<float> airBelow, deepFrom;  // per y: Air for sums < airBelow, Deep for sums >= deepFrom
+};
+
+// Floats in the order of their values as integers (an involution: it also maps back).
+inline int32_t OrderedKey(int32_t bits) { return bits ^ ((bits >> 31) & 0x7FFFFFFF); }
+inline int32_t KeyOf(float f) { return OrderedKey(std::bit_cast<int32_t>(f)); }
+inline float FloatOf(int32_t key) { return std::bit_cast<float>(OrderedKey(key)); }
+
+// The smallest float of [-kSumReach, kSumReach] where `holds` turns true (holds is false below
+// and true from there on), or just past kSumReach when it never does.
+template <class Pred>
+float FirstHolding(Pred holds) {
+  int64_t lo = KeyOf(-kSumReach), hi = KeyOf(kSumReach);
+  if (holds(-kSumReach)) return -kSumReach;
+  if (!holds(kSumReach)) return std::nextafter(kSumReach, 4.f);
+  while (hi - lo > 1) {  // holds(lo) is false, holds(hi) is true
+    const int64_t mid = lo + (hi - lo) / 2;
+    (holds(FloatOf(int32_t(mid))) ? hi : lo) = mid;
+  }
+  return FloatOf(int32_t(hi));
+}
+
+// The thresholds for these settings, made once and kept per thread of generation (the main
+// thread); a handful of entries cover every octave of a world's settings.
+const DecideThresholds& ThresholdsFor(int sizeY, float remainingWeight, float heightMultiplier) {
+  static thread_local std::vector<DecideThresholds> made;
+  for (const DecideThresholds& t : made)
+    if (t.sizeY == sizeY && t.remainingWeight == remainingWeight && t.heightMultiplier == heightMultiplier)
+      return t;
+  if (made.size() >= 16) made.clear();
+  DecideThresholds t;
+  t.sizeY = sizeY, t.remainingWeight = remainingWeight, t.heightMultiplier = heightMultiplier;
+  t.airBelow.resize(sizeY), t.deepFrom.resize(sizeY);
+  for (int y = 0; y < sizeY; ++y) {
+    auto decide = [&](float p) { return Decide(p, remainingWeight, y, sizeY, heightMultiplier); };
+    t.airBelow[y] = FirstHolding([&](float p) { return decide(p) != Certain::Air; });
+    t.deepFrom[y] = FirstHolding([&](float p) { return decide(p) == Certain::Deep; });
+  }
+  made.push_back(std::move(t));
+  return made.back();
+}
+
+// DecideOpenCells through the thresholds, for height multipliers of 0 and more.
+void DecideOpenCellsMonotonic(const float* sum, Certain* certain, eng::Vec3i size, float remainingWeight,
+                              float heightMultiplier) {
+  const DecideThresholds& t = ThresholdsFor(size.y, remainingWeight, heightMultiplier);
+  const v4 Lo = Bc(-kSumReach), Hi = Bc(kSumReach);
+  size_t i = 0;
+  for (int x = 0; x < size.x; ++x)
+    for (int y = 0; y < size.y; ++y) {
+      const float airBelow = t.airBelow[y], deepFrom = t.deepFrom[y];
+      const v4 AirBelow = Bc(airBelow), DeepFrom = Bc(deepFrom);
+      int z = 0;
+      for (; z + 4 <= size.z; z += 4, i += 4) {
+        uint32_t old;
+        std::memcpy(&old, certain + i, sizeof old);
+        // Values are 0 (open), 1 or 2: keep[b] is 0xFF where byte b is already decided.
+        const uint32_t keep = ((old | (old >> 1)) & 0x01010101u) * 0xFFu;
+        if (keep == 0xFFFFFFFFu) continue;
+        const v4 P = Load4(sum + i);
+        const v4i in = (P >= Lo) & (P <= Hi);
+        const v4i code = (in & (P < AirBelow) & 1) | (in & (P >= DeepFrom) & 2);
+#ifdef __SSE2__
+        const __m128i c16 = _mm_packs_epi32(std::bit_cast<__m128i>(code), std::bit_cast<__m128i>(code));
+        const uint32_t fresh = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16)));
+#else
+        const uint32_t fresh = uint32_t(code[0]) | uint32_t(code[1]) << 8 | uint32_t(code[2]) << 16 |
+                               uint32_t(code[3]) << 24;
+#endif
+        const uint32_t merged = (old & keep) | (fresh & ~keep);
+        std::memcpy(certain + i, &merged, sizeof merged);
+      }
+      for (; z < size.z; ++z, ++i) {
+        const float p = sum[i];
+        if (certain[i] != Certain::No || !(p >= -kSumReach && p <= kSumReach)) continue;
+        if (p < airBelow) certain[i] = Certain::Air;
+        else if (p >= deepFrom) certain[i] = Certain::Deep;
+      }
+    }
+}
+
 // The stone path of the terrain rule for a cell known to lie more than 4 below its surface, with
 // the same draws in the same order.
 inline int32_t DeepCell(int y, const WellKnownBlocks& ids) {
@@ -424,7 +516,10 @@ void ChunkFbm(const WorldSettings& s, eng::Vec3 origin, int decideFrom, std::vec
     const uint8_t* skip = nullptr;
     if (k >= decideFrom) {
       // Weight still to come: 0.5^k - 0.5^octaves = 2w - wEnd.
-      DecideOpenCells(sum.data(), certain.data(), size, 2.f * w - wEnd, s.heightMultiplier);
+      if (s.heightMultiplier >= 0.f)
+        DecideOpenCellsMonotonic(sum.data(), certain.data(), size, 2.f * w - wEnd, s.heightMultiplier);
+      else
+        DecideOpenCells(sum.data(), certain.data(), size, 2.f * w - wEnd, s.heightMultiplier);
       skip = reinterpret_cast<const uint8_t*>(certain.data());
     }
     bool layered = true;
