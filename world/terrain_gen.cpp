@@ -11,6 +11,7 @@
 #endif
 
 #include "platform/core/random.h"
+#include "world/chunk_noise.h"
 #include "world/perlin.h"
 
 namespace {
@@ -57,102 +58,9 @@ int32_t Classify(float n, int y, int sizeY, float heightMultiplier,
   return n <= kSoilSand ? ids.sandDef : ids.dirtDef;
 }
 
-// Gradient of improved noise for each 8-bit hash as coefficients on (dx, dy, dz): two of them
-// are +-1 and one is 0, so gx*dx + gy*dy + gz*dz equals the branchy reference form exactly.
-struct GradTable {
-  float g[256][4];
-  GradTable() {
-    for (int h = 0; h < 256; ++h) {
-      float c[3] = {Perlin::Grad(h, 1, 0, 0), Perlin::Grad(h, 0, 1, 0), Perlin::Grad(h, 0, 0, 1)};
-      g[h][0] = c[0];
-      g[h][1] = c[1];
-      g[h][2] = c[2];
-      g[h][3] = 0.f;
-    }
-  }
-};
-const GradTable kGrad;
-
-inline float G(int hash, float dx, float dy, float dz) {
-  const float* g = kGrad.g[hash];
-  return g[0] * dx + g[1] * dy + g[2] * dz;
-}
-
-// Lattice data of one axis sample for one octave.
-struct AxisLattice {
-  int i;        // lattice index masked to 0..255
-  float f, f1;  // fraction and fraction - 1
-  float fade;
-};
-
-inline AxisLattice Lattice(float c) {
-  float fl = Perlin::Floor(c);
-  AxisLattice a;
-  a.i = static_cast<int>(fl) & 255;
-  a.f = c - fl;
-  a.f1 = a.f - 1.f;
-  a.fade = Perlin::Fade(a.f);
-  return a;
-}
-
-// Accumulates w * Noise(x, y, z) of one octave into sum[] for a whole chunk. The per-axis lattice
-// work is done once per row instead of once per cell; the arithmetic per sample matches
-// Perlin::Noise operation for operation.
-void AccumulateOctave(const eng::Vec3i size, const std::vector<AxisLattice>& lx,
-                      const std::vector<AxisLattice>& ly, const std::vector<AxisLattice>& lz,
-                      float w, float* sum, const uint8_t* skip) {
-  const auto& p = Perlin::perm;
-  float* out = sum;
-  for (int x = 0; x < size.x; ++x) {
-    const AxisLattice ax = lx[x];
-    const int pX = p[ax.i], pX1 = p[ax.i + 1];
-    for (int y = 0; y < size.y; ++y) {
-      const AxisLattice ay = ly[y];
-      const int A = (pX + ay.i) & 255, B = (pX1 + ay.i) & 255;
-      const int pA = p[A], pA1 = p[A + 1], pB = p[B], pB1 = p[B + 1];
-      const float u = ax.fade, v = ay.fade;
-      const float fx = ax.f, fx1 = ax.f1, fy = ay.f, fy1 = ay.f1;
-      for (int z = 0; z < size.z; ++z) {
-        if (skip && skip[out - sum]) {
-          ++out;
-          continue;
-        }
-        const AxisLattice az = lz[z];
-        const int AA = (pA + az.i) & 255, AB = (pA1 + az.i) & 255;
-        const int BA = (pB + az.i) & 255, BB = (pB1 + az.i) & 255;
-        const float fz = az.f, fz1 = az.f1;
-        float g000 = G(p[AA], fx, fy, fz), g100 = G(p[BA], fx1, fy, fz);
-        float g010 = G(p[AB], fx, fy1, fz), g110 = G(p[BB], fx1, fy1, fz);
-        float g001 = G(p[AA + 1], fx, fy, fz1), g101 = G(p[BA + 1], fx1, fy, fz1);
-        float g011 = G(p[AB + 1], fx, fy1, fz1), g111 = G(p[BB + 1], fx1, fy1, fz1);
-        float n = Perlin::Lerp(
-            az.fade,
-            Perlin::Lerp(v, Perlin::Lerp(u, g000, g100), Perlin::Lerp(u, g010, g110)),
-            Perlin::Lerp(v, Perlin::Lerp(u, g001, g101), Perlin::Lerp(u, g011, g111)));
-        *out++ += w * n;
-      }
-    }
-  }
-}
-
 // Four floats operated on lane by lane with plain IEEE arithmetic (no fused multiply-add: the
 // library is built with -ffp-contract=off), so each lane computes exactly what scalar code would.
 typedef float v4 __attribute__((vector_size(16)));
-
-// Gradient coefficients by position in a doubled permutation table: entry i belongs to the hash
-// perm[i and 255]. The corners of one (X, Y) column at consecutive lattice heights hash to
-// consecutive positions ((perm[..] + Z) and 255 steps by one with Z), so a row of cells reads its
-// corners' gradients as contiguous runs, four heights per load.
-struct PermGradTable {
-  alignas(16) float gx[512], gy[512], gz[512];
-  PermGradTable() {
-    for (int i = 0; i < 512; ++i) {
-      const float* g = kGrad.g[Perlin::perm[i & 255]];
-      gx[i] = g[0], gy[i] = g[1], gz[i] = g[2];
-    }
-  }
-};
-const PermGradTable kPermGrad;
 
 inline v4 Load4(const float* p) {
   v4 r;
@@ -160,156 +68,6 @@ inline v4 Load4(const float* p) {
   return r;
 }
 inline v4 Bc(float f) { return v4{f, f, f, f}; }
-
-// Whether four neighbouring decision bytes (0 open, 1 or 2 decided) are all decided.
-inline bool AllDecided(const uint8_t* d) {
-  uint32_t w;
-  std::memcpy(&w, d, sizeof w);
-  return ((w | (w >> 1)) & 0x01010101u) == 0x01010101u;
-}
-
-// Rows r0..r3 (one per corner, four heights each) into four heights of four corners.
-inline void Transpose(const v4 r[4], v4* out) {
-  const v4 t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
-  const v4 t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
-  const v4 t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
-  const v4 t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
-  out[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
-  out[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
-  out[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
-  out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
-}
-
-// The same octave as AccumulateOctave, four corners at a time. The hash of a corner depends only
-// on its own lattice coordinates (the table's 257th entry repeats the first, so "index + 1"
-// equals "(index + 1) and 255"). For each row of cells (one x, one y) the four (X, Y) corners'
-// gradients are dotted with the row's (dx, dy) once per lattice height, heights four at a time;
-// every cell of the row then adds its own dz term. Per sample the operations match
-// Perlin::Noise one for one. Returns false (doing nothing) when the chunk spans too many lattice
-// heights for the buffers, which only absurd scales produce.
-bool AccumulateOctaveLayers(const eng::Vec3i size, const std::vector<AxisLattice>& lx,
-                            const std::vector<AxisLattice>& ly, const std::vector<AxisLattice>& lz,
-                            const std::vector<int>& zFloor, float w, float* sum, const uint8_t* skip) {
-  constexpr int kMaxLayers = 128;
-  int zmin = zFloor[0], zmax = zFloor[0];
-  for (int z : zFloor) zmin = std::min(zmin, z), zmax = std::max(zmax, z);
-  const int layerCount = zmax - zmin + 2;
-  if (layerCount > kMaxLayers) return false;
-  // Per lattice height l (from zmin): xy[l] = gx*dx + gy*dy and gz[l], lane by corner
-  // (X, Y), (X+1, Y), (X, Y+1), (X+1, Y+1). Padded so the last group of four stays inside.
-  alignas(16) v4 xy[kMaxLayers + 4], gz[kMaxLayers + 4];
-  // Per cell along z: its lattice height (from zmin), dz to the lower and upper corners, fade.
-  static thread_local std::vector<int> zIndex;
-  static thread_local std::vector<float> fz, fz1, fw;
-  zIndex.resize(size.z);
-  fz.resize(size.z), fz1.resize(size.z), fw.resize(size.z);
-  for (int z = 0; z < size.z; ++z)
-    zIndex[z] = zFloor[z] - zmin, fz[z] = lz[z].f, fz1[z] = lz[z].f1, fw[z] = lz[z].fade;
-  const v4 W4 = Bc(w);
-
-  const auto& p = Perlin::perm;
-  const PermGradTable& T = kPermGrad;
-  float* out = sum;
-  for (int x = 0; x < size.x; ++x) {
-    const AxisLattice ax = lx[x];
-    const v4 U = Bc(ax.fade);
-    const int pX = p[ax.i], pX1 = p[ax.i + 1];
-    for (int y = 0; y < size.y; ++y, out += size.z) {
-      const AxisLattice ay = ly[y];
-      // The heights this row needs: all of them, or those of its cells still sampled.
-      int lo = 0, hi = layerCount;
-      if (skip) {
-        // A group of four with one cell still sampled computes all four.
-        const uint8_t* sk = skip + (out - sum);
-        lo = kMaxLayers, hi = -1;
-        int z = 0;
-        for (; z + 4 <= size.z; z += 4) {
-          if (AllDecided(sk + z)) continue;
-          // Lattice heights are monotonic along z, so the group's ends bound it.
-          lo = std::min(lo, std::min(zIndex[z], zIndex[z + 3]));
-          hi = std::max(hi, std::max(zIndex[z], zIndex[z + 3]) + 2);
-        }
-        for (; z < size.z; ++z)
-          if (!sk[z]) lo = std::min(lo, zIndex[z]), hi = std::max(hi, zIndex[z] + 2);
-        if (hi < 0) continue;
-      }
-      const int A = (pX + ay.i) & 255, B = (pX1 + ay.i) & 255;
-      const int base[4] = {(p[A] + zmin) & 255, (p[B] + zmin) & 255, (p[A + 1] + zmin) & 255,
-                           (p[B + 1] + zmin) & 255};
-      const float dx[4] = {ax.f, ax.f1, ax.f, ax.f1}, dy[4] = {ay.f, ay.f, ay.f1, ay.f1};
-      for (int l = lo; l < hi; l += 4) {
-        v4 rxy[4], rz[4];
-        for (int c = 0; c < 4; ++c) {
-          const int i = base[c] + l;
-          rxy[c] = Load4(T.gx + i) * Bc(dx[c]) + Load4(T.gy + i) * Bc(dy[c]);
-          rz[c] = Load4(T.gz + i);
-        }
-        Transpose(rxy, xy + l);
-        Transpose(rz, gz + l);
-      }
-      const v4 V = Bc(ay.fade);
-      const uint8_t* sk = skip ? skip + (out - sum) : nullptr;
-      float* o = out;
-      int z = 0;
-      for (; z + 4 <= size.z; z += 4, o += 4) {
-        if (sk && AllDecided(sk + z)) continue;
-        const int* li = &zIndex[z];
-        const v4 FZ = Load4(&fz[z]), FZ1 = Load4(&fz1[z]), FW = Load4(&fw[z]);
-        v4 n;
-        if (li[0] == li[1] && li[0] == li[2] && li[0] == li[3]) {
-          // One lattice height for all four: the eight corner gradients are shared, one cell
-          // per lane.
-          const v4 A0 = xy[li[0]], A1 = xy[li[0] + 1], Z0 = gz[li[0]], Z1 = gz[li[0] + 1];
-          const v4 g000 = Bc(A0[0]) + Bc(Z0[0]) * FZ, g100 = Bc(A0[1]) + Bc(Z0[1]) * FZ;
-          const v4 g010 = Bc(A0[2]) + Bc(Z0[2]) * FZ, g110 = Bc(A0[3]) + Bc(Z0[3]) * FZ;
-          const v4 g001 = Bc(A1[0]) + Bc(Z1[0]) * FZ1, g101 = Bc(A1[1]) + Bc(Z1[1]) * FZ1;
-          const v4 g011 = Bc(A1[2]) + Bc(Z1[2]) * FZ1, g111 = Bc(A1[3]) + Bc(Z1[3]) * FZ1;
-          const v4 x00 = g000 + U * (g100 - g000), x10 = g010 + U * (g110 - g010);
-          const v4 x01 = g001 + U * (g101 - g001), x11 = g011 + U * (g111 - g011);
-          const v4 y0 = x00 + V * (x10 - x00), y1 = x01 + V * (x11 - x01);
-          n = y0 + FW * (y1 - y0);
-        } else {
-          // Corners in lanes: per cell (g000, g100, g010, g110) and (g001, g101, g011, g111),
-          // each (gx*dx + gy*dy) + gz*dz, then the x lerp; the y and z lerps of the four cells
-          // are then packed two and four to a register.
-          v4 X[4];
-          for (int j = 0; j < 4; ++j) {
-            const v4 G0 = xy[li[j]] + gz[li[j]] * Bc(FZ[j]);
-            const v4 G1 = xy[li[j] + 1] + gz[li[j] + 1] * Bc(FZ1[j]);
-            const v4 Ax = __builtin_shufflevector(G0, G1, 0, 2, 4, 6);
-            const v4 Bx = __builtin_shufflevector(G0, G1, 1, 3, 5, 7);
-            X[j] = Ax + U * (Bx - Ax);  // (y0z0, y1z0, y0z1, y1z1)
-          }
-          const v4 C01 = __builtin_shufflevector(X[0], X[1], 0, 2, 4, 6);
-          const v4 D01 = __builtin_shufflevector(X[0], X[1], 1, 3, 5, 7);
-          const v4 C23 = __builtin_shufflevector(X[2], X[3], 0, 2, 4, 6);
-          const v4 D23 = __builtin_shufflevector(X[2], X[3], 1, 3, 5, 7);
-          const v4 Y01 = C01 + V * (D01 - C01);  // (z0, z1) of cells 0 and 1
-          const v4 Y23 = C23 + V * (D23 - C23);
-          const v4 Z0 = __builtin_shufflevector(Y01, Y23, 0, 2, 4, 6);
-          const v4 Z1 = __builtin_shufflevector(Y01, Y23, 1, 3, 5, 7);
-          n = Z0 + FW * (Z1 - Z0);
-        }
-        const v4 acc = Load4(o) + W4 * n;
-        std::memcpy(o, &acc, sizeof acc);
-      }
-      for (; z < size.z; ++z, ++o) {
-        if (sk && sk[z]) continue;
-        const int li = zIndex[z];
-        const v4 G0 = xy[li] + gz[li] * Bc(fz[z]);
-        const v4 G1 = xy[li + 1] + gz[li + 1] * Bc(fz1[z]);
-        const v4 Ax = __builtin_shufflevector(G0, G1, 0, 2, 4, 6);
-        const v4 Bx = __builtin_shufflevector(G0, G1, 1, 3, 5, 7);
-        const v4 X = Ax + U * (Bx - Ax);
-        const v4 Cy = __builtin_shufflevector(X, X, 0, 2, 0, 2);
-        const v4 Dy = __builtin_shufflevector(X, X, 1, 3, 1, 3);
-        const v4 Y = Cy + V * (Dy - Cy);
-        *o += w * (Y[0] + fw[z] * (Y[1] - Y[0]));
-      }
-    }
-  }
-  return true;
-}
 
 // Whether a cell's block is already certain from a partial fractal sum: every octave still to
 // come adds at most 1.5 x its weight (each corner gradient is at most |dx| + |dy| + |dz| and the
@@ -507,8 +265,6 @@ void ChunkFbm(const WorldSettings& s, eng::Vec3 origin, int decideFrom, std::vec
   const size_t cellCount = static_cast<size_t>(size.x) * size.y * size.z;
   sum.assign(cellCount, 0.f);
   certain.assign(cellCount, Certain::No);
-  std::vector<AxisLattice> lx(size.x), ly(size.y), lz(size.z);
-  std::vector<int> zFloor(size.z);
   const int octaves = s.fractalLevel;
   const float wEnd = std::ldexp(1.f, -std::min(std::max(octaves, 0), 126));
   float w = 0.5f;
@@ -522,19 +278,10 @@ void ChunkFbm(const WorldSettings& s, eng::Vec3 origin, int decideFrom, std::vec
         DecideOpenCells(sum.data(), certain.data(), size, 2.f * w - wEnd, s.heightMultiplier);
       skip = reinterpret_cast<const uint8_t*>(certain.data());
     }
-    bool layered = true;
-    for (int i = 0; i < size.x; ++i) lx[i] = Lattice(cx[i]), cx[i] *= 2.f;
-    for (int i = 0; i < size.y; ++i) ly[i] = Lattice(cy[i]), cy[i] *= 2.f;
-    for (int i = 0; i < size.z; ++i) {
-      lz[i] = Lattice(cz[i]);
-      // Whole lattice heights, kept unmasked so neighbours stay neighbours across 255 -> 0.
-      float fl = Perlin::Floor(cz[i]);
-      layered = layered && std::fabs(fl) < 1e9f;
-      zFloor[i] = layered ? static_cast<int>(fl) : 0;
-      cz[i] *= 2.f;
-    }
-    if (!layered || !AccumulateOctaveLayers(size, lx, ly, lz, zFloor, w, sum.data(), skip))
-      AccumulateOctave(size, lx, ly, lz, w, sum.data(), skip);
+    AccumulateNoiseOctave(size, cx.data(), cy.data(), cz.data(), w, sum.data(), skip);
+    for (float& c : cx) c *= 2.f;
+    for (float& c : cy) c *= 2.f;
+    for (float& c : cz) c *= 2.f;
     w *= 0.5f;
   }
 }

@@ -175,6 +175,39 @@ TEST(Terrain, TunedPassMatchesTheScalarRule) {
   }
 }
 
+// The tuned pass against the scalar one over many drawn settings: odd chunk sizes, every octave
+// count from 0 to 8, negative and tiny scales, height multipliers of 0 and below, offsets that
+// put the sampled lattice on either side of 0. Cells and the draws after them must match.
+TEST(Terrain, TunedPassMatchesTheScalarRuleOverDrawnSettings) {
+  const WellKnownBlocks ids = Ids();
+  DefIndexes defs;
+  std::mt19937 pick(20261225);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(pick); };
+  auto integer = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(pick); };
+  const float scales[] = {10, 10, 3.5f, 37, 113, 0.75f, -23, -10};
+  const float heights[] = {1, 1, 0.5f, 2.5f, 0, -1, 1.75f};
+  for (int run = 0; run < 60; ++run) {
+    WorldSettings s;
+    s.chunkSize = run < 20 ? eng::Vec3i{16, 16, 16} : eng::Vec3i{integer(1, 19), integer(1, 33), integer(1, 19)};
+    s.fractalLevel = run % 9;
+    s.noiseScale = scales[run % 8];
+    s.heightMultiplier = heights[run % 7];
+    s.usePositionAsOffset = run % 5 != 4;
+    s.noiseOffset = {uniform(-300, 300), uniform(-2, 2), uniform(-300, 300)};
+    const eng::Vec3 origin{16.f * integer(-200, 200), 0.f, 16.f * integer(-200, 200)};
+    TerrainInputs in{&s, &ids, &defs, origin};
+    ChunkCells fast, scalar;
+    eng::Random::Seed(run);
+    GenerateMapInternal(fast, in);
+    const int nextFast = eng::Random::Range(0, 1 << 30);
+    eng::Random::Seed(run);
+    GenerateMapScalar(scalar, in);
+    const int nextScalar = eng::Random::Range(0, 1 << 30);
+    ASSERT_EQ(fast.map, scalar.map) << "run " << run;
+    ASSERT_EQ(nextFast, nextScalar) << "run " << run;
+  }
+}
+
 // Kept noise is used only for the settings and origin it was made with.
 TEST(Terrain, KeptNoiseIsNotReusedAfterAReseed) {
   const WellKnownBlocks ids = Ids();
