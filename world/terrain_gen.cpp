@@ -38,24 +38,35 @@ inline int RoundHalfEven(float v) {
   return eng::RoundToInt(v);
 }
 
-// Turns a cell's noise value into its block, drawing from the global generator exactly where the
-// rule draws.
-int32_t Classify(float n, int y, int sizeY, float heightMultiplier,
-                        const WellKnownBlocks& ids) {
+// The global generator's integer draws, for the one-cell forms.
+struct GlobalDraws {
+  int Range(int a, int b) { return eng::Random::Range(a, b); }
+};
+
+// Turns a cell's noise value into its block, drawing from the generator exactly where the rule
+// draws.
+template <class Draws>
+inline int32_t Classify(float n, int y, int sizeY, float heightMultiplier, const WellKnownBlocks& ids,
+                        Draws& draws) {
   if (n < kCaveThreshold) return ids.airDef;
   int h = RoundHalfEven(((n - kNoiseCentre) * heightMultiplier + kNoiseCentre) * sizeY);
   if (y > h) return ids.airDef;
   if (y == h) return n <= kSurfaceSand ? ids.sandDef : ids.dirtWithGrassDef;
   int32_t cell = -1;
   if (y == 0) cell = ids.bedrockDef;
-  else if (eng::Random::Range(0, 2) >= y) cell = ids.bedrockDef;
-  int r = eng::Random::Range(1, 5);
+  else if (draws.Range(0, 2) >= y) cell = ids.bedrockDef;
+  int r = draws.Range(1, 5);
   if (y < h - r) {
     if (cell == -1) cell = ids.stoneDef;
-    if (eng::Random::Range(0, 100) == 21) cell = ids.diamondDef;
+    if (draws.Range(0, 100) == 21) cell = ids.diamondDef;
     return cell;
   }
   return n <= kSoilSand ? ids.sandDef : ids.dirtDef;
+}
+
+int32_t ClassifyNow(float n, int y, int sizeY, float heightMultiplier, const WellKnownBlocks& ids) {
+  GlobalDraws draws;
+  return Classify(n, y, sizeY, heightMultiplier, ids, draws);
 }
 
 // Four floats operated on lane by lane with plain IEEE arithmetic (no fused multiply-add: the
@@ -241,14 +252,43 @@ void DecideOpenCellsMonotonic(const float* sum, Certain* certain, eng::Vec3i siz
 
 // The stone path of the terrain rule for a cell known to lie more than 4 below its surface, with
 // the same draws in the same order.
-inline int32_t DeepCell(int y, const WellKnownBlocks& ids) {
-  int32_t cell = -1;
-  if (y == 0) cell = ids.bedrockDef;
-  else if (eng::Random::Range(0, 2) >= y) cell = ids.bedrockDef;
-  eng::Random::Range(1, 5);  // soil depth: drawn, and always shallower than this cell's depth
-  if (cell == -1) cell = ids.stoneDef;
-  if (eng::Random::Range(0, 100) == 21) cell = ids.diamondDef;
-  return cell;
+inline int32_t DeepCell(int y, const WellKnownBlocks& ids, eng::Random::RangeDraws& draws) {
+  const bool bedrock = y == 0 || draws.Range(0, 2) >= y;
+  draws.Range(1, 5);  // soil depth: drawn, and always shallower than this cell's depth
+  if (draws.Range(0, 100) == 21) return ids.diamondDef;
+  return bedrock ? ids.bedrockDef : ids.stoneDef;
+}
+
+// Every cell of a chunk from its fractal sums and what they already decide, in storage order, so
+// the draws come in cell order. Four cells certainly empty are stored at once.
+void ClassifyChunk(const float* sum, const Certain* certain, eng::Vec3i size, float heightMultiplier,
+                   const WellKnownBlocks& ids, int32_t* map) {
+  eng::Random::RangeDraws draws;
+  const int32_t air = ids.airDef;
+  auto cell = [&](size_t i, int y) {
+    switch (certain[i]) {
+      case Certain::Air: return air;
+      case Certain::Deep: return DeepCell(y, ids, draws);
+      default: return Classify(sum[i] / kNoiseDivisor + kNoiseCentre, y, size.y, heightMultiplier, ids, draws);
+    }
+  };
+  constexpr uint32_t kFourAir = 0x01010101u * static_cast<uint32_t>(Certain::Air);
+  const int32_t fourAir[4] = {air, air, air, air};
+  size_t i = 0;
+  for (int x = 0; x < size.x; ++x)
+    for (int y = 0; y < size.y; ++y) {
+      int z = 0;
+      for (; z + 4 <= size.z; z += 4, i += 4) {
+        uint32_t four;
+        std::memcpy(&four, certain + i, sizeof four);
+        if (four == kFourAir) {
+          std::memcpy(map + i, fourAir, sizeof fourAir);
+          continue;
+        }
+        for (int j = 0; j < 4; ++j) map[i + j] = cell(i + j, y);
+      }
+      for (; z < size.z; ++z, ++i) map[i] = cell(i, y);
+    }
 }
 
 // Fractal noise of every cell into sum[], in storage order. From octave `decideFrom` on, cells
@@ -289,7 +329,7 @@ void ChunkFbm(const WorldSettings& s, eng::Vec3 origin, int decideFrom, std::vec
 }  // namespace
 
 int32_t TerrainCellFor(float n, int y, int sizeY, float heightMultiplier, const WellKnownBlocks& ids) {
-  return Classify(n, y, sizeY, heightMultiplier, ids);
+  return ClassifyNow(n, y, sizeY, heightMultiplier, ids);
 }
 
 float TerrainNoiseAt(const WorldSettings& s, eng::Vec3 origin, int x, int y, int z) {
@@ -311,7 +351,7 @@ void GenerateMapScalar(ChunkCells& cells, const TerrainInputs& in) {
       for (int z = 0; z < size.z; ++z) {
         float n = TerrainNoiseAt(s, in.origin, x, y, z);
         cells.map[cells.GetFlattenedIndex(x, y, z)] =
-            Classify(n, y, size.y, s.heightMultiplier, *in.ids);
+            ClassifyNow(n, y, size.y, s.heightMultiplier, *in.ids);
       }
 }
 
@@ -349,18 +389,7 @@ void GenerateMapInternal(ChunkCells& cells, const TerrainInputs& in, TerrainNois
       noise->valid = true;
     }
   }
-  size_t i = 0;
-  for (int x = 0; x < size.x; ++x)
-    for (int y = 0; y < size.y; ++y)
-      for (int z = 0; z < size.z; ++z, ++i) {
-        switch (certain[i]) {
-          case Certain::Air: cells.map[i] = in.ids->airDef; break;
-          case Certain::Deep: cells.map[i] = DeepCell(y, *in.ids); break;
-          default:
-            cells.map[i] = Classify(sum[i] / kNoiseDivisor + kNoiseCentre, y, size.y,
-                                    s.heightMultiplier, *in.ids);
-        }
-      }
+  ClassifyChunk(sum, certain, size, s.heightMultiplier, *in.ids, cells.map.data());
 }
 
 void GenerateMapSlice(ChunkCells& cells, const TerrainInputs& in, int x) {
@@ -371,7 +400,7 @@ void GenerateMapSlice(ChunkCells& cells, const TerrainInputs& in, int x) {
     for (int z = 0; z < size.z; ++z) {
       float n = TerrainNoiseAt(s, in.origin, x, y, z);
       cells.map[cells.GetFlattenedIndex(x, y, z)] =
-          Classify(n, y, size.y, s.heightMultiplier, *in.ids);
+          ClassifyNow(n, y, size.y, s.heightMultiplier, *in.ids);
     }
 }
 

@@ -47,12 +47,13 @@ inline uint64_t NextWord() {
 }
 }  // namespace detail
 
-inline int Range(int a, int b) {
-  if (b <= a) return a;
-  // Lemire's mapping, unbiased: a 64-bit draw times the range, the high half kept; a low half
-  // below the range may fall in the biased sliver and goes to the exact check and redraw.
+namespace detail {
+// Lemire's mapping of one 64-bit word onto [a, b), unbiased: the word times the range, the high
+// half kept; a low half below the range may fall in the biased sliver and goes to the exact check
+// and redraw. For a power-of-two range that sliver is empty, so the high half is the answer.
+template <class NextFn>
+inline int MapToRange(int a, int b, uint64_t word, NextFn&& redraw) {
   const uint64_t range = uint64_t(uint32_t(b) - uint32_t(a));
-  const uint64_t word = detail::NextWord();
 #ifdef __SIZEOF_INT128__
   const unsigned __int128 product = (unsigned __int128)word * range;
   const uint64_t lo = uint64_t(product), hi = uint64_t(product >> 64);
@@ -60,8 +61,47 @@ inline int Range(int a, int b) {
   const uint64_t wL = word & 0xFFFFFFFFu, wH = word >> 32;
   const uint64_t lo = word * range, hi = (wH * range + ((wL * range) >> 32)) >> 32;  // range < 2^32
 #endif
-  const uint32_t pick = lo < range ? detail::RedrawLow(hi, lo, range) : uint32_t(hi);
+  uint32_t pick = uint32_t(hi);
+  if ((range & (range - 1)) != 0 && lo < range) [[unlikely]] pick = redraw(hi, lo, range);
   return int(uint32_t(a) + pick);
 }
+}  // namespace detail
+
+inline int Range(int a, int b) {
+  if (b <= a) return a;
+  return detail::MapToRange(a, b, detail::NextWord(), detail::RedrawLow);
+}
+
+// Integer draws for a tight loop (terrain generation makes thousands per chunk): the same values
+// in the same order as Range, with the read position held locally and handed back when the
+// object goes. Nothing else may draw from the generator while one is alive.
+class RangeDraws {
+ public:
+  RangeDraws() : next_(detail::output.next) {}
+  ~RangeDraws() { detail::output.next = next_; }
+  RangeDraws(const RangeDraws&) = delete;
+  RangeDraws& operator=(const RangeDraws&) = delete;
+
+  int Range(int a, int b) {
+    if (b <= a) return a;
+    return detail::MapToRange(a, b, Word(), [this](uint64_t hi, uint64_t lo, uint64_t range) {
+      detail::output.next = next_;
+      const uint32_t pick = detail::RedrawLow(hi, lo, range);
+      next_ = detail::output.next;
+      return pick;
+    });
+  }
+
+ private:
+  uint64_t Word() {
+    if (next_ >= detail::OutputBlock::kWords) [[unlikely]] {
+      const uint64_t w = detail::RefillAndNext();
+      next_ = detail::output.next;
+      return w;
+    }
+    return detail::output.words[next_++];
+  }
+  int next_;
+};
 
 }  // namespace eng::Random
