@@ -211,16 +211,20 @@ const DecideThresholds& ThresholdsFor(int sizeY, float remainingWeight, float he
   return made.back();
 }
 
+// Per lane: 1 (Air), 2 (Deep) or 0 (open) for partial sums P against one layer's thresholds.
+inline v4i ThresholdCode(v4 P, v4 airBelow, v4 deepFrom) {
+  const v4i in = (P >= Bc(-kSumReach)) & (P <= Bc(kSumReach));
+  return (in & (P < airBelow) & 1) | (in & (P >= deepFrom) & 2);
+}
+
 // DecideOpenCells through the thresholds, for height multipliers of 0 and more.
 void DecideOpenCellsMonotonic(const float* sum, Certain* certain, eng::Vec3i size, float remainingWeight,
                               float heightMultiplier) {
   const DecideThresholds& t = ThresholdsFor(size.y, remainingWeight, heightMultiplier);
-  const v4 Lo = Bc(-kSumReach), Hi = Bc(kSumReach);
   size_t i = 0;
   for (int x = 0; x < size.x; ++x)
     for (int y = 0; y < size.y; ++y) {
-      const float airBelow = t.airBelow[y], deepFrom = t.deepFrom[y];
-      const v4 AirBelow = Bc(airBelow), DeepFrom = Bc(deepFrom);
+      const v4 AirBelow = Bc(t.airBelow[y]), DeepFrom = Bc(t.deepFrom[y]);
       int z = 0;
       for (; z + 4 <= size.z; z += 4, i += 4) {
         uint32_t old;
@@ -228,9 +232,7 @@ void DecideOpenCellsMonotonic(const float* sum, Certain* certain, eng::Vec3i siz
         // Values are 0 (open), 1 or 2: keep[b] is 0xFF where byte b is already decided.
         const uint32_t keep = ((old | (old >> 1)) & 0x01010101u) * 0xFFu;
         if (keep == 0xFFFFFFFFu) continue;
-        const v4 P = Load4(sum + i);
-        const v4i in = (P >= Lo) & (P <= Hi);
-        const v4i code = (in & (P < AirBelow) & 1) | (in & (P >= DeepFrom) & 2);
+        const v4i code = ThresholdCode(Load4(sum + i), AirBelow, DeepFrom);
 #ifdef __SSE2__
         const __m128i c16 = _mm_packs_epi32(std::bit_cast<__m128i>(code), std::bit_cast<__m128i>(code));
         const uint32_t fresh = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16)));
@@ -241,12 +243,9 @@ void DecideOpenCellsMonotonic(const float* sum, Certain* certain, eng::Vec3i siz
         const uint32_t merged = (old & keep) | (fresh & ~keep);
         std::memcpy(certain + i, &merged, sizeof merged);
       }
-      for (; z < size.z; ++z, ++i) {
-        const float p = sum[i];
-        if (certain[i] != Certain::No || !(p >= -kSumReach && p <= kSumReach)) continue;
-        if (p < airBelow) certain[i] = Certain::Air;
-        else if (p >= deepFrom) certain[i] = Certain::Deep;
-      }
+      for (; z < size.z; ++z, ++i)
+        if (certain[i] == Certain::No)
+          certain[i] = static_cast<Certain>(ThresholdCode(Bc(sum[i]), AirBelow, DeepFrom)[0]);
     }
 }
 
@@ -330,6 +329,14 @@ void ChunkFbm(const WorldSettings& s, eng::Vec3 origin, int decideFrom, std::vec
 
 int32_t TerrainCellFor(float n, int y, int sizeY, float heightMultiplier, const WellKnownBlocks& ids) {
   return ClassifyNow(n, y, sizeY, heightMultiplier, ids);
+}
+
+int TerrainCertainty(float partialSum, float remainingWeight, int y, int sizeY, float heightMultiplier,
+                     bool byThresholds) {
+  if (!byThresholds || !(heightMultiplier >= 0.f) || y < 0 || y >= sizeY)
+    return static_cast<int>(Decide(partialSum, remainingWeight, y, sizeY, heightMultiplier));
+  const DecideThresholds& t = ThresholdsFor(sizeY, remainingWeight, heightMultiplier);
+  return ThresholdCode(Bc(partialSum), Bc(t.airBelow[y]), Bc(t.deepFrom[y]))[0];
 }
 
 float TerrainNoiseAt(const WorldSettings& s, eng::Vec3 origin, int x, int y, int z) {

@@ -23,6 +23,14 @@ float TerrainNoiseAt(const WorldSettings& s, eng::Vec3 origin, int x, int y, int
 // from the global generator where the rule draws).
 int32_t TerrainCellFor(float n, int y, int sizeY, float heightMultiplier, const WellKnownBlocks& ids);
 
+// What the tuned pass knows of a cell at layer y from a partial fractal sum while octaves of
+// total weight `remainingWeight` are still to come: 0 nothing yet, 1 certainly empty, 2 certainly
+// deep rock (its block needs no more noise). `byThresholds` answers the way the pass does, from
+// two thresholds per layer on the sum; otherwise from the bound on the noise still to come
+// itself. The two agree for every sum.
+int TerrainCertainty(float partialSum, float remainingWeight, int y, int sizeY, float heightMultiplier,
+                     bool byThresholds);
+
 // The noise part of one chunk's generation (the fractal sums, and the cells they already
 // decide), kept by a caller that will generate the same chunk again: with the same settings the
 // second generation skips the sampling and only makes its random draws again (the start-up

@@ -208,6 +208,37 @@ TEST(Terrain, TunedPassMatchesTheScalarRuleOverDrawnSettings) {
   }
 }
 
+// The pass decides cells by thresholds on the partial sum; they must answer as the bound itself
+// does for every sum, above all at the sums where the answer changes. Those are found here by
+// bisection down to neighbouring floats and both forms are asked on each side.
+TEST(Terrain, CertaintyThresholdsAgreeWithTheBoundAtEveryChange) {
+  struct {
+    int sizeY;
+    float heightMultiplier, remainingWeight;
+  } cases[] = {{16, 1, 0.21875f}, {16, 1, 0.09375f}, {16, 1, 0.03125f}, {7, 2.5f, 0.1875f},
+               {33, 0.5f, 0.0625f}, {16, 0, 0.09375f}, {24, 3e6f, 0.25f}};
+  for (const auto& k : cases)
+    for (int y = 0; y < k.sizeY; ++y) {
+      auto rule = [&](float p) { return TerrainCertainty(p, k.remainingWeight, y, k.sizeY, k.heightMultiplier, false); };
+      auto pass = [&](float p) { return TerrainCertainty(p, k.remainingWeight, y, k.sizeY, k.heightMultiplier, true); };
+      float prev = -1.75f;
+      for (int step = 1; step <= 700; ++step) {
+        const float next = -1.75f + 3.5f * step / 700.f;
+        ASSERT_EQ(pass(next), rule(next)) << "y " << y << " sum " << next;
+        if (rule(prev) != rule(next)) {
+          float a = prev, b = next;  // rule(a) != rule(b); narrow to neighbouring floats
+          while (std::nextafter(a, b) != b) {
+            const float m = a + (b - a) / 2;
+            (rule(m) == rule(a) ? a : b) = m;
+          }
+          EXPECT_EQ(pass(a), rule(a)) << "y " << y << " sum " << a;
+          EXPECT_EQ(pass(b), rule(b)) << "y " << y << " sum " << b;
+        }
+        prev = next;
+      }
+    }
+}
+
 // Kept noise is used only for the settings and origin it was made with.
 TEST(Terrain, KeptNoiseIsNotReusedAfterAReseed) {
   const WellKnownBlocks ids = Ids();
@@ -387,6 +418,19 @@ TEST(Random, SeededStreamMatchesTheStandardTwisterAndMapping) {
     }
     const float f = eng::Random::Range(-1.f, 1.f);
     EXPECT_EQ(f, -1.f + 2.f * (float(ref() % ((1ull << 24) + 1)) / float(1u << 24)));
+    // A local draw cursor (terrain generation's) continues the same stream and hands its place
+    // back: runs of it between single draws, some crossing a refill of the state.
+    for (int run = 0; run < 40; ++run) {
+      {
+        eng::Random::RangeDraws draws;
+        for (int i = 0; i < run * 37 % 701; ++i) {
+          const auto& r = ranges[(i + run) % 8];
+          ASSERT_EQ(draws.Range(r[0], r[1]), std::uniform_int_distribution<int>(r[0], r[1] - 1)(ref))
+              << "seed " << seed << " run " << run << " draw " << i;
+        }
+      }
+      ASSERT_EQ(eng::Random::Range(0, 100), std::uniform_int_distribution<int>(0, 99)(ref)) << "run " << run;
+    }
   }
 }
 #endif
