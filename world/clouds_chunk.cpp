@@ -12,6 +12,8 @@ struct Busy {
 CloudInputs Inputs(World& w, eng::Vec3 origin) { return {&w, &w.blockIds(), &w.blockDefs, origin}; }
 }  // namespace
 
+World* CloudsChunk::world() const { return world_ ? world_ : World::currentWorld(); }
+
 void CloudsChunk::Start() {
   InitComponents();
   StartRoutine(GenerateChunk());
@@ -61,7 +63,7 @@ bool CloudsChunk::MapKey::Same(const MapKey& o) const {
 
 CloudsChunk::MapKey CloudsChunk::KeyNow() const {
   MapKey k;
-  if (World* w = World::currentWorld()) {
+  if (World* w = world()) {
     k.settings = *w;
     k.airDef = w->blockIds().airDef;
   }
@@ -73,7 +75,7 @@ void CloudsChunk::GenerateChunkSync() {
   InitComponents();
   ResetChunkInternal();
   GenerateMapInternal();
-  startupMap_ = World::currentWorld() != nullptr;
+  startupMap_ = world() != nullptr;
   startupKey_ = KeyNow();
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
@@ -90,27 +92,27 @@ eng::Routine CloudsChunk::GenerateChunk() {
 }
 
 void CloudsChunk::GenerateMapInternal() {
-  if (World* w = World::currentWorld()) GenerateCloudMap(cells, Inputs(*w, transform().position()));
+  if (World* w = world()) GenerateCloudMap(cells, Inputs(*w, transform().position()));
 }
 
 void CloudsChunk::GenerateMeshDataInternal() {
-  if (World* w = World::currentWorld()) GenerateCloudMeshData(cells, Inputs(*w, transform().position()), meshData);
+  if (World* w = world()) GenerateCloudMeshData(cells, Inputs(*w, transform().position()), meshData);
 }
 
 void CloudsChunk::GenerateChunkMeshInternal() {
   if (!t_mesh) InitComponents();
   ApplyCloudMesh(meshData, *t_mesh);
-  World* w = World::currentWorld();
+  World* w = world();
   t_meshRenderer->sharedMaterials = {w ? w->cloudsMaterial : nullptr};
 }
 
 eng::Routine CloudsChunk::GenerateMap() {
-  World* w = World::currentWorld();
+  World* w = world();
   if (!w) co_return;
   Busy busy(RoutinesRunning);
   cells.Allocate({w->chunkSize.x, w->chunkSize.z});
   for (int x = 0; x < cells.size.x; ++x) {
-    if (!(w = World::currentWorld())) co_return;
+    if (!(w = world())) co_return;
     GenerateCloudMapRow(cells, Inputs(*w, transform().position()), x);
     co_await eng::NextFrame();
   }

@@ -1,11 +1,14 @@
 // CloudsChunk: the cloud layer above one terrain chunk, a flat map of cloud columns drawn as
-// slabs one cell thick with World::cloudsMaterial; no collider, no refresh, no edits.
+// slabs one cell thick with World::cloudsMaterial; no collider, no refresh, no edits. Reads the
+// settings and the catalogue through the world it was given when created (world()).
 #pragma once
 #include <cstdint>
 
 #include "platform/core/object.h"
 #include "platform/render/mesh_renderer.h"
 #include "world/cloud_cells.h"
+
+class World;
 
 class CloudsChunk : public eng::Component {
  public:
@@ -44,7 +47,13 @@ class CloudsChunk : public eng::Component {
   eng::Routine GenerateMeshData();
   eng::Routine GenerateChunkMesh();
 
+  // The world this cloud chunk belongs to: the one that created or registered it, else the
+  // scene's current world (a cloud chunk instantiated by hand).
+  World* world() const;
+
  private:
+  friend class World;
+  World* world_ = nullptr;
   bool trimmed_ = false;
   // What the map was made from by the start-up generation: the chunk's own first-frame pass
   // finds the same map when nothing changed since (the cloud map draws nothing at random).

@@ -38,6 +38,8 @@ void World::OnDestroy() {
   if (s_current == this) s_current = nullptr;
   for (auto& c : chunkMap)
     if (Chunk* ch = c.get(); ch && ch->world_ == this) ch->world_ = nullptr;
+  for (auto& c : cloudsChunkMap)
+    if (CloudsChunk* ch = c.get(); ch && ch->world_ == this) ch->world_ = nullptr;
 }
 
 void World::LoadCatalogue(const BlockCatalogue& catalogue) {
@@ -98,6 +100,7 @@ void World::RegisterCloudsChunk(CloudsChunk* chunk) {
   const int pos = static_cast<int>(cloudsChunkMap.size());
   cloudsIndex_.Add(pos, chunk->transform().position());
   cloudsChunkMap.push_back(chunk);
+  chunk->world_ = this;
   MarkLive(pos);
 }
 
@@ -169,6 +172,7 @@ CloudsChunk* World::CreateCloudsChunkAt(int cx, int cz, bool generateNow) {
     if (g) eng::Destroy(g);
     return nullptr;
   }
+  c->world_ = this;
   if (generateNow) c->GenerateChunkSync();
   RegisterCloudsChunk(c);
   return c;

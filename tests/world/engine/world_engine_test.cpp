@@ -296,6 +296,15 @@ TEST_F(RefreshTest, BlockIdsComeFromTheChunksOwnWorld) {
   EXPECT_TRUE(chunk->RefreshCells(falls));
   EXPECT_EQ(chunk->cells.GetBlockAt(5, 3, 4), first.dirtWithGrassDef);
   EXPECT_EQ(chunk->cells.GetBlockAt(4, 3, 4), first.dirtWithGrassDef);
+
+  // A cloud chunk of the first world draws with that world's cloud material.
+  GameObject* g = Instantiate(w->cloudsChunkTemplate, Vec3(0.f, float(w->cloudsHeight), 0.f), Identity(), &w->transform());
+  auto* clouds = g->GetComponent<CloudsChunk>();
+  w->RegisterCloudsChunk(clouds);
+  clouds->GenerateChunkSync();
+  ASSERT_EQ(clouds->t_meshRenderer->sharedMaterials.size(), 1u);
+  EXPECT_EQ(clouds->t_meshRenderer->sharedMaterials[0], w->cloudsMaterial);
+  EXPECT_NE(w->cloudsMaterial, other->cloudsMaterial);
 }
 
 TEST_F(WorldTest, CollidersOfFarChunksAreSpreadOverFrames) {
