@@ -66,12 +66,12 @@ std::vector<std::string> Crowding(eng::Vec3 feet) {
   return out;
 }
 
-// Seeds whose usual start (column 8.5, 8.5) is fine and seeds where it lies in or beside a
-// tree's crown (8, 12, 17, 20, 22 with today's terrain).
+// Seeds in turn, until four whose usual start (column 8.5, 8.5) is fine and four where it lies
+// in or beside a tree's crown have been checked (with today's terrain: seeds 1 to 20, the
+// latter 8, 12, 17 and 20), so the cases follow the terrain when its generation changes.
 TEST_F(PlayerStartTest, TheStartLeavesRoomUnderAndAroundTreesAndStaysPutWhereItWasFine) {
-  const unsigned long long seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 12, 17, 20, 22};
   int kept = 0, moved = 0;
-  for (unsigned long long seed : seeds) {
+  for (unsigned long long seed = 1; seed <= 40 && (kept < 4 || moved < 4); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     eng::Random::Seed(seed);
     ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Game"));
@@ -114,9 +114,8 @@ TEST_F(PlayerStartTest, TheStartLeavesRoomUnderAndAroundTreesAndStaysPutWhereItW
       EXPECT_LE(std::abs(feet.z - 8.5f), 6.5f);
     }
   }
-  // The table still holds both kinds of start (terrain changes can turn a seed either way).
-  EXPECT_GT(kept, 0);
-  EXPECT_GT(moved, 0) << "no seed starts near a tree any more: pick new ones for this table";
+  EXPECT_GE(kept, 4);
+  EXPECT_GE(moved, 4) << "fewer than four of seeds 1 to 40 start near a tree";
 }
 
 }  // namespace
