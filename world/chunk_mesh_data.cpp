@@ -106,18 +106,27 @@ const FaceTables& Tables() {
   return t;
 }
 
-// Whether the n values from p all equal v.
-inline bool AllEqual(const int32_t* p, int n, int32_t v) {
+// Whether the n values from p all equal v, and whether they all lie in [0, size) for a power of
+// two size.
+struct RowScan {
+  bool uniform, inside;
+};
+inline RowScan Scan(const int32_t* p, int n, int32_t v, int32_t size) {
   int z = 0;
-  i4 diff = {0, 0, 0, 0};
+  i4 diff = {0, 0, 0, 0}, bits = {0, 0, 0, 0};
   for (; z + 4 <= n; z += 4) {
     i4 w;
     std::memcpy(&w, p + z, sizeof w);
     diff |= w ^ v;
+    bits |= w;
   }
-  int32_t any = diff[0] | diff[1] | diff[2] | diff[3];
-  for (; z < n; ++z) any |= p[z] ^ v;
-  return any == 0;
+  diff |= __builtin_shufflevector(diff, diff, 2, 3, 0, 1);
+  bits |= __builtin_shufflevector(bits, bits, 2, 3, 0, 1);
+  diff |= __builtin_shufflevector(diff, diff, 1, 0, 3, 2);
+  bits |= __builtin_shufflevector(bits, bits, 1, 0, 3, 2);
+  int32_t anyDiff = diff[0], anyBits = bits[0];
+  for (; z < n; ++z) anyDiff |= p[z] ^ v, anyBits |= p[z];
+  return {anyDiff == 0, (anyBits & ~(size - 1)) == 0};
 }
 }  // namespace
 
@@ -174,17 +183,19 @@ void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<siz
     const int32_t m = looks_[b].material;
     matOf[b] = m < 0 || m >= in_.materialCount ? -1 : m;
   }
-  // Per catalogue entry, four bits of a cell holding it: 1 occupied (not 0, so not empty by
+  // Per catalogue entry, the bits of a cell holding it: 1 occupied (not 0, so not empty by
   // IsAirBlock), 2 occupied by a transparent block, 4 solid (not airDef: the walk draws it),
-  // 8 solid and drawn (six tiles and, overrides aside, a material in the table).
-  // `unmet`: a kind the walk draws that no cell has shown yet (the last entry stands for values
-  // outside the catalogue, which are never drawn).
-  static thread_local std::vector<uint8_t> code, unmet;
-  code.resize(nBlocks + 1), unmet.assign(nBlocks + 1, 0);
-  for (int32_t b = 0; b < nBlocks; ++b) {
-    const bool solid = b != air, drawn = solid && looks_[b].drawable && matOf[b] >= 0;
-    code[b] = (b != 0) | (b != 0 && looks_[b].transparent) << 1 | solid << 2 | drawn << 3;
-    unmet[b] = drawn && overrides.empty();
+  // 8 solid and drawn (six tiles and, overrides aside, a material in the table), 16 drawn and not
+  // met by the walk yet (tracked without overrides only; see firstMet).
+  // The table runs to a power of two, values past the catalogue reading as outside it, so a
+  // row's values can be checked against the table with one OR.
+  static thread_local std::vector<uint8_t> code;
+  const int32_t tableSize = int32_t(std::bit_ceil(uint32_t(std::max(nBlocks, 1))));
+  code.resize(tableSize);
+  for (int32_t b = 0; b < tableSize; ++b) {
+    const bool solid = b != air, drawn = b < nBlocks && solid && looks_[b].drawable && matOf[b] >= 0;
+    code[b] = (b != 0) | (b < nBlocks && b != 0 && looks_[b].transparent) << 1 | solid << 2 | drawn << 3 |
+              (drawn && overrides.empty()) << 4;
   }
   // Kinds in the order the walk first meets them.
   static thread_local std::vector<int32_t> firstMet;
@@ -199,41 +210,53 @@ void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<siz
   uint64_t* __restrict solid = solidV.data();
   uint64_t* __restrict drw = drwV.data();
   uint8_t* __restrict uniform = uniformV.data();
-  const uint8_t* __restrict codeOf = code.data();
-  uint8_t* __restrict unmetOf = unmet.data();
+  uint8_t* __restrict codeOf = code.data();
   const uint64_t full = sz == 64 ? ~0ull : (1ull << sz) - 1;
-  // Bits b, b + 4, b + 8, ... of w gathered into bits 0, 1, 2, ...
+  // The bits of a value outside the catalogue.
+  auto outside = [air](int32_t v) { return uint32_t((v != 0) | (v != air) << 2); };
+  auto meet = [&](int32_t k) {
+    codeOf[k] &= ~16;
+    firstMet.push_back(k);
+  };
+  // Bit b of each byte of w gathered into bits 0..7.
   auto gather = [](uint64_t w, int b) {
-    w = (w >> b) & 0x1111111111111111ull;
-    w = (w | w >> 3) & 0x0303030303030303ull;
-    w = (w | w >> 6) & 0x000F000F000F000Full;
-    w = (w | w >> 12) & 0x000000FF000000FFull;
-    return (w | w >> 24) & 0xFFFFull;
+    return (((w >> b) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
   };
   for (int r = 0, i = 0; r < rows; ++r) {
     const int32_t v0 = map[i];
-    const uint32_t k0 = static_cast<uint32_t>(v0) < static_cast<uint32_t>(nBlocks) ? v0 : nBlocks;
-    if ((uniform[r] = AllEqual(map + i, sz, v0))) {
-      const uint32_t c = k0 < uint32_t(nBlocks) ? codeOf[k0] : (v0 != 0) | (v0 != air) << 2;
+    const RowScan scan = Scan(map + i, sz, v0, tableSize);
+    if ((uniform[r] = scan.uniform)) {
+      const uint32_t c = scan.inside ? codeOf[v0] : outside(v0);
       occ[r] = c & 1 ? full : 0, trn[r] = c & 2 ? full : 0;
       solid[r] = c & 4 ? full : 0, drw[r] = c & 8 ? full : 0;
-      if (unmetOf[k0]) unmetOf[k0] = 0, firstMet.push_back(k0);
+      if (c & 16) meet(v0);
       i += sz;
       continue;
     }
     uint64_t o = 0, t = 0, so = 0, d = 0;
-    for (int z0 = 0; z0 < sz; z0 += 16) {
-      const int n = std::min(16, sz - z0);
-      uint64_t codes = 0;
-      for (int z = 0; z < n; ++z, ++i) {
-        const int32_t v = map[i];
-        const uint32_t k = static_cast<uint32_t>(v) < static_cast<uint32_t>(nBlocks) ? v : nBlocks;
-        const uint64_t c = k < uint32_t(nBlocks) ? codeOf[k] : (v != 0) | (v != air) << 2;
-        codes |= c << (4 * z);
-        if (unmetOf[k]) unmetOf[k] = 0, firstMet.push_back(k);
+    int z = 0;
+    if (scan.inside) {
+      // Every value is a catalogue entry: eight cells' bits per word, one table read each.
+      uint64_t toMeet = 0;
+      for (; z + 8 <= sz; z += 8, i += 8) {
+        uint64_t w = 0;
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) w |= uint64_t(codeOf[map[i + k]]) << (8 * k);
+        o |= gather(w, 0) << z, t |= gather(w, 1) << z, so |= gather(w, 2) << z, d |= gather(w, 3) << z;
+        toMeet |= w;
       }
-      o |= gather(codes, 0) << z0, t |= gather(codes, 1) << z0;
-      so |= gather(codes, 2) << z0, d |= gather(codes, 3) << z0;
+      // A kind not met yet: the row's cells in order tell which comes first.
+      if (toMeet & 0x1010101010101010ull)
+        for (int k = r * sz; k < i; ++k)
+          if (codeOf[map[k]] & 16) meet(map[k]);
+    }
+    for (; z < sz; ++z, ++i) {
+      const int32_t v = map[i];
+      const bool in = static_cast<uint32_t>(v) < static_cast<uint32_t>(tableSize);
+      const uint32_t c = in ? codeOf[v] : outside(v);
+      o |= uint64_t(c & 1) << z, t |= uint64_t(c >> 1 & 1) << z;
+      so |= uint64_t(c >> 2 & 1) << z, d |= uint64_t(c >> 3 & 1) << z;
+      if (c & 16) meet(v);
     }
     occ[r] = o, trn[r] = t, solid[r] = so, drw[r] = d;
   }
