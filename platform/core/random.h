@@ -73,35 +73,38 @@ inline int Range(int a, int b) {
 }
 
 // Integer draws for a tight loop (terrain generation makes thousands per chunk): the same values
-// in the same order as Range, with the read position held locally and handed back when the
-// object goes. Nothing else may draw from the generator while one is alive.
+// in the same order as Range, with the read position held locally (as a pointer, which stores to
+// the caller's int arrays cannot alias) and handed back when the object goes. Nothing else may
+// draw from the generator while one is alive.
 class RangeDraws {
  public:
-  RangeDraws() : next_(detail::output.next) {}
-  ~RangeDraws() { detail::output.next = next_; }
+  RangeDraws() : at_(detail::output.words + detail::output.next) {}
+  ~RangeDraws() { Sync(); }
   RangeDraws(const RangeDraws&) = delete;
   RangeDraws& operator=(const RangeDraws&) = delete;
 
   int Range(int a, int b) {
     if (b <= a) return a;
     return detail::MapToRange(a, b, Word(), [this](uint64_t hi, uint64_t lo, uint64_t range) {
-      detail::output.next = next_;
+      Sync();
       const uint32_t pick = detail::RedrawLow(hi, lo, range);
-      next_ = detail::output.next;
+      at_ = detail::output.words + detail::output.next;
       return pick;
     });
   }
 
  private:
+  static constexpr const uint64_t* End() { return detail::output.words + detail::OutputBlock::kWords; }
+  void Sync() const { detail::output.next = static_cast<int>(at_ - detail::output.words); }
   uint64_t Word() {
-    if (next_ >= detail::OutputBlock::kWords) [[unlikely]] {
+    if (at_ >= End()) [[unlikely]] {
       const uint64_t w = detail::RefillAndNext();
-      next_ = detail::output.next;
+      at_ = detail::output.words + detail::output.next;
       return w;
     }
-    return detail::output.words[next_++];
+    return *at_++;
   }
-  int next_;
+  const uint64_t* at_;
 };
 
 }  // namespace eng::Random
