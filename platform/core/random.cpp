@@ -42,12 +42,10 @@ class Mt64 {
     // Words k < kN - kM read words kM ahead, still of the old block; the rest read words kM
     // behind, already of the new block; each word also reads its right neighbour, still old.
     int k = 0;
-    for (; k < kN - kM; k += 2) Store(s_ + k, Twist(Load(s_ + k), Load(s_ + k + 1), Load(s_ + k + kM)));
-    for (; k + 2 <= kN - 1; k += 2)
-      Store(s_ + k, Twist(Load(s_ + k), Load(s_ + k + 1), Load(s_ + k + kM - kN)));
-    for (; k < kN - 1; ++k) s_[k] = Twist1(s_[k], s_[k + 1], s_[k + kM - kN]);
-    s_[kN - 1] = Twist1(s_[kN - 1], s_[0], s_[kM - 1]);
-    for (int i = 0; i < kN; i += 2) Store(out + i, Temper(Load(s_ + i)));
+    for (; k < kN - kM; k += 2) Put(out, k, Twist(Load(s_ + k), Load(s_ + k + 1), Load(s_ + k + kM)));
+    for (; k + 2 <= kN - 1; k += 2) Put(out, k, Twist(Load(s_ + k), Load(s_ + k + 1), Load(s_ + k + kM - kN)));
+    for (; k < kN - 1; ++k) out[k] = Temper(s_[k] = Twist(s_[k], s_[k + 1], s_[k + kM - kN]));
+    out[kN - 1] = Temper(s_[kN - 1] = Twist(s_[kN - 1], s_[0], s_[kM - 1]));
   }
 
  private:
@@ -57,6 +55,11 @@ class Mt64 {
     return v;
   }
   static void Store(uint64_t* p, u64x2 v) { std::memcpy(p, &v, sizeof v); }
+  // Words k and k + 1 of the new state, and their tempered output.
+  void Put(uint64_t* out, int k, u64x2 v) {
+    Store(s_ + k, v);
+    Store(out + k, Temper(v));
+  }
   template <class T>
   static T Twist(T hi, T lo, T far) {
     const T y = (hi & 0xFFFFFFFF80000000ull) | (lo & 0x7FFFFFFFull);
