@@ -158,12 +158,12 @@ void DecideOpenCells(const float* sum, Certain* certain, eng::Vec3i size, float 
     }
 }
 
-// Decide as thresholds on the partial sum, one pair per layer y. With a height multiplier of 0 or
-// more every step from the partial sum to the height is monotonic (IEEE operations round
-// monotonically), so Decide gives Air for every sum below some value and Deep for every sum from
-// some value up: a binary search over the floats in [-kSumReach, kSumReach] (partial sums stay
-// within 1.5 in magnitude) finds both exactly, and comparing against them marks the very cells
-// Decide marks. Sums outside the searched range stay open.
+// Decide as thresholds on the partial sum, one pair per layer y. Where ThresholdsHold, every step
+// from the partial sum to the height is monotonic (IEEE operations round monotonically), so
+// Decide gives Air for every sum below some value and Deep for every sum from some value up: a
+// binary search over the floats in [-kSumReach, kSumReach] (partial sums stay within 1.5 in
+// magnitude) finds both exactly, and comparing against them marks the very cells Decide marks.
+// Sums outside the searched range stay open.
 constexpr float kSumReach = 2.f;
 
 struct DecideThresholds {
@@ -211,13 +211,19 @@ const DecideThresholds& ThresholdsFor(int sizeY, float remainingWeight, float he
   return made.back();
 }
 
+// Whether the thresholds stand for Decide: a height multiplier of 0 or more, and heights that stay
+// within int range for every sum searched (|n - 0.5| < 1.5 there), where rounding is monotonic.
+inline bool ThresholdsHold(float heightMultiplier, int sizeY) {
+  return heightMultiplier >= 0.f && (1.5f * heightMultiplier + 1.f) * static_cast<float>(sizeY) < 1073741824.f;
+}
+
 // Per lane: 1 (Air), 2 (Deep) or 0 (open) for partial sums P against one layer's thresholds.
 inline v4i ThresholdCode(v4 P, v4 airBelow, v4 deepFrom) {
   const v4i in = (P >= Bc(-kSumReach)) & (P <= Bc(kSumReach));
   return (in & (P < airBelow) & 1) | (in & (P >= deepFrom) & 2);
 }
 
-// DecideOpenCells through the thresholds, for height multipliers of 0 and more.
+// DecideOpenCells through the thresholds, where they hold.
 void DecideOpenCellsMonotonic(const float* sum, Certain* certain, eng::Vec3i size, float remainingWeight,
                               float heightMultiplier) {
   const DecideThresholds& t = ThresholdsFor(size.y, remainingWeight, heightMultiplier);
@@ -311,7 +317,7 @@ void ChunkFbm(const WorldSettings& s, eng::Vec3 origin, int decideFrom, std::vec
     const uint8_t* skip = nullptr;
     if (k >= decideFrom) {
       // Weight still to come: 0.5^k - 0.5^octaves = 2w - wEnd.
-      if (s.heightMultiplier >= 0.f)
+      if (ThresholdsHold(s.heightMultiplier, size.y))
         DecideOpenCellsMonotonic(sum.data(), certain.data(), size, 2.f * w - wEnd, s.heightMultiplier);
       else
         DecideOpenCells(sum.data(), certain.data(), size, 2.f * w - wEnd, s.heightMultiplier);
@@ -333,7 +339,7 @@ int32_t TerrainCellFor(float n, int y, int sizeY, float heightMultiplier, const 
 
 int TerrainCertainty(float partialSum, float remainingWeight, int y, int sizeY, float heightMultiplier,
                      bool byThresholds) {
-  if (!byThresholds || !(heightMultiplier >= 0.f) || y < 0 || y >= sizeY)
+  if (!byThresholds || !ThresholdsHold(heightMultiplier, sizeY) || y < 0 || y >= sizeY)
     return static_cast<int>(Decide(partialSum, remainingWeight, y, sizeY, heightMultiplier));
   const DecideThresholds& t = ThresholdsFor(sizeY, remainingWeight, heightMultiplier);
   return ThresholdCode(Bc(partialSum), Bc(t.airBelow[y]), Bc(t.deepFrom[y]))[0];
