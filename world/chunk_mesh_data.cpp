@@ -319,6 +319,9 @@ void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<siz
                                 x > 0 ? occ[r - sy] : 0,
                                 occ[r] >> 1,
                                 (occ[r] << 1) & full};
+      uint64_t vis[6];
+      for (int f = 0; f < 6; ++f) vis[f] = ~nOcc[f] & drawn;
+      // A transparent neighbour shows the face unless it holds the same block.
       const uint64_t nTrn[6] = {y > 0 ? trn[r - 1] : 0,
                                 y + 1 < sy ? trn[r + 1] : 0,
                                 x + 1 < size.x ? trn[r + sy] : 0,
@@ -326,33 +329,26 @@ void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<siz
                                 trn[r] >> 1,
                                 (trn[r] << 1) & full};
       const int base = r * sz;
-      uint64_t vis[6], any = 0;
-      for (int f = 0; f < 6; ++f) {
-        uint64_t v = ~nOcc[f];
-        // A transparent neighbour shows the face unless it holds the same block.
-        for (uint64_t m = nTrn[f] & drawn; m; m &= m - 1) {
-          const int i = base + std::countr_zero(m);
-          if (map[i + offset[f]] != map[i]) v |= m & (0 - m);
-        }
-        any |= vis[f] = v & drawn;
-      }
+      if ((nTrn[0] | nTrn[1] | nTrn[2] | nTrn[3] | nTrn[4] | nTrn[5]) & drawn)
+        for (int f = 0; f < 6; ++f)
+          for (uint64_t m = nTrn[f] & drawn; m; m &= m - 1) {
+            const int i = base + std::countr_zero(m);
+            if (map[i + offset[f]] != map[i]) vis[f] |= m & (0 - m);
+          }
+      // Cells showing any face other than f, for each f (from running ORs both ways).
+      const uint64_t p2 = vis[0] | vis[1], p3 = p2 | vis[2], p4 = p3 | vis[3];
+      const uint64_t s3 = vis[4] | vis[5], s2 = s3 | vis[3], s1 = s2 | vis[2];
+      const uint64_t notF[6] = {s1 | vis[1], vis[0] | s1, p2 | s2, p3 | s3, p4 | vis[5], p4 | vis[4]};
+      const uint64_t any = notF[0] | vis[0];
       if (!any) continue;
       // The row's share of the bounds. A cell spans [x, x+1] x [y, y+1] x [z, z+1] except that
       // a cell showing only its +x face starts at x + 1, one showing only -x ends at x, and so
       // on for each axis.
-      {
-        const uint64_t notPx = vis[0] | vis[1] | vis[3] | vis[4] | vis[5];
-        const uint64_t notMx = vis[0] | vis[1] | vis[2] | vis[4] | vis[5];
-        const uint64_t notTop = vis[0] | vis[2] | vis[3] | vis[4] | vis[5];
-        const uint64_t notBottom = vis[1] | vis[2] | vis[3] | vis[4] | vis[5];
-        const uint64_t notPz = vis[0] | vis[1] | vis[2] | vis[3] | vis[5];
-        const uint64_t notMz = vis[0] | vis[1] | vis[2] | vis[3] | vis[4];
-        lo.x = std::min(lo.x, x + (notPx ? 0 : 1)), hi.x = std::max(hi.x, x + (notMx ? 1 : 0));
-        lo.y = std::min(lo.y, y + (notTop ? 0 : 1)), hi.y = std::max(hi.y, y + (notBottom ? 1 : 0));
-        const int zLo = std::min(notPz ? std::countr_zero(notPz) : 64, vis[4] ? std::countr_zero(vis[4]) + 1 : 64);
-        const int zHi = std::max(notMz ? 64 - std::countl_zero(notMz) : -1, vis[5] ? 63 - std::countl_zero(vis[5]) : -1);
-        lo.z = std::min(lo.z, zLo), hi.z = std::max(hi.z, zHi);
-      }
+      lo.x = std::min(lo.x, x + (notF[2] ? 0 : 1)), hi.x = std::max(hi.x, x + (notF[3] ? 1 : 0));
+      lo.y = std::min(lo.y, y + (notF[1] ? 0 : 1)), hi.y = std::max(hi.y, y + (notF[0] ? 1 : 0));
+      const int zLo = std::min(notF[4] ? std::countr_zero(notF[4]) : 64, vis[4] ? std::countr_zero(vis[4]) + 1 : 64);
+      const int zHi = std::max(notF[5] ? 64 - std::countl_zero(notF[5]) : -1, vis[5] ? 63 - std::countl_zero(vis[5]) : -1);
+      lo.z = std::min(lo.z, zLo), hi.z = std::max(hi.z, zHi);
       // Each cell's face bits as one byte, eight cells per step.
       uint8_t faceBits[64];
       for (int z0 = 0; z0 < sz; z0 += 8) {
