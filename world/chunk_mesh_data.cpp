@@ -305,7 +305,9 @@ void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<siz
   perSub.assign(out_.materials.size(), 0);
   eng::Vec3i lo(INT32_MAX), hi(INT32_MIN);
   if (list.size() < static_cast<size_t>(cellCount)) list.resize(static_cast<size_t>(cellCount));
-  FaceCell* out = list.data();
+  FaceCell* __restrict out = list.data();
+  size_t* __restrict faces = perSub.data();
+  const int32_t* __restrict subOf = subOfBlock.data();
   const uint64_t* spread = Tables().spread;
   const int offset[6] = {-sz, sz, sy * sz, -sy * sz, 1, -1};
   for (int x = 0, r = 0; x < size.x; ++x)
@@ -361,10 +363,11 @@ void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<siz
       for (uint64_t m = any; m; m &= m - 1) {
         const int z = std::countr_zero(m);
         const int i = base + z;
-        const int sub = byBlock ? subOfBlock[map[i]] : subOfMat[materialAt(r, z, i)];
+        const int32_t block = map[i];
+        const int sub = byBlock ? subOf[block] : subOfMat[materialAt(r, z, i)];
         const unsigned visible = faceBits[z];
-        *out++ = {int16_t(x), int16_t(y), int16_t(z), int16_t(sub), map[i], uint8_t(visible)};
-        perSub[sub] += kFaceCount[visible];
+        *out++ = {int16_t(x), int16_t(y), int16_t(z), int16_t(sub), block, uint8_t(visible)};
+        faces[sub] += kFaceCount[visible];
       }
     }
   list.resize(static_cast<size_t>(out - list.data()));
