@@ -34,7 +34,12 @@ void AppendQuadCorners(std::vector<eng::Vec3>& verts, eng::Vec3 s, eng::Vec3 e1,
 }
 
 ChunkMesher::ChunkMesher(const ChunkCells& cells, const MeshInputs& in, ChunkMeshData& out)
-    : cells_(cells), in_(in), out_(out), color_(ToColor32(in.c_dark)) {}
+    : looks_(LookScratch()), cells_(cells), in_(in), out_(out), color_(ToColor32(in.c_dark)) {}
+
+std::vector<ChunkMesher::BlockLook>& ChunkMesher::LookScratch() {
+  static thread_local std::vector<BlockLook> looks;
+  return looks;
+}
 
 bool ChunkMesher::Transparent(int32_t block) const {
   const auto& defs = *in_.blockDefs;
@@ -438,7 +443,8 @@ void ChunkMesher::GenerateMeshDataInternal() {
   const eng::Vec3i size = cells_.size;
   static thread_local std::vector<FaceCell> shown;
   shown.clear();
-  std::vector<size_t> perSub;
+  static thread_local std::vector<size_t> perSub;
+  perSub.clear();
   if (size.z <= 64 && size.x <= INT16_MAX && size.y <= INT16_MAX)
     CollectByRowMasks(shown, perSub);
   else
@@ -450,7 +456,8 @@ void ChunkMesher::GenerateMeshDataInternal() {
   // Normals go along only while they have kept pace with the vertices.
   const bool withNormals = out_.normals.size() == v0;
   out_.SizeStreams(v0 + 4 * total, withNormals);
-  std::vector<uint32_t*> listOut(perSub.size());
+  static thread_local std::vector<uint32_t*> listOut;
+  listOut.assign(perSub.size(), nullptr);
   for (size_t k = 0; k < perSub.size(); ++k) {
     if (perSub[k] == 0) continue;
     while (out_.tris.size() < k) out_.tris.push_back(out_.TakeList()), out_.hasList.push_back(0);

@@ -123,7 +123,9 @@ class ChunkMesher {
     float uvQuad[6][8];
   };
   void BuildLooks();
-  std::vector<BlockLook> looks_;
+  // Scratch of the meshing thread, refilled by every pass (no allocation per rebuild).
+  static std::vector<BlockLook>& LookScratch();
+  std::vector<BlockLook>& looks_;
 
   const ChunkCells& cells_;
   const MeshInputs& in_;
