@@ -4,9 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+#include <type_traits>
 
 const FaceSpec kFaces[6] = {
     // neighbour      start       e1           e2
@@ -171,9 +169,9 @@ int32_t ChunkMesher::MaterialOf(int32_t flat, int32_t block) const {
 
 // Each row of cells (one x, one y, z along the bits) as masks: a face shows where the
 // neighbour's bit is clear, or where the neighbour is transparent and holds another block. Three
-// steps: the masks (a row of one value, as most terrain rows are, costs one comparison), the
-// order in which materials are met (once per block kind instead of once per cell), and the
-// shown faces, visiting only cells that show one.
+// steps: the masks (a row of one value, as four in ten terrain rows are, costs one comparison;
+// other rows one table byte a cell), the order in which materials are met (once per block kind
+// instead of once per cell), and the shown faces, visiting only cells that show one.
 void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<size_t>& perSub) {
   const eng::Vec3i size = cells_.size;
   const int32_t nBlocks = static_cast<int32_t>(looks_.size());
