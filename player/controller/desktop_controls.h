@@ -41,6 +41,9 @@ class DesktopControls : public eng::Component {
   // Optional: the HUD's loading screen (shown over the game by a respawn); while it is up the
   // keys and the mouse leave the hidden game alone, as the screen does for touches.
   eng::Ref<eng::GameObject> loadingPanel;
+  // Optional: the fail panel shown when the player's health runs out. It covers the HUD (the
+  // pause button with it), so Escape leaves the pause alone while it is up.
+  eng::Ref<eng::GameObject> failPanel;
   int selectableCount = 20;
 
   // A HUD button pressed by a key while the game runs (as a tap would, so a hidden or disabled

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ads/ad_constants.h"
+#include "creatures/target_health.h"
 #include "game_fixture.h"
 #include "platform/core/random.h"
 #include "platform/host/sdl_input.h"
@@ -246,6 +247,36 @@ TEST_F(RealInputTest, AnAdInFrontHoldsThePlayerStillAgainstTheKeys) {
   AdConstants::resumeFromAds = false;
   EXPECT_LT(behindTheAd, 0.05f);
   EXPECT_GT(walkFor(0.6f), 1.f) << "S walks once the ad has closed";
+}
+
+TEST_F(RealInputTest, EscapeBehindTheFailPanelLeavesThePauseAloneThroughTheRespawn) {
+  OpenGame();
+  ClickOn("ObjectiveOkButton");
+  RunFor(0.5f);
+  eng::GameObject* player = eng::FindWithTag("Player");
+  ASSERT_NE(player, nullptr);
+  auto* health = player->GetComponent<TargetHealth>();
+  ASSERT_NE(health, nullptr);
+  health->TakeDamage(health->currentHealth + 1.f);
+  RunFor(1.5f);  // the panel fades in
+  ASSERT_TRUE(health->failPanelShown());
+  ASSERT_EQ(eng::Time::timeScale(), 0.f) << "the fail panel stops time";
+
+  Key(true, SDL_SCANCODE_ESCAPE);
+  Frame();
+  Key(false, SDL_SCANCODE_ESCAPE);
+  Frame();
+  ASSERT_NE(GameManager::instance, nullptr);
+  EXPECT_FALSE(GameManager::instance->isPause) << "the pause button is under the fail panel";
+
+  ClickOn("RespawnButton");
+  RunFor(6.f);  // the respawn's loading run
+  EXPECT_FALSE(health->failPanelShown());
+  EXPECT_FALSE(GameManager::instance->isPause);
+  eng::GameObject* pausePanel = UIManager::Instance ? UIManager::Instance->pausePanel.get() : nullptr;
+  ASSERT_NE(pausePanel, nullptr);
+  EXPECT_FALSE(pausePanel->activeInHierarchy()) << "no pause panel over the running game";
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
 }
 
 TEST_F(RealInputTest, FingersAndTheMouseAsAFingerHoldTheDigButton) {
