@@ -146,6 +146,9 @@ class World : public eng::Component, public WorldSettings {
   // cost charged to the frame's budget.
   float AddFrameWork(Work kind, float measuredMs);
   float frameWorkMs();
+  // How many pieces of world work of each kind have been done since the world started (counters
+  // for benchmarks: per-distance work shows in their differences).
+  uint64_t workCount(Work kind) const { return workCount_[int(kind)]; }
   // For each World.materials index, the first index holding the same material object.
   const std::vector<int32_t>& MaterialIdentity();
 
@@ -181,6 +184,7 @@ class World : public eng::Component, public WorldSettings {
   std::vector<eng::Ref<Chunk>> rebuildQueue_;
   std::vector<int32_t> materialIdentity_;
   float frameWorkMs_ = 0.f;  // world work of frame workFrame_
+  uint64_t workCount_[4] = {};  // by Work
   int workFrame_ = -1;
   int framesSinceCollider_ = 0;
   float lastColliderMs_ = 0.4f;

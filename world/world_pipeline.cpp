@@ -106,6 +106,7 @@ float World::AddFrameWork(Work kind, float measuredMs) {
   }
   frameWorkMs();
   frameWorkMs_ += ms;
+  ++workCount_[int(kind)];
   return ms;
 }
 

@@ -12,9 +12,15 @@
 // (BK_LONG_RUN_KM overrides the distance). Reports, for each kilometre k, the resident memory at
 // its end (km<k>_rss_mb) and the median frame CPU over it (km<k>_median_ms), and the chunks the
 // world holds at the end. Goals: under 300 MB after the run, growing at most 10 MB per km after
-// the first, and the last kilometre's median frame within 1.2 times the first's.
+// the first, and the last kilometre's median frame within 1.2 times the first's. Each kilometre
+// also reports the median of a yardstick timed between its frames (km<k>_yardstick_ms, a fixed
+// meshing job): relative_ratio_last_first is the same ratio with each median counted in its own
+// kilometre's yardsticks, which cancels the machine's speed drifting during the run.
+// BK_BENCH_VERBOSE=1 prints, per kilometre, what the frames did (world work, objects, bodies,
+// creatures, falling blocks, the ground under the runner, heap in use).
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +30,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +49,18 @@
 #include "platform/storage/data_dir.h"
 #include "platform/ui/tween_system.h"
 #include "platform/ui/ui_system.h"
+#include "creatures/advanced_day_night_system.h"
+#include "creatures/ai_jump_on_box.h"
 #include "creatures/target_health.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/light.h"
 #include "scenes/scenes.h"
+#include "world/block_catalogue.h"
+#include "world/block_particles.h"
+#include "world/chunk.h"
+#include "world/chunk_mesh_data.h"
+#include "world/gravity_block.h"
+#include "world/terrain_gen.h"
 #include "world/world.h"
 
 namespace {
@@ -225,6 +242,138 @@ std::string StraightRunScript(double seconds) {
   return s + " ] }";
 }
 
+// A fixed piece of the game's own work, timed between frames: meshing one generated chunk four
+// times. This machine's speed drifts by up to half within minutes (shared host), which moves a
+// kilometre's frame median as much as anything the world does; frame medians divided by the
+// yardstick's median over the same kilometre compare kilometres run at different speeds.
+// Its cells are made before the run seeds the random stream, so the run's draws are unchanged.
+class Yardstick {
+ public:
+  Yardstick() {
+    BuildDefIndexes(catalogue_.blockDefs, indexes_);
+    ApplyWellKnown(indexes_, ids_);
+    TerrainInputs in{&settings_, &ids_, &indexes_, Vec3(16.f, 0.f, -32.f)};
+    GenerateMapInternal(cells_, in);
+    GenerateTreesInternal(cells_, in);
+    inputs_.blockDefs = &catalogue_.blockDefs;
+    inputs_.airDef = ids_.airDef;
+    inputs_.materialCount = int32_t(catalogue_.materials.size());
+  }
+  // Thread CPU milliseconds of one measure.
+  double Measure() {
+    const double t0 = CpuMs();
+    for (int i = 0; i < 4; ++i) {
+      data_.Reset();
+      ChunkMesher m(cells_, inputs_, data_);
+      m.GenerateMeshDataInternal();
+      MoveToMesh(data_, mesh_);
+      benchmark::DoNotOptimize(mesh_.vertices.data());
+    }
+    return CpuMs() - t0;
+  }
+
+ private:
+  WorldSettings settings_;
+  BlockCatalogue catalogue_ = FallbackCatalogue();
+  DefIndexes indexes_;
+  WellKnownBlocks ids_;
+  ChunkCells cells_;
+  MeshInputs inputs_;
+  ChunkMeshData data_;
+  Mesh mesh_;
+};
+
+// Called at the start of the run and at the end of each kilometre; does nothing. Lets a profiler
+// cut the run by kilometre: valgrind --tool=callgrind --dump-before='*LongRunMark*' ...
+[[gnu::noinline]] void LongRunMark(size_t km) { asm volatile("" : : "r"(km) : "memory"); }
+
+// What the frames of one kilometre did, for BK_BENCH_VERBOSE: the world's work and what lives in
+// the engine, so a dearer kilometre can be told apart from a dearer world.
+struct KmTally {
+  size_t frames = 0, liveSum = 0, colliders = 0, maxRebuilds = 0, maxColliders = 0;
+  size_t samples = 0, nightSamples = 0, creaturesSum = 0, shotsSum = 0;
+  std::map<int32_t, int> ground;  // block under the runner's feet -> seconds
+  size_t objects = 0, components = 0, bodies = 0, fallingMax = 0, particlesMax = 0;
+  double ySum = 0, yMin = 1e9, yMax = -1e9;
+  std::vector<double> night, day;
+  int lifts = 0;
+  uint64_t work[4] = {};
+  size_t chunks = 0;
+};
+
+void TallyFrame(KmTally& t, const World& w, double ms, bool lampOn) {
+  ++t.frames;
+  t.liveSum += w.liveChunks().size();
+  t.colliders += size_t(w.frameStats().collidersNow + w.frameStats().collidersQueued);
+  t.maxRebuilds = std::max(t.maxRebuilds, w.pendingRebuilds());
+  t.maxColliders = std::max(t.maxColliders, w.pendingColliders());
+  (lampOn ? t.night : t.day).push_back(ms);
+}
+
+// Once a second: what the engine holds, the creatures and shots alive, the ground under the runner.
+void TallySecond(KmTally& t, Engine& engine, const World& w, Vec3 p, bool lampOn) {
+  ++t.samples;
+  t.nightSamples += lampOn;
+  t.ySum += p.y;
+  t.yMin = std::min(t.yMin, double(p.y));
+  t.yMax = std::max(t.yMax, double(p.y));
+  t.objects = engine.objectCount();
+  t.components = engine.componentCount();
+  if (PhysicsWorld* pw = PhysicsSystem::CurrentWorld()) t.bodies = pw->objectCount();
+  t.creaturesSum += FindObjectsOfType<AIJumpOnBox>().size();
+  t.shotsSum += FindObjectsOfType<AIProjectile>().size();
+  t.fallingMax = std::max(t.fallingMax, FindObjectsOfType<GravityBlock>().size());
+  t.particlesMax = std::max(t.particlesMax, FindObjectsOfType<BlockParticles>().size());
+  const Vec3i cell = FloorToCell(p - Vec3(0.f, 0.5f, 0.f));
+  if (Chunk* c = w.TryGetChunk(cell)) {
+    const Vec3i o = FloorToCell(c->transform().position());
+    ++t.ground[c->GetBlockAt(cell.x - o.x, cell.y - o.y, cell.z - o.z)];
+  }
+}
+
+// "Grass 60%, Bedrock 30%" for the two commonest blocks under the runner.
+std::string GroundText(const KmTally& t, const World& w) {
+  std::vector<std::pair<int, int32_t>> byCount;
+  int total = 0;
+  for (auto [b, n] : t.ground) byCount.push_back({n, b}), total += n;
+  std::sort(byCount.rbegin(), byCount.rend());
+  std::string s;
+  for (size_t i = 0; i < byCount.size() && i < 2; ++i) {
+    const int32_t b = byCount[i].second;
+    const std::string name = b >= 0 && b < int32_t(w.blockDefs.size()) ? w.blockDefs[b].name : "none";
+    s += (i ? ", " : "") + name + " " + std::to_string(100 * byCount[i].first / std::max(1, total)) + "%";
+  }
+  return s;
+}
+
+void PrintTally(size_t km, double rss, double medianMs, double stickMs, KmTally& t, const World& w) {
+  uint64_t work[4];
+  for (int k = 0; k < 4; ++k) work[k] = w.workCount(World::Work(k)) - t.work[k];
+  const double s = double(std::max<size_t>(1, t.samples));
+  std::fprintf(stderr,
+               "km %zu: rss %.1f MB (heap in use %.1f MB, free in heap %.1f MB), median %.3f ms (%.3f yardsticks "
+               "of %.3f ms; day %.3f over %zu, night %.3f over %zu), frames %zu, "
+               "chunks %zu (+%zu), live %.0f, generated %llu, rebuilds %llu, scans %llu, colliders %llu "
+               "(built %zu), queues <= %zu/%zu, objects %zu, components %zu, bodies %zu, creatures %.1f, "
+               "shots %.1f, falling <= %zu, particles <= %zu, y %.1f [%.0f, %.0f] on %s, lifts %d\n",
+               km, rss, double(mallinfo2().uordblks) / 1048576.0, double(mallinfo2().fordblks) / 1048576.0, medianMs,
+               medianMs / stickMs, stickMs, Summarise(t.day).median, t.day.size(), Summarise(t.night).median, t.night.size(),
+               t.frames, w.chunkMap.size(), w.chunkMap.size() - t.chunks, double(t.liveSum) / double(std::max<size_t>(1, t.frames)),
+               (unsigned long long)work[0], (unsigned long long)work[1], (unsigned long long)work[2],
+               (unsigned long long)work[3], t.colliders, t.maxRebuilds, t.maxColliders, t.objects, t.components,
+               t.bodies, double(t.creaturesSum) / s, double(t.shotsSum) / s, t.fallingMax, t.particlesMax,
+               t.ySum / s, t.yMin, t.yMax, GroundText(t, w).c_str(), t.lifts);
+  size_t trimmed = 0, packed = 0;  // O(chunks), once a kilometre
+  for (const auto& c : w.chunkMap)
+    if (c && c->trimmed()) ++trimmed, packed += c->cells.MemoryBytes();
+  std::fprintf(stderr, "  trimmed terrain chunks %zu, their cells %.1f KB each\n", trimmed,
+               trimmed ? double(packed) / double(trimmed) / 1024.0 : 0.0);
+  KmTally next;
+  for (int k = 0; k < 4; ++k) next.work[k] = w.workCount(World::Work(k));
+  next.chunks = w.chunkMap.size();
+  t = std::move(next);
+}
+
 void BM_GameLongRun(benchmark::State& st) {
   const char* env = std::getenv("BK_LONG_RUN_KM");
   const int km = std::max(1, env ? std::atoi(env) : 10);
@@ -236,6 +385,7 @@ void BM_GameLongRun(benchmark::State& st) {
   // Running speed is 11.5 units per second; hills, trees and the lifts over them halve it, so
   // the script holds the keys three times as long as open ground would need.
   const double seconds = km * 1000.0 / 11.5 * 3.0 + 60.0;
+  Yardstick yardstick;  // before the run seeds the random stream
   for (auto _ : st) {
     std::string err;
     auto events = ParseInputScript(StraightRunScript(seconds), &err);
@@ -246,8 +396,8 @@ void BM_GameLongRun(benchmark::State& st) {
     Random::Seed(1);
     Input::Reset();
     Input::SetScreenSize({1280.f, 720.f});
-    std::vector<double> rss, median;
-    std::vector<double> kmFrames;
+    std::vector<double> rss, median, stick;
+    std::vector<double> kmFrames, kmStick;
     double travelled = 0;
     int lifts = 0;
     size_t chunks = 0;
@@ -267,15 +417,30 @@ void BM_GameLongRun(benchmark::State& st) {
       }
       Vec3 last = player->transform().position(), second = last;
       size_t frames = 0;
+      const bool verbose = std::getenv("BK_BENCH_VERBOSE") != nullptr;
+      KmTally tally;
+      World* world = World::currentWorld();
+      auto* day = FindObjectOfType<AdvancedDayNightSystem>();
+      if (world) {
+        for (int k = 0; k < 4; ++k) tally.work[k] = world->workCount(World::Work(k));
+        tally.chunks = world->chunkMap.size();
+      }
       const double end = engine.time() + seconds;
+      LongRunMark(0);
       while (int(rss.size()) < km && engine.time() < end && !engine.quitRequested()) {
         const double f0 = CpuMs();
         engine.RunFrame(kDt);
         kmFrames.push_back(CpuMs() - f0);
         ++frames;
         const Vec3 p = player->transform().position();
+        const bool lampOn = day && day->playerPointLight && day->playerPointLight->isActiveAndEnabled();
+        if (verbose && world) {
+          TallyFrame(tally, *world, kmFrames.back(), lampOn);
+          if (frames % 60 == 0) TallySecond(tally, engine, *world, p, lampOn);
+        }
         travelled += std::hypot(p.x - last.x, p.z - last.z);
         last = p;
+        if (frames % 30 == 0) kmStick.push_back(yardstick.Measure());
         if (frames % 60 == 0) {
           // Creatures shoot at the runner: a top-up each second keeps the run about the world,
           // not a defeat (a stopped game would measure nothing).
@@ -284,16 +449,18 @@ void BM_GameLongRun(benchmark::State& st) {
           if (std::hypot(p.x - second.x, p.z - second.z) < 1.f) {
             player->transform().SetPosition(p + Vec3(0.f, 3.f, 0.f) + player->transform().forward());
             ++lifts;
+            ++tally.lifts;
           }
           second = p;
         }
         if (travelled >= 1000.0 * double(rss.size() + 1)) {
+          LongRunMark(rss.size() + 1);
           rss.push_back(StatusMb("VmRSS"));
           median.push_back(Summarise(kmFrames).median);
+          stick.push_back(Summarise(kmStick).median);
           kmFrames.clear();
-          if (std::getenv("BK_BENCH_VERBOSE"))
-            std::fprintf(stderr, "km %zu: rss %.1f MB, median %.3f ms, chunks %zu\n", rss.size(), rss.back(),
-                         median.back(), World::currentWorld() ? World::currentWorld()->chunkMap.size() : 0);
+          kmStick.clear();
+          if (verbose && world) PrintTally(rss.size(), rss.back(), median.back(), stick.back(), tally, *world);
         }
       }
       if (World* w = World::currentWorld()) chunks = w->chunkMap.size();
@@ -304,6 +471,7 @@ void BM_GameLongRun(benchmark::State& st) {
     for (size_t i = 0; i < rss.size(); ++i) {
       st.counters["km" + std::to_string(i + 1) + "_rss_mb"] = rss[i];
       st.counters["km" + std::to_string(i + 1) + "_median_ms"] = median[i];
+      st.counters["km" + std::to_string(i + 1) + "_yardstick_ms"] = stick[i];
     }
     st.counters["km_completed"] = double(rss.size());
     st.counters["travelled"] = travelled;
@@ -314,8 +482,13 @@ void BM_GameLongRun(benchmark::State& st) {
       const double growth = rss.size() > 1 ? (rss.back() - rss.front()) / double(rss.size() - 1) : 0.0;
       st.counters["rss_growth_mb_per_km"] = growth;
       st.counters["median_ratio_last_first"] = median.front() > 0 ? median.back() / median.front() : 0.0;
+      // The same ratio with each kilometre's median in yardsticks of its own kilometre.
+      if (median.front() > 0 && stick.front() > 0 && stick.back() > 0)
+        st.counters["relative_ratio_last_first"] = (median.back() / stick.back()) / (median.front() / stick.front());
       st.counters["rss_goal_met"] = rss.back() <= 300.0 && growth <= 10.0;
       st.counters["median_ratio_goal_met"] = median.front() > 0 && median.back() <= 1.2 * median.front();
+      if (st.counters.count("relative_ratio_last_first"))
+        st.counters["relative_ratio_goal_met"] = st.counters["relative_ratio_last_first"].value <= 1.2;
     }
   }
   std::filesystem::remove_all(data);
