@@ -1,6 +1,7 @@
 // Scripted input timeline: parsing and playback into eng::Input.
 #include "platform/host/script_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -117,7 +118,25 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
 }
 
 ScriptInputSystem::ScriptInputSystem(std::vector<ScriptEvent> events)
-    : events_(std::move(events)), live_(events_.size()) {}
+    : events_(std::move(events)), live_(events_.size()) {
+  for (size_t i = 0; i < events_.size(); ++i)
+    if (events_[i].frame >= 0 || !std::isnan(events_[i].at))  // a NaN time never comes
+      (events_[i].frame >= 0 ? byFrame_ : byTime_).push_back(i);
+  std::stable_sort(byTime_.begin(), byTime_.end(), [&](size_t a, size_t b) { return events_[a].at < events_[b].at; });
+  std::stable_sort(byFrame_.begin(), byFrame_.end(),
+                   [&](size_t a, size_t b) { return events_[a].frame < events_[b].frame; });
+}
+
+void ScriptInputSystem::TakeDue(double t, int frame) {
+  const size_t before = due_.size();
+  // The same start tests as Active's.
+  const double eps = 1e-6;
+  while (timeCursor_ < byTime_.size() && t + eps >= events_[byTime_[timeCursor_]].at)
+    due_.push_back(byTime_[timeCursor_++]);
+  while (frameCursor_ < byFrame_.size() && frame >= events_[byFrame_[frameCursor_]].frame)
+    due_.push_back(byFrame_[frameCursor_++]);
+  if (due_.size() != before) std::sort(due_.begin(), due_.end());
+}
 
 bool ScriptInputSystem::Active(const ScriptEvent& e, double t, int frame, bool& begins, bool& ends) const {
   (void)begins;
@@ -135,9 +154,10 @@ bool ScriptInputSystem::Active(const ScriptEvent& e, double t, int frame, bool& 
 void ScriptInputSystem::PreUpdate() {
   double t = Time::unscaledTime() - Time::unscaledDeltaTime();  // start of this frame
   int frame = frame_++;
+  TakeDue(t, frame);
   std::vector<Touch> touches = Input::touches();
   bool touchesChanged = false;
-  for (size_t i = 0; i < events_.size(); ++i) {
+  for (size_t i : due_) {
     const ScriptEvent& e = events_[i];
     Live& l = live_[i];
     if (l.ended) continue;
@@ -214,6 +234,7 @@ void ScriptInputSystem::PreUpdate() {
       default: break;
     }
   }
+  std::erase_if(due_, [&](size_t i) { return live_[i].ended; });
   if (touchesChanged) Input::SetTouches(std::move(touches));
 }
 

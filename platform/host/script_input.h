@@ -55,9 +55,18 @@ class ScriptInputSystem final : public EngineSystem {
     bool started = false, ended = false;
   };
   bool Active(const ScriptEvent& e, double t, int frame, bool& begins, bool& ends) const;
+  // Moves the events whose start has come (by frame `frame` starting at time t) into due_.
+  void TakeDue(double t, int frame);
   std::vector<ScriptEvent> events_;
   std::vector<Live> live_;
   int frame_ = 0;
+  // Indexes of events by start ("at" or "frame", script order among equals), and how many of
+  // each list have come due. Events before their start do nothing, so a frame visits only
+  // due_: the events that have come due and not ended, in script order. A long script then
+  // costs each frame what is happening in it, not every line it holds.
+  std::vector<size_t> byTime_, byFrame_;
+  size_t timeCursor_ = 0, frameCursor_ = 0;
+  std::vector<size_t> due_;
 };
 
 }  // namespace eng

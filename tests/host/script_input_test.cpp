@@ -63,6 +63,50 @@ TEST(InputScript, HoldCoversExactlyItsFramesAndPressesReachTheUIQueue) {
   EXPECT_FLOAT_EQ(Input::GetAxisRaw("Vertical"), 0.f);
 }
 
+// A frame visits the events that have come due, in the order the script lists them, however
+// the script orders their times: a key handed from one hold to the next in the same frame stays
+// down only when the ending hold is listed first, and same-frame clicks keep their listing order.
+TEST(InputScript, EventsOfOneFrameRunInScriptOrderWhateverTheirTimes) {
+  struct Case {
+    const char* json;
+    bool wDownAtHandOver;
+    int wFrames;
+    std::vector<std::string> ui;  // object@frame
+  } cases[] = {
+      {R"([{"at": 0, "key": "W", "for": 0.5}, {"at": 0.5, "key": "W", "for": 0.5},
+          {"at": 1.0, "click": "B"}, {"at": 0.5, "click": "A"}, {"frame": 45, "click": "C"},
+          {"at": 0.75, "click": "D"}, {"at": 1.0, "click": "E"}, {"at": 0.51, "key": "Space", "for": 0.001}])",
+       true, 60, {"A@30", "C@45", "D@45", "B@60", "E@60"}},
+      {R"([{"at": 1.0, "click": "E"}, {"at": 0.5, "key": "W", "for": 0.5}, {"at": 0.5, "click": "A"},
+          {"at": 0.75, "click": "D"}, {"at": 0, "key": "W", "for": 0.5}, {"frame": 45, "click": "C"},
+          {"at": 1.0, "click": "B"}, {"at": 0.51, "key": "Space", "for": 0.001}])",
+       false, 30, {"A@30", "D@45", "C@45", "E@60", "B@60"}},
+  };
+  for (const Case& c : cases) {
+    Input::Reset();
+    auto events = ParseInputScript(c.json, nullptr);
+    ASSERT_TRUE(events) << c.json;
+    Engine engine;
+    auto* script = engine.AddSystem(std::make_unique<ScriptInputSystem>(*events));
+    std::vector<std::string> ui;
+    int wFrames = 0, spaceFrames = 0;
+    bool wAtHandOver = false;
+    for (int f = 0; f < 90; ++f) {
+      engine.RunFrame(1.f / 60.f);
+      wFrames += Input::GetKey(Key::W);
+      spaceFrames += Input::GetKey(Key::Space);
+      if (f == 30) wAtHandOver = Input::GetKey(Key::W);
+      for (auto& e : Input::TakeScriptedUIEvents()) ui.push_back(e.object + "@" + std::to_string(f));
+    }
+    EXPECT_EQ(wAtHandOver, c.wDownAtHandOver) << c.json;
+    EXPECT_EQ(wFrames, c.wFrames) << c.json;  // the second hold does not press a key already down
+    EXPECT_EQ(ui, c.ui) << c.json;
+    // A hold whose window falls between two frame starts never begins, so the script never ends.
+    EXPECT_EQ(spaceFrames, 0);
+    EXPECT_FALSE(script->finished());
+  }
+}
+
 TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
   std::string err;
   auto o = app::ParseOptions({"--headless", "--frames", "30", "--screenshot", "a.png@12", "--seed", "7",
