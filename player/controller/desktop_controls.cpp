@@ -64,12 +64,13 @@ void DesktopControls::Update() {
   // An interstitial or rewarded video in front frees the pointer for its close control (ads do
   // not stop time) and keeps the game's own controls still until it closes; Escape too, or it
   // would pause or resume the game unseen behind the ad (pausing shows an interstitial).
-  // A loading screen or the fail panel in front covers the HUD as it does for touches: pausing
-  // behind the fail panel would leave the pause panel up, unasked, once a respawn runs the game.
+  // A loading screen or a modal panel in front covers the HUD as it does for touches: pausing
+  // behind the fail panel would leave the pause panel up, unasked, once a respawn runs the game,
+  // and behind the objective it would outlast the OK that starts the game.
   const GameObject* loading = loadingPanel.get();
-  const GameObject* failed = failPanel.get();
-  const bool covered = AdConstants::resumeFromAds || (loading && loading->activeInHierarchy()) ||
-                       (failed && failed->activeInHierarchy());
+  bool covered = AdConstants::resumeFromAds || (loading && loading->activeInHierarchy());
+  for (const Ref<GameObject>& panel : coveringPanels)
+    if (const GameObject* p = panel.get(); p && p->activeInHierarchy()) covered = true;
   if (Input::GetKeyDown(Key::Escape) && !covered)
     if (GameManager* gm = GameManager::instance) gm->OnPauseButtonClick();
 

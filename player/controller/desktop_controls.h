@@ -41,9 +41,11 @@ class DesktopControls : public eng::Component {
   // Optional: the HUD's loading screen (shown over the game by a respawn); while it is up the
   // keys and the mouse leave the hidden game alone, as the screen does for touches.
   eng::Ref<eng::GameObject> loadingPanel;
-  // Optional: the fail panel shown when the player's health runs out. It covers the HUD (the
-  // pause button with it), so Escape leaves the pause alone while it is up.
-  eng::Ref<eng::GameObject> failPanel;
+  // Optional: the HUD's modal panels other than the pause panel (the objective, the free-coins
+  // offer and its thanks, the skip panel, the fail panel). Each covers the HUD, the pause button
+  // with it, so Escape leaves the pause alone while one is up: a pause opened behind one would
+  // sit hidden under it and outlast it.
+  std::vector<eng::Ref<eng::GameObject>> coveringPanels;
   int selectableCount = 20;
 
   // A HUD button pressed by a key while the game runs (as a tap would, so a hidden or disabled

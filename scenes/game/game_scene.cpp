@@ -267,7 +267,7 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
   desktop->actionButton = hud.actionButton;
   desktop->useButton = hud.useButton;
   desktop->loadingPanel = hud.loadingPanel;
-  desktop->failPanel = hud.failPanel;
+  desktop->coveringPanels = {hud.objectivePanel, hud.offerPanel, hud.offerDonePanel, hud.skipPanel, hud.failPanel};
   for (const GameHud::KeyHint& k : hud.keyHints) desktop->keyButtons.push_back({k.key, k.button, k.label});
   rig.animalRay->jumpButton = hud.actionButton;
 

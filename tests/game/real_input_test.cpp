@@ -249,6 +249,31 @@ TEST_F(RealInputTest, AnAdInFrontHoldsThePlayerStillAgainstTheKeys) {
   EXPECT_GT(walkFor(0.6f), 1.f) << "S walks once the ad has closed";
 }
 
+TEST_F(RealInputTest, EscapeBehindTheObjectiveLeavesThePauseAloneAndPausesOnceItIsGone) {
+  OpenGame();
+  eng::GameObject* pausePanel = UIManager::Instance ? UIManager::Instance->pausePanel.get() : nullptr;
+  ASSERT_NE(pausePanel, nullptr);
+  ASSERT_NE(GameManager::instance, nullptr);
+  Key(true, SDL_SCANCODE_ESCAPE);
+  Frame();
+  Key(false, SDL_SCANCODE_ESCAPE);
+  RunFor(0.5f);
+  EXPECT_FALSE(GameManager::instance->isPause) << "the pause button is under the objective";
+  EXPECT_FALSE(pausePanel->activeInHierarchy()) << "no pause panel hidden behind the objective";
+
+  ClickOn("ObjectiveOkButton");
+  RunFor(0.5f);
+  EXPECT_FALSE(pausePanel->activeInHierarchy()) << "the OK starts the game, not a paused one";
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
+
+  Key(true, SDL_SCANCODE_ESCAPE);
+  Frame();
+  Key(false, SDL_SCANCODE_ESCAPE);
+  Frame();
+  EXPECT_TRUE(GameManager::instance->isPause) << "with the objective gone Escape pauses";
+  EXPECT_TRUE(pausePanel->activeInHierarchy());
+}
+
 TEST_F(RealInputTest, EscapeBehindTheFailPanelLeavesThePauseAloneThroughTheRespawn) {
   OpenGame();
   ClickOn("ObjectiveOkButton");
