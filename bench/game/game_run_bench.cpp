@@ -17,7 +17,9 @@
 // meshing job): relative_ratio_last_first is the same ratio with each median counted in its own
 // kilometre's yardsticks, which cancels the machine's speed drifting during the run.
 // BK_BENCH_VERBOSE=1 prints, per kilometre, what the frames did (world work, objects, bodies,
-// creatures, falling blocks, the ground under the runner, heap in use).
+// creatures, falling blocks, the ground under the runner, heap in use). The route can differ
+// from process to process (some order follows memory addresses); `setarch -R` before the
+// command gives the same run every time.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
