@@ -1,6 +1,8 @@
 // Falling block: set-up, the rest and contact tests, and placement back into a chunk.
 #include "world/gravity_block.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "world/chunk.h"
 #include "world/world.h"
@@ -36,6 +38,7 @@ void GravityBlock::Update() {
     return;
   }
   if (!t_Rigidbody) return;
+  if (SettleOverHiddenChunk()) return;
   // A body that has not been through a physics step yet has not started to fall.
   if (spawnStep_ >= 0 && PhysicsSteps() <= spawnStep_) return;
   if (t_Rigidbody->speed() == 0.f) PlaceBlock(transform().position());
@@ -44,6 +47,26 @@ void GravityBlock::Update() {
 void GravityBlock::OnCollisionEnter(const eng::Collision& collision) {
   if (collision.gameObject && collision.gameObject->CompareTag("Chunk"))
     PlaceBlock(collision.contacts.empty() ? transform().position() : collision.contacts[0].point);
+}
+
+bool GravityBlock::SettleOverHiddenChunk() {
+  World* w = World::currentWorld();
+  if (!w) return false;
+  const eng::Vec3 p = transform().position();
+  Chunk* chunk = w->TryGetChunk(eng::FloorToCell(p));
+  if (!chunk || chunk->gameObject()->activeInHierarchy()) return false;
+  // The chunk was hidden under the falling block (the player went on): its collider has left
+  // physics, so the block would fall through the world. It lands where it was falling to: on the
+  // first cell below it that is not air (from the top of the column if it is above it).
+  const eng::Vec3i size = chunk->cells.size;
+  eng::Vec3i cell = LocalCellFor(p, chunk->transform().position());
+  if (cell.y < 0) return false;  // already below the floor: the fall and the rescue below the world go on
+  cell.y = std::min(cell.y, size.y - 1);
+  while (cell.y > 0 && chunk->IsAirBlock(cell.x, cell.y - 1, cell.z)) --cell.y;
+  if (chunk->IsAirBlock(cell.x, cell.y, cell.z)) chunk->InsertBlockAt(cell, block, true, -1);
+  eng::Destroy(gameObject());
+  t_material.reset();
+  return true;
 }
 
 eng::Vec3i GravityBlock::LocalCellFor(eng::Vec3 p, eng::Vec3 chunkOrigin) {

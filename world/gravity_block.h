@@ -28,6 +28,9 @@ class GravityBlock : public eng::Component {
   // The cell a block at world position p goes into, relative to a chunk origin: x and z are the
   // columns holding p, y the whole height nearest to p (halves go up).
   static eng::Vec3i LocalCellFor(eng::Vec3 p, eng::Vec3 chunkOrigin);
+  // Over a chunk that is hidden (its collider out of physics), stores the block on the column's
+  // first non-air cell below it and destroys the object; false when the chunk below is shown.
+  bool SettleOverHiddenChunk();
 
  private:
   int spawnStep_ = -1;  // physics step count at Setup: the rest test waits for a simulated step

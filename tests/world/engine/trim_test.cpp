@@ -12,6 +12,7 @@
 #include "scenes/world/world_scene.h"
 #include "world/chunk.h"
 #include "world/clouds_chunk.h"
+#include "world/gravity_block.h"
 #include "world/world.h"
 
 namespace {
@@ -106,6 +107,10 @@ TEST_F(TrimTest, TrimmedChunkComesBackWithTheSameCellsMeshAndCollider) {
   while (y > 0 && c->GetBlockAt(3, y, 3) == 0) --y;
   c->RemoveBlockAt(3, y, 3, true);
   c->InsertBlockAt(3, y, 3, w->FindBlockDefByName("Stone"), true, 2);
+  // No refresh from here on, and the sand it has already let go lands first: blocks still falling
+  // when the chunk is hidden would land in it while it is away (an edit, not the trim).
+  w->chunckUpdateTime = 1e6f;
+  for (int i = 0; i < 600 && !FindObjectsOfType<GravityBlock>().empty(); ++i) Frames(1);
   Frames(2);
   const Snapshot before = Take();
   ASSERT_GT(std::count_if(before.hits.begin(), before.hits.end(), [](Vec3 v) { return v.x != -999.f; }), 100);

@@ -219,6 +219,33 @@ TEST_F(RefreshTest, SandFallsAndSettlesIntoTheCellBelow) {
   EXPECT_EQ(c.GetBlockAt(5, 5, 5), sand);
 }
 
+// A chunk hidden while blocks fall over it (the player moved on) takes its collider out of
+// physics; the blocks still land where they were falling to instead of dropping through the world.
+TEST_F(RefreshTest, FallingBlocksOverAChunkHiddenMidFallLandInIt) {
+  auto& c = chunk->cells;
+  const int sand = B("Sand"), stone = B("Stone");
+  for (int x = 0; x < 16; ++x)
+    for (int z = 0; z < 16; ++z)
+      for (int y = 0; y < 4; ++y) c.SetBlockAt(x, y, z, stone);
+  c.SetBlockAt(5, 9, 5, sand);
+  chunk->StartRoutine(chunk->RegenerateChunk());
+  w->chunckUpdateTime = 1e6f;
+  GameObject* runner = Player({5.5f, 4.f, 5.5f});
+  chunk->StartRoutine(chunk->RefreshMap());
+  ASSERT_EQ(FindObjectsOfType<GravityBlock>().size(), 1u);
+  w->InsertGravityBlockAt(9, 30, 9, sand);  // above the top of the column
+  Frames(6);                                // both on their way down
+  ASSERT_EQ(FindObjectsOfType<GravityBlock>().size(), 2u);
+  runner->transform().SetPosition({500.5f, 4.f, 500.5f});  // far away: the streaming step hides the chunk
+  Frames(1);
+  ASSERT_FALSE(chunk->gameObject()->activeSelf());
+  Frames(120);
+  EXPECT_TRUE(FindObjectsOfType<GravityBlock>().empty());
+  EXPECT_EQ(c.GetBlockAt(5, 4, 5), sand);
+  EXPECT_EQ(c.GetBlockAt(9, 4, 9), sand);
+  EXPECT_EQ(c.GetBlockAt(5, 9, 5), 0);
+}
+
 TEST_F(RefreshTest, FallingBlockLooksAndPlacementRounding) {
   EXPECT_EQ(GravityBlock::LocalCellFor({5.5f, 7.5f, 2.5f}, Vec3(0.f)), Vec3i(5, 8, 2));
   EXPECT_EQ(GravityBlock::LocalCellFor({5.5f, 7.49f, 2.5f}, Vec3(0.f)), Vec3i(5, 7, 2));
