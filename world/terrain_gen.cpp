@@ -104,6 +104,21 @@ inline Certain Decide(float partial, float remainingWeight, int y, int sizeY, fl
 
 typedef int32_t v4i __attribute__((vector_size(16)));
 
+// Writes four lanes of decision codes (0 open, 1 air, 2 deep) over the four Certain bytes at
+// `at` whose current value is `old`, leaving the bytes already decided as they were.
+inline void MergeDecisions(Certain* at, uint32_t old, uint32_t keep, v4i code) {
+#ifdef __SSE2__
+  // Lanes to bytes with two saturating packs (the lanes are 0..2, so nothing saturates).
+  const __m128i c16 = _mm_packs_epi32(std::bit_cast<__m128i>(code), std::bit_cast<__m128i>(code));
+  const uint32_t fresh = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16)));
+#else
+  const uint32_t fresh = uint32_t(code[0]) | uint32_t(code[1]) << 8 | uint32_t(code[2]) << 16 |
+                         uint32_t(code[3]) << 24;
+#endif
+  const uint32_t merged = (old & keep) | (fresh & ~keep);
+  std::memcpy(at, &merged, sizeof merged);
+}
+
 // Decide for every cell still open, four cells of a row at a time: the same float operations
 // lane by lane, so the same answers. A group whose height value leaves the range of the
 // add-and-subtract rounding goes through Decide itself.
@@ -140,17 +155,7 @@ void DecideOpenCells(const float* sum, Certain* certain, eng::Vec3i size, float 
         const v4 hMax = std::bit_cast<v4>((aLess & ib) | (~aLess & ia));
         const v4i air = (nHi < Cave) | (Y > hMax);
         const v4i deep = ~air & (nLo >= Cave) & (Y5 <= hMin);
-        const v4i code = (air & 1) | (deep & 2);
-#ifdef __SSE2__
-        // Lanes to bytes with two saturating packs (the lanes are 0..2, so nothing saturates).
-        const __m128i c16 = _mm_packs_epi32(std::bit_cast<__m128i>(code), std::bit_cast<__m128i>(code));
-        const uint32_t fresh = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16)));
-#else
-        const uint32_t fresh = uint32_t(code[0]) | uint32_t(code[1]) << 8 | uint32_t(code[2]) << 16 |
-                               uint32_t(code[3]) << 24;
-#endif
-        const uint32_t merged = (old & keep) | (fresh & ~keep);
-        std::memcpy(certain + i, &merged, sizeof merged);
+        MergeDecisions(certain + i, old, keep, (air & 1) | (deep & 2));
       }
       for (; z < size.z; ++z, ++i)
         if (certain[i] == Certain::No)
@@ -238,16 +243,7 @@ void DecideOpenCellsMonotonic(const float* sum, Certain* certain, eng::Vec3i siz
         // Values are 0 (open), 1 or 2: keep[b] is 0xFF where byte b is already decided.
         const uint32_t keep = ((old | (old >> 1)) & 0x01010101u) * 0xFFu;
         if (keep == 0xFFFFFFFFu) continue;
-        const v4i code = ThresholdCode(Load4(sum + i), AirBelow, DeepFrom);
-#ifdef __SSE2__
-        const __m128i c16 = _mm_packs_epi32(std::bit_cast<__m128i>(code), std::bit_cast<__m128i>(code));
-        const uint32_t fresh = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c16, c16)));
-#else
-        const uint32_t fresh = uint32_t(code[0]) | uint32_t(code[1]) << 8 | uint32_t(code[2]) << 16 |
-                               uint32_t(code[3]) << 24;
-#endif
-        const uint32_t merged = (old & keep) | (fresh & ~keep);
-        std::memcpy(certain + i, &merged, sizeof merged);
+        MergeDecisions(certain + i, old, keep, ThresholdCode(Load4(sum + i), AirBelow, DeepFrom));
       }
       for (; z < size.z; ++z, ++i)
         if (certain[i] == Certain::No)
