@@ -29,18 +29,13 @@ namespace {
 using namespace game_test;
 using namespace eng;
 
-class CreatureSceneTest : public GameTest {
+class CreatureSceneTest : public GameSceneFixture {
  protected:
-  TempDir dir;
   TargetHealth* health = nullptr;
   GameObject* player = nullptr;
 
   void SetUp() override {
-    SetDataDir(dir.path());
-    Settings::ResetForTests();
-    GameTest::SetUp();
-    engine.AddSystem(std::make_unique<PhysicsSystem>());
-    RegisterGameScenes();
+    GameSceneFixture::SetUp();
     Random::Seed(20261223u);
     ASSERT_TRUE(SceneManager::LoadSceneNow("Game"));
     RunFor(0.2f);
@@ -52,8 +47,7 @@ class CreatureSceneTest : public GameTest {
   }
   void TearDown() override {
     Time::SetTimeScale(1.f);
-    GameTest::TearDown();
-    SetDataDir("");
+    GameSceneFixture::TearDown();
   }
   static bool Press(const std::string& name) {
     GameObject* g = Find(name);

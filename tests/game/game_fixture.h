@@ -12,9 +12,14 @@
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
+#include "platform/physics/physics.h"
+#include "platform/storage/data_dir.h"
+#include "platform/storage/settings.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/tween_system.h"
+#include "scenes/game/game_scene.h"
 #include "telemetry/halvex_remote_config.h"
+#include "tests/storage/temp_dir.h"
 
 namespace game_test {
 
@@ -96,6 +101,25 @@ class GameTest : public ::testing::Test {
     eng::Text* t = Obj(name + " Text", p)->AddComponent<eng::Text>();
     if (text) *text = t;
     return p;
+  }
+};
+
+// The assembled game scene's systems (physics included) over a data folder of the test's own,
+// with fresh settings; the scene itself is loaded by the test.
+class GameSceneFixture : public GameTest {
+ protected:
+  TempDir dir;
+
+  void SetUp() override {
+    eng::SetDataDir(dir.path());
+    eng::Settings::ResetForTests();
+    GameTest::SetUp();
+    engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
+    RegisterGameScenes();
+  }
+  void TearDown() override {
+    GameTest::TearDown();
+    eng::SetDataDir("");
   }
 };
 

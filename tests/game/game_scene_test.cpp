@@ -22,21 +22,8 @@
 namespace {
 using namespace game_test;
 
-class GameSceneTest : public GameTest {
+class GameSceneTest : public GameSceneFixture {
  protected:
-  TempDir dir;
-
-  void SetUp() override {
-    eng::SetDataDir(dir.path());
-    eng::Settings::ResetForTests();
-    GameTest::SetUp();
-    engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
-    RegisterGameScenes();
-  }
-  void TearDown() override {
-    GameTest::TearDown();
-    eng::SetDataDir("");
-  }
   // Presses an active button by its object's name, as a tap would.
   static bool Press(const std::string& name) {
     eng::GameObject* g = eng::Find(name);

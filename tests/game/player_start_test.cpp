@@ -21,22 +21,7 @@
 namespace {
 using namespace game_test;
 
-class PlayerStartTest : public GameTest {
- protected:
-  TempDir dir;
-
-  void SetUp() override {
-    eng::SetDataDir(dir.path());
-    eng::Settings::ResetForTests();
-    GameTest::SetUp();
-    engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
-    RegisterGameScenes();
-  }
-  void TearDown() override {
-    GameTest::TearDown();
-    eng::SetDataDir("");
-  }
-};
+using PlayerStartTest = GameSceneFixture;
 
 std::string BlockName(eng::Vec3i cell) {
   World* w = World::currentWorld();
