@@ -8,7 +8,8 @@
 #include "platform/core/time.h"
 
 void Loading::OnEnable() {
-  if (fillImage) fillImage->SetFillAmount(0.f);
+  // Both the bar and the figure start empty: the last run left "100%" behind.
+  ShowProgress(0.f);
   if (_loadingRoutine) StopRoutine(_loadingRoutine);
   _loadingRoutine = StartRoutine(LoadingRun());
 }

@@ -198,6 +198,10 @@ void MainMenu::CompleteAvatarSelection(int value) {
 
 void MainMenu::OnPlayButtonClick() {
   ButtonSound();
+  // Play always loads the next scene, also when it comes while a step overlay runs: that run
+  // then ends with the load instead of just hiding the panel.
+  if (LoadingPanel)
+    if (Loading* l = LoadingPanel->GetComponent<Loading>()) l->loadObjectInstead = false;
   ShowIf(LoadingPanel, true);
   if (Ads()) Ads()->ShowInterstitial();
 }

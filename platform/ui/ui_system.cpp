@@ -262,7 +262,11 @@ std::vector<UISystem::ButtonInfo> UISystem::VisibleButtons() const {
     if (r.w < 0) r = {r.x + r.w, r.y, -r.w, r.h};
     if (r.h < 0) r = {r.x, r.y + r.h, r.w, -r.h};
     if (r.w <= 0.f || r.h <= 0.f || r.x >= screen.x || r.y >= screen.y || r.x + r.w <= 0.f || r.y + r.h <= 0.f) continue;
-    out.push_back({n.obj->name, r, Accepts(n.obj)});
+    // A button under another element that takes the pointer (a loading cover, a full-screen ad)
+    // is there but cannot be pressed: a press at its centre must reach it.
+    const Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+    GameObject* hit = Raycast(centre);
+    out.push_back({n.obj->name, r, Accepts(n.obj) && hit && HandlerFor(hit) == n.obj});
   }
   return out;
 }

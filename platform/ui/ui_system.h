@@ -69,7 +69,8 @@ class UISystem : public EngineSystem {
 
   // Every active, visible button (a pointer handler that IsButton) in the last layout, in draw
   // order: its object's name, its rectangle in drawable pixels (origin top left; the run report's
-  // "ui" section gives it in window pixels) and whether it takes presses now.
+  // "ui" section gives it in window pixels) and whether it takes presses now (a press at its
+  // centre reaches it: nothing that takes the pointer lies over it).
   struct ButtonInfo {
     std::string name;
     UIRect rect;

@@ -50,7 +50,7 @@ TEST_F(LoadingTest, RunFillsInRealTimeWhileTheGameIsPaused) {
   EXPECT_EQ(fill->fillAmount, 0.f);
   RunFor(0.95f);
   EXPECT_EQ(fill->fillAmount, 0.f);  // the 1-second pause
-  EXPECT_EQ(percent->text, "");
+  EXPECT_EQ(percent->text, "0%") << "the figure starts empty, not at the last run's 100 %";
   RunFor(5.05f);
   EXPECT_NEAR(fill->fillAmount, 0.5f, 0.01f);
   EXPECT_EQ(percent->text, "50%");

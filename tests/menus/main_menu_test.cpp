@@ -110,6 +110,22 @@ TEST_F(MainMenuTest, NoVideoReadyLeavesTheAvatarLockedAndTheCoinsAlone) {
   EXPECT_EQ(Settings::GetInt(MainMenu::kAvatarKey, -1), 0);
 }
 
+// A Play that comes while the reward's closing overlay still runs (a scripted press can reach it
+// there) loads the shop all the same, at either moment of that run.
+TEST_F(MainMenuTest, PlayDuringTheClosingOverlayStillLoadsTheShop) {
+  for (float into : {0.3f, scenes::kLoadingPauseSeconds + 0.5f}) {
+    SCOPED_TRACE(into);
+    Settings::SetInt(MainMenu::kFirstRunKey, 1);
+    Load("MainMenu");
+    ASSERT_TRUE(Press("dailyRewardPanel_Open"));
+    Frame();
+    ASSERT_TRUE(Press("Close"));
+    RunFor(into);
+    ASSERT_TRUE(Press("OnPlayButtonClick"));
+    EXPECT_GT(RunUntil([&] { return Scene() == "ToolSelection"; }, 6.f), -1.f);
+  }
+}
+
 TEST_F(MainMenuTest, SettingsAndExitToggleAndOnlyTheirShowingAsksForAnInterstitial) {
   WithAds();
   Settings::SetInt(MainMenu::kFirstRunKey, 1);

@@ -1,0 +1,101 @@
+// The main menu driven by real SDL mouse events pushed into the pump and aimed where the UI lays
+// the buttons out: the first-run flow, the daily reward and Play, the rate prompt beside the
+// profile panels.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "meta/menus/main_menu.h"
+#include "platform/host/sdl_input.h"
+#include "platform/ui/ui_system.h"
+#include "tests/menus/menus_fixture.h"
+
+namespace {
+
+using namespace menus_test;
+using eng::Settings;
+
+class MenuRealInput : public MenuTest {
+ protected:
+  eng::UISystem* ui = nullptr;
+
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    engine.AddSystem(std::make_unique<eng::SdlInputSystem>());
+    MenuTest::SetUp();
+    ui = engine.AddSystem(std::make_unique<eng::UISystem>());
+    eng::Input::SetScreenSize({1280, 720});
+  }
+  void TearDown() override {
+    MenuTest::TearDown();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+  std::optional<eng::Vec2> Centre(const std::string& name) const {
+    for (const auto& b : ui->VisibleButtons())
+      if (b.name == name) return eng::Vec2{b.rect.x + b.rect.w * 0.5f, b.rect.y + b.rect.h * 0.5f};
+    return std::nullopt;
+  }
+  static void Mouse(bool down, eng::Vec2 p) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = int(p.x);
+    e.button.y = int(p.y);
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+  }
+  // A mouse click where the button is laid out; false when it is not showing.
+  bool ClickOn(const std::string& name) {
+    auto c = Centre(name);
+    if (!c) return false;
+    Mouse(true, *c);
+    Frame();
+    Mouse(false, *c);
+    Frame();
+    return true;
+  }
+  std::string Dump() const {
+    std::string o;
+    for (const auto& b : ui->VisibleButtons()) o += " " + b.name + (b.interactable ? "+" : "-");
+    return o;
+  }
+  bool Clickable(const std::string& name) const {
+    for (const auto& b : ui->VisibleButtons())
+      if (b.name == name) return b.interactable;
+    return false;
+  }
+  // The first-run flag, name and avatar steps by mouse, each clicked as soon as it shows as
+  // clickable, up to the daily reward panel.
+  void FirstRunToTheReward() {
+    Load("MainMenu");
+    Frame();
+    for (const char* step : {"SaveFlagBtnClick", "SaveNameBtnClick", "SaveAvatarBtnClick"}) {
+      ASSERT_GT(RunUntil([&] { return Clickable(step); }, 5.f), -1.f) << step << Dump();
+      ASSERT_TRUE(ClickOn(step)) << step;
+    }
+    ASSERT_GT(RunUntil([&] { return Clickable("Claim"); }, 5.f), -1.f);
+  }
+};
+
+// After the reward closes, Play sits under the loading overlay for a moment: it must not be
+// reported as clickable then, and the first click once it is must lead on.
+TEST_F(MenuRealInput, PlayAnswersTheFirstClickAfterTheDailyRewardCloses) {
+  for (const char* closer : {"Claim", "Close"}) {
+    SCOPED_TRACE(closer);
+    Settings::DeleteAll();  // a new player each time
+    FirstRunToTheReward();
+    ASSERT_TRUE(ClickOn(closer));
+    RunFor(0.6f);
+    ASSERT_TRUE(Centre("OnPlayButtonClick")) << "laid out under the overlay";
+    EXPECT_FALSE(Clickable("OnPlayButtonClick")) << "the loading overlay covers it";
+    ASSERT_TRUE(ClickOn("OnPlayButtonClick"));  // lands on the overlay
+    ASSERT_GT(RunUntil([&] { return Clickable("OnPlayButtonClick"); }, 5.f), -1.f);
+    EXPECT_EQ(Scene(), "MainMenu");
+    ASSERT_TRUE(ClickOn("OnPlayButtonClick"));
+    EXPECT_GT(RunUntil([&] { return Scene() == "ToolSelection"; }, 6.f), -1.f);
+  }
+}
+
+}  // namespace
