@@ -237,17 +237,40 @@ void MainMenu::OnExitYesButtonClick() {
 
 void MainMenu::OnMoreGamesButtonClick() {
   ButtonSound();
-  eng::Services::Device().OpenURL(MoreGamesUrl);
+  OpenLink(MoreGamesUrl);
 }
 
 void MainMenu::OnPrivacyButtonClick() {
   ButtonSound();
-  eng::Services::Device().OpenURL(PrivacyPolicyUrl);
+  OpenLink(PrivacyPolicyUrl);
 }
 
 void MainMenu::OnRateUsButtonClick() {
-  eng::Services::Device().OpenURL(std::string(kStorePrefix) + packageIdentifier);
+  OpenLink(std::string(kStorePrefix) + packageIdentifier);
   ButtonSound();
+}
+
+void MainMenu::OpenLink(const std::string& url) {
+  // Where no browser or store opens, the tap would otherwise show nothing at all.
+  eng::Ref<MainMenu> self(this);
+  eng::Services::Device().OpenURL(url, [self](bool opened) {
+    if (!opened && self) self->ShowNotice(kLinkFailedText);
+  });
+}
+
+void MainMenu::ShowNotice(const std::string& text) {
+  if (!noticeBar) return;
+  noticeBar->SetActive(false);
+  noticeBar->SetActive(true);
+  if (eng::Transform* first = noticeBar->transform().GetChild(0))
+    if (auto* t = first->gameObject()->GetComponent<eng::Text>()) t->SetText(text);
+  if (noticeCo_) StopRoutine(noticeCo_);
+  noticeCo_ = StartRoutine(NoticeCo());
+}
+
+eng::Routine MainMenu::NoticeCo() {
+  co_await eng::WaitSeconds(kNoticeSeconds);
+  if (noticeBar) noticeBar->SetActive(false);
 }
 
 void MainMenu::WatchVideoCoins() {

@@ -23,6 +23,8 @@ class MainMenu : public eng::Component {
   static constexpr const char* kDefaultName = "Riduv";
   static constexpr const char* kStorePrefix = "market://details?id=";
   static constexpr int kCoinsPerVideo = 50;
+  static constexpr const char* kLinkFailedText = "Couldn't open the link";
+  static constexpr float kNoticeSeconds = 3.f;  // game time a notice stays up
 
   std::vector<eng::Ref<eng::Text>> coinTexts;
   eng::Ref<eng::GameObject> SettingPanel;
@@ -47,6 +49,7 @@ class MainMenu : public eng::Component {
   bool isSettingOpen = false;
   bool isExitOpen = false;
   std::vector<eng::Ref<eng::GameObject>> genderTick;  // tick of gender 0, tick of gender 1
+  eng::Ref<eng::GameObject> noticeBar;                // a short notice (first child: its text), hidden
 
   void Start() override;
   void Update() override;
@@ -78,6 +81,8 @@ class MainMenu : public eng::Component {
   void UpdateAvatar();
   void UpdateAvatarAdsIcons();
   void ButtonSound();
+  // Shows `text` on the notice bar for kNoticeSeconds; a second notice replaces the first.
+  void ShowNotice(const std::string& text);
 
   // The names of the menu's panels that are showing (the run report's "open_panels").
   std::vector<std::string> OpenPanels() const;
@@ -86,5 +91,9 @@ class MainMenu : public eng::Component {
   void WatchVideoCallBack();
   void CompleteAvatarSelection(int value);
   void DummyLoading(eng::GameObject* hide, eng::GameObject* show);
+  // Opens `url` with the platform's link opener; a failure shows kLinkFailedText.
+  void OpenLink(const std::string& url);
+  eng::Routine NoticeCo();
+  eng::RoutineHandle noticeCo_;
   int reportProfile_ = -1, reportPanels_ = -1, reportDaily_ = -1;
 };

@@ -1,8 +1,9 @@
 // The desktop machine as a device: real memory and screen, a per-install id, links via xdg-open.
+#include <spawn.h>
 #include <sys/utsname.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/services/child_processes.h"
 #include "platform/services/device.h"
 #include "platform/storage/settings.h"
 
@@ -18,6 +20,7 @@ namespace eng {
 namespace {
 class DesktopDevice final : public IDevice {
  public:
+  explicit DesktopDevice(std::string opener) : opener_(std::move(opener)) {}
   std::string UniqueId() override {
     // Generated once and kept in the settings store under an engine-private key.
     const char* key = "__engine_install_id";
@@ -86,31 +89,47 @@ class DesktopDevice final : public IDevice {
   bool HasNotificationPermission() override { return true; }
   void RequestNotificationPermission() override {}
   bool IsPackageInstalled(const std::string&) override { return false; }
-  void OpenURL(const std::string& url) override {
+  void OpenURL(const std::string& url, std::function<void(bool)> done = {}) override {
+    auto tell = [&done](bool opened) {
+      if (done) done(opened);
+    };
     // Only web links, and never through a shell: the URL is one argv entry.
     if (url.rfind("market://", 0) == 0) {
       // A store page: a desktop has no store to hand it to.
       Log::Info("OpenURL: no app store on this desktop for " + url);
-      return;
+      return tell(false);
     }
     if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
       Log::Warning("OpenURL: refusing a non-web link");
-      return;
+      return tell(false);
     }
-    pid_t pid = fork();
-    if (pid == 0) {
-      execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+    std::string program = opener_, link = url;
+    char* argv[] = {program.data(), link.data(), nullptr};
+    pid_t pid = 0;
+    // posix_spawnp reports a program that cannot be run as its result, with no child left.
+    const int err = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (err != 0) {
+      Log::Warning("OpenURL: could not start " + opener_ + " (" + std::strerror(err) + ")");
+      return tell(false);
     }
-    if (pid < 0) Log::Warning("OpenURL: could not start xdg-open");
+    const std::string name = opener_;
+    ChildProcesses::Watch(pid, [name, done = std::move(done)](bool ok) {
+      if (!ok) Log::Warning("OpenURL: " + name + " could not open the link");
+      if (done) done(ok);
+    });
   }
   void KeepScreenAwake(bool) override {}
   void Quit() override {
     if (Engine* e = Engine::Current()) e->RequestQuit();
   }
+
+ private:
+  std::string opener_;
 };
 }  // namespace
 
-std::unique_ptr<IDevice> CreateDesktopDevice() { return std::make_unique<DesktopDevice>(); }
+std::unique_ptr<IDevice> CreateDesktopDevice(const std::string& opener) {
+  return std::make_unique<DesktopDevice>(opener);
+}
 
 }  // namespace eng

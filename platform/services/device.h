@@ -1,6 +1,7 @@
 // Device and operating-system queries, plus the few device actions the game takes. A desktop
 // implementation reads the real machine; the null one answers fixed values for tests.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,16 +33,21 @@ class IDevice {
   virtual void RequestNotificationPermission() = 0;
   // Whether an app with this package name is installed (never on desktop).
   virtual bool IsPackageInstalled(const std::string& packageName) = 0;
-  virtual void OpenURL(const std::string& url) = 0;
+  // Hands a web link to the system's browser. `done`, when given, runs once on the main thread
+  // (at once or some frames later) with whether the link opened: false when the link was
+  // refused, when nothing could open it or when the opener reported a failure.
+  virtual void OpenURL(const std::string& url, std::function<void(bool opened)> done = {}) = 0;
   virtual void KeepScreenAwake(bool on) = 0;
   virtual void Quit() = 0;
 };
 
 // Fixed answers that a test may change, nothing done; records the last URL opened, whether quit
-// was asked and how often the notification permission was requested.
+// was asked and how often the notification permission was requested. A link "opens" (at once)
+// while `linksOpen` is set.
 class NullDevice final : public IDevice {
  public:
   std::string lastUrl;
+  bool linksOpen = true;
   bool quitAsked = false;
   bool screenAwake = false;
   bool online = true;
@@ -74,13 +80,18 @@ class NullDevice final : public IDevice {
   bool HasNotificationPermission() override { return notificationPermission; }
   void RequestNotificationPermission() override { ++permissionRequests; }
   bool IsPackageInstalled(const std::string&) override { return false; }
-  void OpenURL(const std::string& url) override { lastUrl = url; }
+  void OpenURL(const std::string& url, std::function<void(bool)> done = {}) override {
+    lastUrl = url;
+    if (done) done(linksOpen);
+  }
   void KeepScreenAwake(bool on) override { screenAwake = on; }
   void Quit() override { quitAsked = true; }
 };
 
 // The desktop machine: /proc for memory, a per-install id kept in the settings store, the
-// engine's quit request, xdg-open for links (the URL is passed as one argument, never a shell).
-std::unique_ptr<IDevice> CreateDesktopDevice();
+// engine's quit request, and `opener` (a program looked up on PATH) for web links: the URL is
+// passed as its one argument, never through a shell, and the opener is waited for
+// (ChildProcesses), its exit status telling whether the link opened.
+std::unique_ptr<IDevice> CreateDesktopDevice(const std::string& opener = "xdg-open");
 
 }  // namespace eng

@@ -263,6 +263,16 @@ void BuildRatePrompt(Transform* c) {
   thanks->SetActive(false);
 }
 
+// A short notice (a link that did not open) just above the links along the bottom, clear of
+// the top banner; hidden until the menu shows one.
+void BuildNotice(Transform* c, MainMenu* m) {
+  Image* bar = ui::CreatePanel(c, "noticeBar", ui::Fixed({0.5f, 1}, {0, -160}, {900, 80}), {0.f, 0.f, 0.f, 0.8f});
+  bar->raycastTarget = false;
+  Label(&bar->transform(), "Text", ui::Stretch(20, 0, 20, 0), "", 44.f, {1.f, 0.6f, 0.55f, 1.f});
+  bar->gameObject()->SetActive(false);
+  m->noticeBar = bar->gameObject();
+}
+
 }  // namespace
 
 void BuildMainMenuScene() {
@@ -284,6 +294,7 @@ void BuildMainMenuScene() {
   BuildSettings(c, menu);
   BuildExit(c, menu);
   BuildRatePrompt(c);
+  BuildNotice(c, menu);
   menu->LoadingPanel = BuildLoadingPanel(c, kToolSelectionScene);
   CreateGameObject("InternetCheck")->AddComponent<InternetCheck>();
 }

@@ -121,7 +121,9 @@ void BuildCharacterSelectionScene() {
   label->screen = sel;
   label->text = LabelOf(select);
 
-  Image* bar = ui::CreatePanel(c, "notification", ui::Fixed({0.5f, 0}, {0, 795}, {900, 80}), {0.f, 0.f, 0.f, 0.8f});
+  // The notice shows over the top of the panel: the medium rectangle (300 x 250 device units at
+  // the bottom centre) covers the lower middle, all the more on small or dense screens.
+  Image* bar = ui::CreatePanel(c, "notification", ui::Fixed({0.5f, 0}, {0, 60}, {900, 90}), {0.f, 0.f, 0.f, 0.85f});
   bar->raycastTarget = false;
   Label(&bar->transform(), "Text", ui::Stretch(20, 0, 20, 0), "", 44.f, {1.f, 0.6f, 0.55f, 1.f});
   bar->gameObject()->SetActive(false);

@@ -1,0 +1,125 @@
+// The menus' short notices, reached with real SDL clicks: a link that does not open says so
+// (More Games, Privacy, Rate Us), and the locked-item notice of the selection screen shows clear
+// of the medium-rectangle ad below it, at the window sizes of phones and desktops.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "meta/menus/main_menu.h"
+#include "platform/host/sdl_input.h"
+#include "platform/services/local_ads/local_ad_network.h"
+#include "platform/services/services.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_system.h"
+#include "tests/menus/menus_fixture.h"
+
+namespace menus_test {
+namespace {
+
+class NoticesTest : public MenuTest {
+ protected:
+  eng::UISystem* ui = nullptr;
+  eng::Vec2 screen{1280, 720};
+
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    MenuTest::SetUp();
+    engine.AddSystem(std::make_unique<eng::SdlInputSystem>());
+    ui = engine.AddSystem(std::make_unique<eng::UISystem>());
+    engine.AddSystem(std::make_unique<eng::LocalAdNetworkSystem>());
+    eng::Input::SetScreenSize(screen);
+    eng::Settings::SetInt(MainMenu::kFirstRunKey, 1);
+  }
+  void TearDown() override {
+    MenuTest::TearDown();
+    eng::Services::Reset();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  }
+  void Screen(eng::Vec2 size) {
+    screen = size;
+    eng::Input::SetScreenSize(size);
+  }
+  // A left click on the centre of a visible button, press and release between two frames.
+  void ClickOn(const std::string& name) {
+    std::optional<eng::Vec2> at;
+    for (const auto& b : ui->VisibleButtons())
+      if (b.name == name) at = eng::Vec2{b.rect.x + b.rect.w * 0.5f, b.rect.y + b.rect.h * 0.5f};
+    ASSERT_TRUE(at) << name << " is not a visible button";
+    for (bool down : {true, false}) {
+      SDL_Event e{};
+      e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = int(at->x);
+      e.button.y = int(at->y);
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    Frame();
+  }
+  static std::string TextOf(eng::GameObject* bar) {
+    eng::Transform* first = bar ? bar->transform().GetChild(0) : nullptr;
+    auto* t = first ? first->gameObject()->GetComponent<eng::Text>() : nullptr;
+    return t ? t->text : "";
+  }
+  static eng::UIRect ScreenRect(const std::string& name) {
+    eng::GameObject* g = Shown(name);
+    auto* rt = g ? g->GetComponent<eng::RectTransform>() : nullptr;
+    return rt ? rt->screenRect() : eng::UIRect{};
+  }
+};
+
+TEST_F(NoticesTest, ALinkThatDoesNotOpenSaysSoAndOneThatOpensSaysNothing) {
+  auto device = std::make_unique<eng::NullDevice>();
+  eng::NullDevice* d = device.get();
+  eng::Services::SetDevice(std::move(device));
+  Load("MainMenu");
+  Frame();
+  for (const char* link : {"OnMoreGamesButtonClick", "OnPrivacyButtonClick", "OnRateUsButtonClick"}) {
+    d->linksOpen = true;
+    ClickOn(link);
+    EXPECT_EQ(Shown("noticeBar"), nullptr) << link << " opened: nothing to say";
+    d->linksOpen = false;
+    ClickOn(link);
+    EXPECT_EQ(TextOf(Shown("noticeBar")), MainMenu::kLinkFailedText) << link;
+    RunFor(MainMenu::kNoticeSeconds + 0.1f);
+    EXPECT_EQ(Shown("noticeBar"), nullptr) << "the notice goes after a few seconds";
+  }
+  // The desktop's own opener, where none is installed: the same notice.
+  eng::Services::SetDevice(eng::CreateDesktopDevice("brikora-test-no-such-opener"));
+  ClickOn("OnPrivacyButtonClick");
+  EXPECT_EQ(TextOf(Shown("noticeBar")), MainMenu::kLinkFailedText);
+}
+
+TEST_F(NoticesTest, TheLockedNoticeShowsClearOfTheMediumRectangle) {
+  auto net = std::make_unique<eng::LocalAdNetwork>(eng::LocalAdBehaviour::Defaults(), /*overlay=*/true);
+  eng::LocalAdNetwork* n = net.get();
+  eng::Services::SetAdMediation(std::move(net));
+  bool ready = false;
+  n->Initialize("key", [&ready](bool) { ready = true; });
+  ASSERT_GT(RunUntil([&] { return ready; }, 3.f), 0.f);
+  n->SetPosition(eng::AdFormat::MediumRectangle, "mrec", eng::AdPosition::BottomCenter);
+  n->Create(eng::AdFormat::MediumRectangle, "mrec");
+  n->Load(eng::AdFormat::MediumRectangle, "mrec");
+  ASSERT_GT(RunUntil([&] { return n->IsReady(eng::AdFormat::MediumRectangle, "mrec"); }, 5.f), 0.f);
+  n->Show(eng::AdFormat::MediumRectangle, "mrec", "MRec");
+  Load("CharacterSelection");
+  for (eng::Vec2 size : {eng::Vec2{1280, 720}, eng::Vec2{854, 480}, eng::Vec2{2400, 1080}, eng::Vec2{1024, 768}}) {
+    Screen(size);
+    RunFor(0.1f);
+    ClickOn("OnLockClick");
+    Frame();
+    ASSERT_EQ(TextOf(Shown("notification")), "Selected Item is locked");
+    const eng::UIRect note = ScreenRect("notification"), ad = ScreenRect("AdMrec");
+    ASSERT_GT(ad.w, 0.f) << "the medium rectangle shows";
+    const bool overlap = note.x < ad.x + ad.w && ad.x < note.x + note.w && note.y < ad.y + ad.h && ad.y < note.y + note.h;
+    EXPECT_FALSE(overlap) << size.x << "x" << size.y << ": notice at y " << note.y << ".." << note.y + note.h
+                          << ", ad from y " << ad.y;
+    EXPECT_GE(note.y, 0.f);
+    EXPECT_LE(note.y + note.h, size.y);
+  }
+}
+
+}  // namespace
+}  // namespace menus_test
