@@ -17,4 +17,8 @@ class BlockInteraction : public eng::Component {
   // Blocks dug out and placed so far (cooker switches not counted), for the run report.
   int blocksDug = 0;
   int blocksPlaced = 0;
+  // The last place was refused as too close to the player: the looked-at cell it aimed at. The
+  // aimed block's outline shows red while the aim stays on that cell (and forgets it after).
+  bool placeRefused = false;
+  eng::Vec3i refusedCell{0};
 };

@@ -162,7 +162,7 @@ PlayerRig BuildPlayer(const std::vector<MaterialPtr>& blockMaterials) {
   GameObject* crackObj = CreateGameObject("Crack");
   rig.crack = crackObj->AddComponent<SpriteRenderer>();
   rig.crack->sprite = MakeCrackTexture();
-  rig.crack->size = {1.02f, 1.02f};
+  rig.crack->size = {1.f, 1.f};  // one block face: inside the aimed block's outline
   rig.crack->color = Color(1, 1, 1, 0);
   crackObj->SetActive(false);  // the block interaction shows it on the aimed face
   // The frame round the aimed block, while one is within reach.

@@ -46,10 +46,15 @@ void BlockOutline::Awake() {
   filter->mesh = BuildFrameMesh(lineWidth, grow);
   renderer_ = g->GetComponent<MeshRenderer>();
   if (!renderer_) renderer_ = g->AddComponent<MeshRenderer>();
-  auto mat = Material::Create(ShaderKind::Unlit, nullptr, color);
-  mat->name = "BlockOutline";
-  mat->doubleSided = true;
-  renderer_->sharedMaterials = {mat};
+  auto make = [](Color c) {
+    auto mat = Material::Create(ShaderKind::Unlit, nullptr, c);
+    mat->name = "BlockOutline";
+    mat->doubleSided = true;
+    return mat;
+  };
+  normal_ = make(color);
+  refusedMat_ = make(refusedColor);
+  renderer_->sharedMaterials = {normal_};
   renderer_->SetEnabled(false);  // nothing aimed at yet
 }
 
@@ -60,4 +65,11 @@ void BlockOutline::LateUpdate() {
   const bool shown = aim && aim->LookedAtCell(cell);
   if (shown) transform().SetPosition(Vec3(cell));
   if (renderer_->enabled() != shown) renderer_->SetEnabled(shown);
+  // A refusal belongs to the block it aimed at: looking elsewhere ends it.
+  if (aim && aim->placeRefused && (!shown || cell != aim->refusedCell)) aim->placeRefused = false;
+  const bool refused = shown && aim->placeRefused;
+  if (refused != refused_) {
+    refused_ = refused;
+    renderer_->sharedMaterials = {refused ? refusedMat_ : normal_};
+  }
 }

@@ -81,7 +81,14 @@ void WorldInteractor::HandleInteraction(bool triggerRemove) {
     SpawnParticle(lookedCell, cookerParticleTemplate);
     return;
   }
-  if (dNew < minNewBlockDistance || dOld < minExistingBlockDistance) return;
+  if (dNew < minNewBlockDistance || dOld < minExistingBlockDistance) {
+    // The rule stays; the player is told why nothing appeared (the outline turns red too).
+    placeRefused = true;
+    refusedCell = lookedI;
+    if (UIManager* ui = UIManager::Instance) ui->ShowNotification(kTooCloseText);
+    return;
+  }
+  placeRefused = false;
   const int32_t mat = GetGlobalMaterialIndex();
   chunk->InsertBlockAt(localNew, placeBlock, true, mat);
   ++blocksPlaced;
@@ -109,9 +116,14 @@ void WorldInteractor::UpdateCrackEffect(float progress) {
     Chunk* chunk = nullptr;
     if (LookUp(hit, &chunk)) {
       if (!chunk) return;  // aimed at something else: the crack stays as it was
+      // Centred on the aimed face of the block the dig would empty (the one the outline frames),
+      // not on the hit point, so the unit-sized crack covers that face and nothing beyond it.
+      Vec3i looked, fresh;
+      look_ray::FaceCells(hit, *chunk, looked, fresh);
+      const Vec3 face = Vec3(fresh - looked);
       crack->gameObject()->SetActive(true);
-      crack->transform().SetPosition(hit.point + 0.01f * hit.normal);
-      crack->transform().SetRotation(LookRotation(hit.normal));
+      crack->transform().SetPosition(Vec3(looked) + Vec3(0.5f) + (0.5f + 0.01f) * face);
+      crack->transform().SetRotation(LookRotation(face));
       crack->color.a = progress;
       return;
     }

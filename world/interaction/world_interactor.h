@@ -49,6 +49,8 @@ class WorldInteractor : public BlockInteraction {
   float midOffset = 0.5f;  // cell corner -> centre for the distance tests
 
   static constexpr int kSelectableCount = 20;
+  // The hint a place refused for being too close shows on the HUD's notification bar.
+  static constexpr const char* kTooCloseText = "Too close to place";
 
   void Start() override;
   void Update() override;
