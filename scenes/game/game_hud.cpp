@@ -103,7 +103,9 @@ void BuildTopBar(Transform* c, GameHud& h) {
   h.keyHints = {{Key::Escape, nullptr, KeyCap(h.pauseButton, "Esc", true)},
                 {Key::F, h.watchCoinsButton, KeyCap(h.watchCoinsButton, "F")},
                 {Key::T, h.toolButton, KeyCap(h.toolButton, "T")},
-                {Key::B, h.blackHoleButton, KeyCap(h.blackHoleButton, "B")}};
+                // Under its button: on its left it would reach into the objective panel's
+                // corner on 16:9 screens.
+                {Key::B, h.blackHoleButton, KeyCap(h.blackHoleButton, "B", true)}};
 
   h.taskPanel = TextLine(c, "TaskPanel", 30.f, {0.12f, 0.35f, 0.6f, 0.85f});
   h.notificationBar = TextLine(c, "NotificationBar", 112.f, {0.1f, 0.1f, 0.1f, 0.85f});
