@@ -8,6 +8,7 @@
 #include "meta/menus/menu_report.h"
 #include "meta/save/gdata.h"
 #include "platform/core/input.h"
+#include "platform/core/log.h"
 #include "platform/core/report.h"
 #include "platform/core/time.h"
 #include "platform/services/services.h"
@@ -35,9 +36,21 @@ void MainMenu::Start() {
   }
   if (AudioManagerNew::Instance) AudioManagerNew::Instance->SetMusicVolume(sound);
   SetCoinsText();
-  OnGenderClick(0);
-  OnFlagSelectBtnClick(0);
-  OnAvatarClick(0);
+  // The stored choices, each checked against what the menu can show. An avatar that is not
+  // (or no longer) unlocked gives way to avatar 0, which is then the stored one.
+  const int gender = Settings::GetInt(kGenderKey, 0);
+  MarkGender(gender == 1 ? 1 : 0);
+  const int flag = Settings::GetInt(kFlagKey, 0);
+  MarkFlag(flag >= 0 && flag < int(flagSelectors.size()) ? flag : 0);
+  const int avatar = Settings::GetInt(kAvatarKey, 0);
+  if (IsAvatarUnlocked(avatar)) {
+    MarkAvatar(avatar);
+  } else {
+    if (avatar != 0) eng::Log::Warning("Profile: stored avatar " + std::to_string(avatar) + " is locked; showing avatar 0");
+    MarkAvatar(0);
+    Settings::SetInt(kAvatarKey, 0);
+    Settings::Save();
+  }
   UpdateName();
   UpdateAvatar();
   UpdateAvatarAdsIcons();
@@ -47,6 +60,8 @@ void MainMenu::Start() {
   reportProfile_ = eng::Report::AddSection("profile", [] {
     return eng::Json{{"name", Settings::GetString(kNameKey, kDefaultName)},
                      {"avatar", Settings::GetInt(kAvatarKey, 0)},
+                     {"flag", Settings::GetInt(kFlagKey, 0)},
+                     {"gender", Settings::GetInt(kGenderKey, 0)},
                      {"first_run_done", Settings::HasKey(kFirstRunKey)}};
   });
   reportPanels_ = menus::AddOpenPanelsSection([self] { return self ? self->OpenPanels() : std::vector<std::string>{}; });
@@ -90,10 +105,17 @@ void MainMenu::UpdateAvatar() {
   if (avatarImage && index >= 0 && index < int(avatars.size())) avatarImage->sprite = avatars[index];
 }
 
+bool MainMenu::IsAvatarUnlocked(int index) {
+  if (!GData::Instance) return index == 0;
+  const GData::IntArray& unlocked = GData::Instance->ModeArray.Value();
+  return index >= 0 && index < int(unlocked.size()) && unlocked[index] == 1;
+}
+
 void MainMenu::UpdateAvatarAdsIcons() {
   if (!GData::Instance || avatarsAdsObject.empty()) return;
-  const GData::IntArray& unlocked = GData::Instance->ModeArray.Value();
-  for (size_t i = 0; i < avatarsAdsObject.size() && i < unlocked.size(); ++i) ShowIf(avatarsAdsObject[i], unlocked[i] == 0);
+  const size_t flagsStored = GData::Instance->ModeArray.Value().size();
+  for (size_t i = 0; i < avatarsAdsObject.size() && i < flagsStored; ++i)
+    ShowIf(avatarsAdsObject[i], !IsAvatarUnlocked(int(i)));
 }
 
 void MainMenu::DummyLoading(eng::GameObject* hide, eng::GameObject* show) {
@@ -153,27 +175,47 @@ void MainMenu::ProfileItemClick(int value) {
 
 // --- Choices ---
 
-void MainMenu::OnFlagSelectBtnClick(int value) {
+// Choices are stored (and the store flushed) as they are made, so a kill or a lost battery
+// keeps them.
+
+void MainMenu::MarkFlag(int value) {
   for (auto& m : flagSelectors) ShowIf(m, false);
   if (value >= 0 && value < int(flagSelectors.size())) ShowIf(flagSelectors[value], true);
-  ButtonSound();
+  if (flagImage && value >= 0 && value < int(flags.size())) flagImage->sprite = flags[value];
 }
 
-void MainMenu::OnGenderClick(int value) {
-  if (genderTick.size() >= 2) {
-    ShowIf(genderTick[0], value == 0);
-    ShowIf(genderTick[1], value != 0);
+void MainMenu::OnFlagSelectBtnClick(int value) {
+  MarkFlag(value);
+  if (value >= 0 && value < int(flagSelectors.size())) {
+    Settings::SetInt(kFlagKey, value);
+    Settings::Save();
   }
   ButtonSound();
 }
 
+void MainMenu::MarkGender(int value) {
+  if (genderTick.size() >= 2) {
+    ShowIf(genderTick[0], value == 0);
+    ShowIf(genderTick[1], value != 0);
+  }
+}
+
+void MainMenu::OnGenderClick(int value) {
+  MarkGender(value);
+  Settings::SetInt(kGenderKey, value == 0 ? 0 : 1);
+  Settings::Save();
+  ButtonSound();
+}
+
+void MainMenu::MarkAvatar(int value) {
+  for (auto& m : avatarSelectors) ShowIf(m, false);
+  if (value >= 0 && value < int(avatarSelectors.size())) ShowIf(avatarSelectors[value], true);
+}
+
 void MainMenu::OnAvatarClick(int value) {
-  if (GData* data = GData::Instance) {
-    const GData::IntArray& unlocked = data->ModeArray.Value();
-    if (value >= 0 && value < int(unlocked.size()) && unlocked[value] == 1) {
-      CompleteAvatarSelection(value);
-      return;
-    }
+  if (IsAvatarUnlocked(value)) {
+    CompleteAvatarSelection(value);
+    return;
   }
   // An index past the unlock flags has nothing to unlock: no video for it.
   if (value < 0 || !GData::Instance || value >= int(GData::Instance->ModeArray.Value().size())) return;
@@ -188,10 +230,11 @@ void MainMenu::OnAvatarClick(int value) {
 }
 
 void MainMenu::CompleteAvatarSelection(int value) {
-  for (auto& m : avatarSelectors) ShowIf(m, false);
-  if (value >= 0 && value < int(avatarSelectors.size())) ShowIf(avatarSelectors[value], true);
+  MarkAvatar(value);
   ButtonSound();
   Settings::SetInt(kAvatarKey, value);
+  Settings::Save();
+  UpdateAvatar();
 }
 
 // --- Other buttons ---

@@ -20,6 +20,8 @@ class MainMenu : public eng::Component {
   static constexpr const char* kFirstRunKey = "FirstRun";       // 1 once the first-run profile flow ended
   static constexpr const char* kNameKey = "PlayerX";            // the player's name
   static constexpr const char* kAvatarKey = "CurrentAvatar";    // index of the chosen avatar
+  static constexpr const char* kFlagKey = "PlayerFlag";         // index of the chosen flag
+  static constexpr const char* kGenderKey = "PlayerGender";     // 0 or 1
   static constexpr const char* kDefaultName = "Riduv";
   static constexpr const char* kStorePrefix = "market://details?id=";
   static constexpr int kCoinsPerVideo = 50;
@@ -44,6 +46,8 @@ class MainMenu : public eng::Component {
   std::vector<eng::Ref<eng::GameObject>> avatarsAdsObject;  // shown while that avatar is locked
   std::vector<eng::TexturePtr> avatars;                     // one picture per avatar
   eng::Ref<eng::Image> avatarImage;
+  std::vector<eng::TexturePtr> flags;  // one picture per flag
+  eng::Ref<eng::Image> flagImage;      // optional: the chosen flag on the menu
   eng::Ref<eng::Text> nameText;
   eng::Ref<DailyReward> dailyReward;
   bool isSettingOpen = false;
@@ -76,6 +80,10 @@ class MainMenu : public eng::Component {
   void OnAvatarClick(int value);
   void OnSoundSliderChanged(float value);
 
+  // The one avatar unlock state every screen shows: the game data's flag, and without game data
+  // only avatar 0 (the default flags).
+  static bool IsAvatarUnlocked(int index);
+
   void SetCoinsText();
   void UpdateName();
   void UpdateAvatar();
@@ -90,6 +98,10 @@ class MainMenu : public eng::Component {
  private:
   void WatchVideoCallBack();
   void CompleteAvatarSelection(int value);
+  // Marks a choice without storing it or clicking (start-up shows the stored choices).
+  void MarkFlag(int value);
+  void MarkGender(int value);
+  void MarkAvatar(int value);
   void DummyLoading(eng::GameObject* hide, eng::GameObject* show);
   // Opens `url` with the platform's link opener; a failure shows kLinkFailedText.
   void OpenLink(const std::string& url);

@@ -4,6 +4,7 @@
 #include "ads/ads_manager_brikora.h"
 #include "meta/audio/audio_manager_new.h"
 #include "meta/loading/loading.h"
+#include "meta/menus/main_menu.h"
 #include "meta/menus/menu_report.h"
 #include "platform/core/scene.h"
 #include "platform/ui/graphic.h"
@@ -17,6 +18,7 @@ void ShowIf(const eng::Ref<eng::GameObject>& g, bool on) {
 }  // namespace
 
 void OtherSelection::Start() {
+  for (int i = 0; i < int(characterLocks.size()); ++i) ShowIf(characterLocks[i], CharacterLocked(i));
   MarkCurrentCharacter();
   if (Ads()) Ads()->ShowMedRectBanner();
   eng::Ref<OtherSelection> self(this);
@@ -41,7 +43,15 @@ void OtherSelection::MarkCurrentCharacter() {
   if (currentCharacter >= 0 && currentCharacter < int(characterSelector.size())) ShowIf(characterSelector[currentCharacter], true);
 }
 
+bool OtherSelection::CharacterLocked(int index) const {
+  return index >= 0 && index < int(characterLocks.size()) && !MainMenu::IsAvatarUnlocked(index);
+}
+
 void OtherSelection::OnCharacterButtonClick(int val) {
+  if (CharacterLocked(val)) {
+    OnLockClick();
+    return;
+  }
   currentCharacter = val;
   MarkCurrentCharacter();
   PlayButtonSound();

@@ -17,6 +17,9 @@ class OtherSelection : public eng::Component {
   std::vector<eng::Ref<eng::GameObject>> selectionPanels;  // in step order; panel 0 shows first
   int currentIndex = 0;
   std::vector<eng::Ref<eng::GameObject>> characterSelector;  // one mark per character
+  // One lock mark per character, shown while that character's avatar is locked; a locked
+  // character is not chosen, its press says it is locked.
+  std::vector<eng::Ref<eng::GameObject>> characterLocks;
   eng::Ref<Loading> loading;                 // optional: the step overlay and the final load
   eng::Ref<eng::GameObject> notification;    // its first child carries a text
   int currentCharacter = 0;                  // ends with the scene
@@ -34,6 +37,7 @@ class OtherSelection : public eng::Component {
  private:
   void PlayButtonSound();
   void MarkCurrentCharacter();
+  bool CharacterLocked(int index) const;
   eng::Routine NotiCo();
   eng::RoutineHandle notiCo_;
   int reportPanels_ = -1;

@@ -45,6 +45,9 @@ void BuildTopBar(Transform* c, MainMenu* m) {
   m->nameText = Label(ct, "nameText", ui::Stretch(150, 10, 15, 60), "Riduv", 48.f, Color::White(), TextAnchor::MiddleLeft);
   m->nameText->fontStyle = FontStyle::Bold;
   Label(ct, "ProfileHint", ui::Stretch(150, 85, 15, 10), "Profile", 34.f, {1, 1, 1, 0.75f}, TextAnchor::MiddleLeft);
+  m->flagImage = ui::CreateImage(ct, "flagImage", ui::Fixed({1, 1}, {-18, -14}, {78, 52}), Color::White(),
+                                 assets::MakeFlagTexture(0));
+  m->flagImage->raycastTarget = false;
 }
 
 void BuildCentre(Transform* c, MainMenu* m) {
@@ -124,8 +127,10 @@ void BuildFlags(Transform* c, MainMenu* m) {
     const int col = i % 6, row = i / 6;
     Button* b = Control(p, Arg("OnFlagSelectBtnClick", i), ui::Fixed({0.5f, 0}, {-550.f + 220.f * col, 170.f + 230.f * row}, {180, 120}),
                         "", 10.f, Color::White(), [r, i] { if (r) r->OnFlagSelectBtnClick(i); });
+    TexturePtr picture = assets::MakeFlagTexture(i);
+    m->flags.push_back(picture);
     if (auto* img = b->gameObject()->GetComponent<Image>()) {
-      img->sprite = assets::MakeFlagTexture(i);
+      img->sprite = picture;
       img->type = ImageType::Simple;
     }
     GameObject* mark = Outline(&b->transform(), "flagSelectors(" + std::to_string(i) + ")", kGold, 9.f, 10.f);

@@ -74,16 +74,18 @@ void BuildPanels(Transform* c, OtherSelection* s) {
   Ref<OtherSelection> r(s);
   auto lockClick = [r] { if (r) r->OnLockClick(); };
 
+  // The characters are the profile's avatars: each is locked or not as the avatar is (the screen
+  // shows its lock when it starts).
   Transform* p0 = Step(c, s, 0, "Choose your character");
-  const char* names[3] = {"Builder", "Miner", "Explorer"};
-  for (int i = 0; i < 3; ++i) {
+  const char* names[assets::kAvatarCount] = {"Builder", "Miner", "Explorer", "Farmer"};
+  for (int i = 0; i < assets::kAvatarCount; ++i) {
     Button* b = Card(p0, "OnCharacterButtonClick(" + std::to_string(i) + ")", -540.f + 360.f * i, names[i],
-                     assets::MakeAvatarTexture(i), {}, false, [r, i] { if (r) r->OnCharacterButtonClick(i); });
+                     assets::MakeAvatarTexture(i), {}, true, [r, i] { if (r) r->OnCharacterButtonClick(i); });
     GameObject* mark = Outline(&b->transform(), "characterSelector(" + std::to_string(i) + ")", kGold, 10.f, 10.f);
     mark->SetActive(false);
     s->characterSelector.push_back(mark);
+    s->characterLocks.push_back(b->transform().Find("Lock")->gameObject());
   }
-  Card(p0, "OnLockClick", 540.f, "Farmer", assets::MakeAvatarTexture(3), {}, true, lockClick);
 
   Transform* p1 = Step(c, s, 1, "Choose your land");
   Button* meadow = Card(p1, "Meadow", -360.f, "Meadow", nullptr, {0.35f, 0.68f, 0.25f, 1.f}, false, nullptr);

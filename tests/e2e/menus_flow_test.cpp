@@ -35,7 +35,8 @@ TEST(MenusFlow, SplashProfileRewardShopSelectionGameAndHomeThenTheNextDay) {
                                                              e2e::ScriptPath("menus_first_run") + "'");
   ExpectCleanRun(first, "MainMenu");
   EXPECT_EQ(first.report["coins"], 100);
-  EXPECT_EQ(first.report["profile"], (eng::Json{{"name", "Alex"}, {"avatar", 0}, {"first_run_done", true}}));
+  EXPECT_EQ(first.report["profile"],
+            (eng::Json{{"name", "Alex"}, {"avatar", 0}, {"flag", 3}, {"gender", 0}, {"first_run_done", true}}));
   EXPECT_EQ(first.report["daily"]["day"], 1);
   EXPECT_EQ(first.report["daily"]["due"], false);
   EXPECT_EQ(first.report["open_panels"], eng::Json::array());

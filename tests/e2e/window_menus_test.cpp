@@ -82,6 +82,7 @@ TEST_F(WindowMenus, FromTheSplashThroughTheProfileRewardShopAndSelectionIntoTheG
   const Json named = x.Report();
   EXPECT_EQ(named["profile"]["name"], "Alex");
   EXPECT_EQ(named["profile"]["first_run_done"], true);
+  EXPECT_EQ(named["profile"]["flag"], 2);
   ASSERT_TRUE(Click("Claim"));
   EXPECT_EQ(x.Report()["coins"], 100);
 
@@ -97,7 +98,7 @@ TEST_F(WindowMenus, FromTheSplashThroughTheProfileRewardShopAndSelectionIntoTheG
   ASSERT_TRUE(Click("SelectTool"));
   ASSERT_TRUE(Until("select leads to the selection screen",
                     [](const Json& r) { return r["active_scene"] == "CharacterSelection"; }, kSceneLimit).is_object());
-  ASSERT_TRUE(Click("OnCharacterButtonClick(1)"));
+  ASSERT_TRUE(Click("OnCharacterButtonClick(0)"));
   for (int panel = 0; panel < 4; ++panel) {
     ASSERT_TRUE(PanelsAre(Json::array({"selectionPanels(" + std::to_string(panel) + ")"})));
     ASSERT_TRUE(Click("Select"));

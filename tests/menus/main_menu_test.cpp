@@ -68,10 +68,12 @@ TEST_F(MainMenuTest, FirstStartWalksThroughFlagNameAndAvatarToTheDailyReward) {
   EXPECT_EQ(Menu()->OpenPanels(), std::vector<std::string>{});
   EXPECT_EQ(Menu()->nameText->text, "");
   eng::Json report = eng::Report::Collect();
-  EXPECT_EQ(report["profile"], (eng::Json{{"name", ""}, {"avatar", 0}, {"first_run_done", true}}));
+  EXPECT_EQ(report["profile"], (eng::Json{{"name", ""}, {"avatar", 0}, {"flag", 5}, {"gender", 0}, {"first_run_done", true}}));
 }
 
-TEST_F(MainMenuTest, AnAvatarUnlockedByVideoStaysUnlockedButTheMenuRestartsOnAvatarZero) {
+// Flag, gender and avatar are stored the moment they are chosen (a process killed right after
+// keeps them) and a restarted menu shows them; an avatar no longer unlocked gives way to 0.
+TEST_F(MainMenuTest, ChoicesAreStoredWhenMadeAndShownAfterARestart) {
   WithAds();
   Settings::SetInt(MainMenu::kFirstRunKey, 1);
   Load("MainMenu");
@@ -82,18 +84,47 @@ TEST_F(MainMenuTest, AnAvatarUnlockedByVideoStaysUnlockedButTheMenuRestartsOnAva
   ASSERT_TRUE(Press("OnAvatarClick(2)"));
   EXPECT_EQ(ads->rewardedShown, 1);
   EXPECT_EQ(GData::Instance->ModeArray.Value(), (GData::IntArray{1, 0, 1, 0}));
-  EXPECT_EQ(Settings::GetInt(MainMenu::kAvatarKey, -1), 2);
-  EXPECT_TRUE(Menu()->avatarSelectors[2]->activeSelf());
   EXPECT_FALSE(Menu()->avatarsAdsObject[2]->activeSelf());
+  EXPECT_EQ(Menu()->avatarImage->sprite, Menu()->avatars[2]) << "the card shows the choice at once";
   ASSERT_TRUE(Press("OnAvatarClick(2)"));
   EXPECT_EQ(ads->rewardedShown, 1) << "now unlocked: no second video";
+  ASSERT_TRUE(Press("OnGenderClick(1)"));
+  ASSERT_TRUE(Press("ProfileItemClick(2)"));
+  ASSERT_TRUE(Press("OnFlagSelectBtnClick(7)"));
+
+  // Nothing of the menu's memory survives a kill: read what is on disk.
+  Settings::ResetForTests();
+  EXPECT_EQ(Settings::GetInt(MainMenu::kAvatarKey, -1), 2);
+  EXPECT_EQ(Settings::GetInt(MainMenu::kGenderKey, -1), 1);
+  EXPECT_EQ(Settings::GetInt(MainMenu::kFlagKey, -1), 7);
 
   Load("MainMenu");
-  EXPECT_EQ(Settings::GetInt(MainMenu::kAvatarKey, -1), 0);
-  EXPECT_TRUE(Menu()->avatarSelectors[0]->activeSelf());
-  EXPECT_EQ(Menu()->avatarImage->sprite, Menu()->avatars[0]);
-  EXPECT_FALSE(Menu()->avatarsAdsObject[2]->activeSelf()) << "avatar 2 stays unlocked";
-  EXPECT_TRUE(Menu()->avatarsAdsObject[1]->activeSelf());
+  MainMenu* m = Menu();
+  EXPECT_TRUE(m->avatarSelectors[2]->activeSelf());
+  EXPECT_FALSE(m->avatarSelectors[0]->activeSelf());
+  EXPECT_EQ(m->avatarImage->sprite, m->avatars[2]);
+  EXPECT_TRUE(m->flagSelectors[7]->activeSelf());
+  EXPECT_FALSE(m->flagSelectors[0]->activeSelf());
+  EXPECT_EQ(m->flagImage->sprite, m->flags[7]);
+  EXPECT_TRUE(m->genderTick[1]->activeSelf());
+  EXPECT_FALSE(m->genderTick[0]->activeSelf());
+  EXPECT_TRUE(m->avatarsAdsObject[1]->activeSelf());
+  const eng::Json profile = eng::Report::Collect()["profile"];
+  EXPECT_EQ(profile["avatar"], 2);
+  EXPECT_EQ(profile["flag"], 7);
+  EXPECT_EQ(profile["gender"], 1);
+
+  // Stored values the menu cannot show: a locked avatar, a flag past the last, an odd gender.
+  GData::Instance->SetArrayValue(GData::Instance->ModeArray, 2, 0);
+  Settings::SetInt(MainMenu::kFlagKey, 99);
+  Settings::SetInt(MainMenu::kGenderKey, 7);
+  Load("MainMenu");
+  m = Menu();
+  EXPECT_TRUE(m->avatarSelectors[0]->activeSelf());
+  EXPECT_EQ(m->avatarImage->sprite, m->avatars[0]);
+  EXPECT_EQ(Settings::GetInt(MainMenu::kAvatarKey, -1), 0) << "the shown avatar is the stored one";
+  EXPECT_TRUE(m->flagSelectors[0]->activeSelf());
+  EXPECT_TRUE(m->genderTick[0]->activeSelf());
 }
 
 TEST_F(MainMenuTest, NoVideoReadyLeavesTheAvatarLockedAndTheCoinsAlone) {
@@ -107,7 +138,7 @@ TEST_F(MainMenuTest, NoVideoReadyLeavesTheAvatarLockedAndTheCoinsAlone) {
   EXPECT_EQ(ads->rewardedShown, 0);
   EXPECT_EQ(GData::Instance->ModeArray.Value()[3], 0);
   EXPECT_EQ(GData::Instance->Coins.Value(), 0);
-  EXPECT_EQ(Settings::GetInt(MainMenu::kAvatarKey, -1), 0);
+  EXPECT_EQ(Settings::GetInt(MainMenu::kAvatarKey, 0), 0) << "the locked avatar is not chosen";
 }
 
 // A Play that comes while the reward's closing overlay still runs (a scripted press can reach it

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "meta/menus/main_menu.h"
+#include "meta/menus/other_selection.h"
+#include "platform/core/report.h"
 #include "platform/host/sdl_input.h"
 #include "platform/ui/ui_system.h"
 #include "tests/menus/menus_fixture.h"
@@ -66,6 +68,10 @@ class MenuRealInput : public MenuTest {
       if (b.name == name) return b.interactable;
     return false;
   }
+  // Waits (up to a few seconds) until the button shows as clickable, then clicks it.
+  bool ClickWhenShown(const std::string& name) {
+    return RunUntil([&] { return Clickable(name); }, 5.f) > -1.f && ClickOn(name);
+  }
   // The first-run flag, name and avatar steps by mouse, each clicked as soon as it shows as
   // clickable, up to the daily reward panel.
   void FirstRunToTheReward() {
@@ -78,6 +84,47 @@ class MenuRealInput : public MenuTest {
     ASSERT_GT(RunUntil([&] { return Clickable("Claim"); }, 5.f), -1.f);
   }
 };
+
+// A newcomer's choices by mouse: flag on the first-run step, an avatar unlocked by its video,
+// the gender in the profile. A restarted menu shows them all, and the character screen shows the
+// unlocked face as free.
+TEST_F(MenuRealInput, ChoicesMadeByMouseStayAndTheCharacterScreenAgrees) {
+  WithAds();
+  Load("MainMenu");
+  Frame();
+  ASSERT_TRUE(ClickWhenShown("OnFlagSelectBtnClick(4)"));
+  ASSERT_TRUE(ClickWhenShown("SaveFlagBtnClick"));
+  ASSERT_TRUE(ClickWhenShown("SaveNameBtnClick"));
+  ASSERT_TRUE(ClickWhenShown("OnAvatarClick(1)"));  // locked: its video plays and pays at once
+  ASSERT_TRUE(ClickWhenShown("SaveAvatarBtnClick"));
+  ASSERT_TRUE(ClickWhenShown("Close"));
+  ASSERT_TRUE(ClickWhenShown("ShowProfile"));
+  ASSERT_TRUE(ClickWhenShown("OnGenderClick(1)"));
+  ASSERT_TRUE(ClickWhenShown("HideProfile"));
+
+  Load("MainMenu");
+  Frame();
+  auto* m = eng::FindObjectOfType<MainMenu>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->flagSelectors[4]->activeSelf());
+  EXPECT_EQ(m->flagImage->sprite, m->flags[4]);
+  EXPECT_TRUE(m->avatarSelectors[1]->activeSelf());
+  EXPECT_EQ(m->avatarImage->sprite, m->avatars[1]);
+  EXPECT_TRUE(m->genderTick[1]->activeSelf());
+  const eng::Json profile = eng::Report::Collect()["profile"];
+  EXPECT_EQ(profile, (eng::Json{{"name", "Riduv"}, {"avatar", 1}, {"flag", 4}, {"gender", 1}, {"first_run_done", true}}));
+
+  Load("CharacterSelection");
+  Frame();
+  auto* sel = eng::FindObjectOfType<OtherSelection>();
+  ASSERT_NE(sel, nullptr);
+  EXPECT_FALSE(sel->characterLocks[1]->activeSelf()) << "unlocked in the menu, free here";
+  EXPECT_TRUE(sel->characterLocks[2]->activeSelf());
+  ASSERT_TRUE(ClickWhenShown("OnCharacterButtonClick(1)"));
+  EXPECT_EQ(sel->currentCharacter, 1);
+  ASSERT_TRUE(ClickWhenShown("OnCharacterButtonClick(2)"));
+  EXPECT_EQ(sel->currentCharacter, 1) << "a locked face is not chosen";
+}
 
 // After the reward closes, Play sits under the loading overlay for a moment: it must not be
 // reported as clickable then, and the first click once it is must lead on.

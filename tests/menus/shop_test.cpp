@@ -112,9 +112,8 @@ TEST_F(ShopTest, SelectStoresTheToolAndTheSelectionScreenCarriesItIntoTheGame) {
   OtherSelection* sel = Selection();
   ASSERT_NE(sel, nullptr);
   EXPECT_TRUE(sel->characterSelector[0]->activeSelf());
-  ASSERT_TRUE(Press("OnCharacterButtonClick(2)"));
-  EXPECT_TRUE(sel->characterSelector[2]->activeSelf());
-  EXPECT_FALSE(sel->characterSelector[0]->activeSelf());
+  ASSERT_TRUE(Press("OnCharacterButtonClick(0)"));
+  EXPECT_TRUE(sel->characterSelector[0]->activeSelf());
   // Panels 0 and 2 ask for an interstitial on the way on, the last one always.
   const int expected[4] = {1, 1, 2, 3};
   for (int panel = 0; panel < 4; ++panel) {
@@ -154,14 +153,34 @@ TEST_F(ShopTest, WithAdAllScreenEveryStepAsksAndBackStepsToTheShop) {
   EXPECT_EQ(Scene(), "ToolSelection");
 }
 
+// The characters are the profile's avatars and carry their one unlock state: a face unlocked in
+// the menu is free here, a locked one says so and is not chosen.
+TEST_F(ShopTest, TheCharactersAreLockedAsTheAvatarsAre) {
+  Load("CharacterSelection");
+  GData::Instance->SetArrayValue(GData::Instance->ModeArray, 3, 1);
+  Load("CharacterSelection");
+  OtherSelection* sel = Selection();
+  ASSERT_NE(sel, nullptr);
+  ASSERT_EQ(sel->characterLocks.size(), 4u);
+  const bool locked[4] = {false, true, true, false};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(sel->characterLocks[i]->activeSelf(), locked[i]) << "character " << i;
+  ASSERT_TRUE(Press("OnCharacterButtonClick(3)"));
+  EXPECT_TRUE(sel->characterSelector[3]->activeSelf());
+  EXPECT_FALSE(Shown("notification"));
+  ASSERT_TRUE(Press("OnCharacterButtonClick(1)"));
+  EXPECT_TRUE(sel->characterSelector[3]->activeSelf()) << "the choice stays";
+  EXPECT_FALSE(sel->characterSelector[1]->activeSelf());
+  EXPECT_TRUE(Shown("notification"));
+}
+
 TEST_F(ShopTest, ASecondLockClickKeepsTheNotificationForThreeSecondsMore) {
   Load("CharacterSelection");
-  ASSERT_TRUE(Press("OnLockClick"));
+  ASSERT_TRUE(Press("OnCharacterButtonClick(1)"));
   eng::GameObject* note = Shown("notification");
   ASSERT_NE(note, nullptr);
   EXPECT_EQ(note->transform().GetChild(0)->gameObject()->GetComponent<eng::Text>()->text, "Selected Item is locked");
   RunFor(2.f);
-  ASSERT_TRUE(Press("OnLockClick"));
+  ASSERT_TRUE(Press("OnCharacterButtonClick(1)"));
   RunFor(2.5f);
   EXPECT_TRUE(note->activeSelf()) << "4.5 s after the first click, 2.5 s after the second";
   RunFor(0.6f);
