@@ -108,7 +108,7 @@ TEST_F(NoticesTest, TheLockedNoticeShowsClearOfTheMediumRectangle) {
   for (eng::Vec2 size : {eng::Vec2{1280, 720}, eng::Vec2{854, 480}, eng::Vec2{2400, 1080}, eng::Vec2{1024, 768}}) {
     Screen(size);
     RunFor(0.1f);
-    ClickOn("OnLockClick");
+    ClickOn("OnCharacterButtonClick(3)");  // a face still locked on a fresh install
     Frame();
     ASSERT_EQ(TextOf(Shown("notification")), "Selected Item is locked");
     const eng::UIRect note = ScreenRect("notification"), ad = ScreenRect("AdMrec");
