@@ -23,12 +23,17 @@ void RateUsPopup::Update() {
   if (IsRated()) return;
   if ((rateUsBG && rateUsBG->activeSelf()) || (thankYouPanel && thankYouPanel->activeSelf())) return;
   timerCount += eng::Time::deltaTime();
-  if (!IsFirstTimeRateUsDisplayed() && timerCount >= kFirstPromptSeconds) {
-    SetIsFirstTimeRateUsDisplayed(true);
-    ShowPrompt();
-  } else if (timerCount >= float(HalvexRemoteConfig::Rate_us_popup)) {
-    ShowPrompt();
-  }
+  const bool firstDue = !IsFirstTimeRateUsDisplayed() && timerCount >= kFirstPromptSeconds;
+  if (!firstDue && timerCount < float(HalvexRemoteConfig::Rate_us_popup)) return;
+  if (AnotherPanelShows()) return;  // due: the prompt comes once the screen is free
+  if (firstDue) SetIsFirstTimeRateUsDisplayed(true);
+  ShowPrompt();
+}
+
+bool RateUsPopup::AnotherPanelShows() const {
+  for (const auto& p : otherPanels)
+    if (p && p->activeInHierarchy()) return true;
+  return false;
 }
 
 void RateUsPopup::ShowPrompt() {
@@ -68,5 +73,8 @@ eng::Routine RateUsPopup::Answer(int index) {
     review->StartRoutine(review->requireRate());
   }
   co_await eng::WaitRealtime(kHighAnswerSeconds);
+  // The prompt goes with its panel: the background and stars would otherwise stay over the
+  // screen with nothing left to close them.
+  if (rateUsBG) rateUsBG->SetActive(false);
   eng::Destroy(gameObject());
 }

@@ -1,7 +1,8 @@
 // RateUsPopup: asks for a star rating after some counted time in a scene. Four or five stars
 // start the store's review flow and end the prompting for good; one to three show a thank-you
 // panel and the prompting goes on. The timer counts game time and stands still while the prompt
-// or the thank-you panel shows.
+// or the thank-you panel shows; a prompt that comes due while another panel of the screen shows
+// waits until none does.
 #pragma once
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ class RateUsPopup : public eng::Component {
   eng::Ref<eng::GameObject> rateUsPanel;
   eng::Ref<eng::GameObject> thankYouPanel;
   std::vector<eng::Ref<eng::GameObject>> stars;  // filled star images, star 1 first
+  // The screen's other panels: a prompt that comes due while one of them shows waits until none
+  // does, so its stars never sit over another panel's controls.
+  std::vector<eng::Ref<eng::GameObject>> otherPanels;
   float timerCount = 0.f;                        // seconds counted towards the next prompt
 
   // Stored in the settings store as 0 or 1.
@@ -36,5 +40,6 @@ class RateUsPopup : public eng::Component {
 
  private:
   eng::Routine Answer(int index);
+  bool AnotherPanelShows() const;
   static void SendEvent(const std::string& name);
 };

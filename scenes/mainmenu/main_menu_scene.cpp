@@ -227,7 +227,7 @@ void BuildDailyReward(Transform* c, MainMenu* m) {
 
 // The rate prompt: five stars on a dimmed background, and the thank-you panel after a low
 // rating; "CloseRateUs" on either puts the background away.
-void BuildRatePrompt(Transform* c) {
+RateUsPopup* BuildRatePrompt(Transform* c) {
   GameObject* bg = nullptr;
   Transform* p = Modal(c, "rateUsBG", {1200, 620}, "", &bg);
   GameObject* root = CreateGameObject("RateUsPopup");
@@ -266,6 +266,7 @@ void BuildRatePrompt(Transform* c) {
     if (bgRef) bgRef->SetActive(false);
   });
   thanks->SetActive(false);
+  return rate;
 }
 
 // A short notice (a link that did not open) just above the links along the bottom, clear of
@@ -298,9 +299,11 @@ void BuildMainMenuScene() {
   BuildDailyReward(c, menu);
   BuildSettings(c, menu);
   BuildExit(c, menu);
-  BuildRatePrompt(c);
+  RateUsPopup* rate = BuildRatePrompt(c);
   BuildNotice(c, menu);
   menu->LoadingPanel = BuildLoadingPanel(c, kToolSelectionScene);
+  rate->otherPanels = {menu->profilePanel,     menu->flagPanel,    menu->namePanel, menu->avatarPanel,
+                       menu->dailyRewardPanel, menu->SettingPanel, menu->ExitPanel, menu->LoadingPanel};
   CreateGameObject("InternetCheck")->AddComponent<InternetCheck>();
 }
 

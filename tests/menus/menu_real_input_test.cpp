@@ -8,6 +8,7 @@
 
 #include "meta/menus/main_menu.h"
 #include "meta/menus/other_selection.h"
+#include "meta/menus/rate_us_popup.h"
 #include "platform/core/report.h"
 #include "platform/host/sdl_input.h"
 #include "platform/ui/ui_system.h"
@@ -124,6 +125,32 @@ TEST_F(MenuRealInput, ChoicesMadeByMouseStayAndTheCharacterScreenAgrees) {
   EXPECT_EQ(sel->currentCharacter, 1);
   ASSERT_TRUE(ClickWhenShown("OnCharacterButtonClick(2)"));
   EXPECT_EQ(sel->currentCharacter, 1) << "a locked face is not chosen";
+}
+
+// The rate prompt comes due during the first-run steps: it waits until no panel shows, so the
+// steps' controls take their clicks; five stars then put the whole prompt away.
+TEST_F(MenuRealInput, TheRatePromptWaitsForTheFirstRunStepsAndFiveStarsPutItAway) {
+  Load("MainMenu");
+  Frame();
+  auto* rate = eng::FindObjectOfType<RateUsPopup>();
+  ASSERT_NE(rate, nullptr);
+  eng::Ref<eng::GameObject> prompt = rate->rateUsBG;
+  ASSERT_TRUE(prompt);
+  RunFor(65.f, 0.05f);
+  EXPECT_FALSE(prompt->activeSelf()) << "due, but the flag panel shows";
+  ASSERT_TRUE(ClickWhenShown("OnFlagSelectBtnClick(2)"));
+  EXPECT_EQ(Settings::GetInt(MainMenu::kFlagKey, -1), 2) << "the click reached the flag";
+  for (const char* step : {"SaveFlagBtnClick", "SaveNameBtnClick", "SaveAvatarBtnClick", "Close"}) {
+    ASSERT_TRUE(ClickWhenShown(step)) << step << Dump();
+    EXPECT_FALSE(prompt->activeSelf()) << step;
+  }
+  ASSERT_GT(RunUntil([&] { return prompt->activeInHierarchy(); }, 5.f), -1.f) << "once the menu is free";
+  Frame();  // laid out from the next frame on
+  EXPECT_FALSE(Clickable("OnPlayButtonClick")) << "the prompt is in front";
+  ASSERT_TRUE(ClickWhenShown("StarClick(4)"));
+  RunFor(1.1f);
+  EXPECT_FALSE(prompt->activeSelf()) << "the star panel closed";
+  EXPECT_TRUE(Clickable("OnPlayButtonClick"));
 }
 
 // After the reward closes, Play sits under the loading overlay for a moment: it must not be

@@ -107,6 +107,24 @@ TEST_F(RateTest, TheFirstPromptWaitsForTheIntervalOrNinetySecondsOfGameTime) {
   }
 }
 
+// A prompt that comes due while another panel of the screen shows waits for it to close (also
+// for the next of several), then comes at once.
+TEST_F(RateTest, ADuePromptWaitsUntilNoOtherPanelShows) {
+  MakePrompt();
+  GameObject* name = Obj("namePanel");
+  GameObject* daily = Obj("dailyRewardPanel", nullptr, false);
+  rate->otherPanels = {name, daily};
+  RunFor(75.f);
+  EXPECT_FALSE(bg->activeSelf()) << "due at 60 s, but the name panel shows";
+  daily->SetActive(true);
+  name->SetActive(false);
+  RunFor(5.f);
+  EXPECT_FALSE(bg->activeSelf());
+  daily->SetActive(false);
+  Frame();
+  EXPECT_TRUE(bg->activeSelf() && panel->activeSelf());
+}
+
 TEST_F(RateTest, ThreeStarsThankAfterAMomentOfRealTimeAndTheAskingGoesOn) {
   WithAnalytics();
   MakePrompt();
@@ -139,6 +157,7 @@ TEST_F(RateTest, FourStarsStoreTheRatingAtOnceRunTheReviewAndRemoveThePrompt) {
   EXPECT_NE(adsObj->GetComponent<InappReviewManager>(), nullptr);
   RunFor(0.6f);
   EXPECT_EQ(eng::Find("RateUsPopup"), nullptr);
+  EXPECT_FALSE(bg->activeSelf()) << "the star panel goes with the prompt";
 
   MakePrompt();  // a later scene's prompt removes itself at creation
   Frame();
