@@ -107,6 +107,9 @@ class Gles3Backend final : public IRenderBackend {
   void DrawTranslucent(const RenderFrame& f);
   void DrawSprites(const RenderFrame& f, const std::vector<int>& sprites);
   void DrawParticles(const RenderFrame& f);
+  // The opaque view-model items, over everything drawn so far: the depth buffer is cleared
+  // first, so they are tested against one another only.
+  void DrawViewModels(const RenderFrame& f);
   void DrawUI(const RenderFrame& f);
   bool EnsureSceneTarget(Vec2i size);
   void SetCulling(bool on, bool& state) {
@@ -367,6 +370,22 @@ void Gles3Backend::DrawTranslucent(const RenderFrame& f) {
   glDisable(GL_BLEND);
 }
 
+void Gles3Backend::DrawViewModels(const RenderFrame& f) {
+  bool any = false;
+  for (const auto& it : f.items) any = any || (it.viewModel && it.mesh && it.pass != RenderPass::Translucent);
+  if (!any) return;
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  bool culling = true;
+  for (const auto& it : f.items)
+    if (it.viewModel && it.mesh && it.pass != RenderPass::Translucent) DrawItem(f, it, culling);
+  glEnable(GL_CULL_FACE);
+}
+
 void Gles3Backend::DrawParticles(const RenderFrame& f) {
   if (f.particles.empty()) return;
   const Vec3 right = Right(f.camera.rotation), up = Up(f.camera.rotation);
@@ -513,7 +532,7 @@ void Gles3Backend::Render(const RenderFrame& f) {
     order_.clear();
     for (size_t i = 0; i < f.items.size(); ++i) {
       const auto& it = f.items[i];
-      if (it.pass == RenderPass::Translucent || !it.mesh) continue;
+      if (it.pass == RenderPass::Translucent || !it.mesh || it.viewModel) continue;
       Vec3 d = Vec3(it.model * Vec4(it.mesh->bounds.Center(), 1.f)) - f.camera.position;
       order_.push_back({glm::dot(d, d), i});
     }
@@ -528,6 +547,7 @@ void Gles3Backend::Render(const RenderFrame& f) {
     DrawOutlines(f);
     DrawTranslucent(f);
     DrawParticles(f);
+    DrawViewModels(f);
     glFrontFace(GL_CW);
   }
 

@@ -46,7 +46,7 @@ void MeshRenderer::Contribute(FrameBuildContext& ctx) {
   for (size_t i = 0; i < n; ++i) {
     const MaterialPtr& m = sharedMaterials[i];
     if (!m || mesh.submeshes[i].empty()) continue;
-    ctx.frame.items.push_back({filter->mesh, int(i), m, model, m->pass()});
+    ctx.frame.items.push_back({filter->mesh, int(i), m, model, m->pass(), viewModel});
   }
 }
 

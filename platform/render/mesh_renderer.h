@@ -22,6 +22,9 @@ class MeshFilter : public Component {
 class MeshRenderer : public Component, public RenderContributor {
  public:
   std::vector<MaterialPtr> sharedMaterials;  // may be shared with other renderers
+  // Drawn over the world in a depth range of its own, as a first-person held tool is: walls it
+  // reaches into never cut it. Its sub-meshes still hide one another by depth.
+  bool viewModel = false;
 
   MeshRenderer() = default;
   explicit MeshRenderer(std::vector<MaterialPtr> materials) : sharedMaterials(std::move(materials)) {}

@@ -44,6 +44,9 @@ struct DrawItem {
   MaterialPtr material;
   Mat4 model{1.f};  // object -> world
   RenderPass pass = RenderPass::Opaque;
+  // Drawn last, in a depth range of its own: never hidden by the world it is pushed into (the
+  // first-person held tool).
+  bool viewModel = false;
 };
 
 // A textured quad of `size` world units centred on the model matrix's origin, in its local xy

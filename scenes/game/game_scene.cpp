@@ -98,7 +98,9 @@ void BuildTools(PlayerRig& rig) {
     t->transform().SetLocalScale(Vec3(0.4f));
     t->transform().SetLocalEulerAngles({0.f, 0.f, 25.f});
     t->AddComponent<MeshFilter>(models::BuildVoxelMesh(models::ToolModel(i)));
-    t->AddComponent<MeshRenderer>(std::vector<MaterialPtr>{models::VoxelMaterial()});
+    // In its own depth range: standing against a wall, the tool stays in the hand instead of
+    // sinking into the blocks in front of the camera.
+    t->AddComponent<MeshRenderer>(std::vector<MaterialPtr>{models::VoxelMaterial()})->viewModel = true;
     t->SetActive(i == 0);
     rig.tool->tools.push_back(t);
   }

@@ -1,6 +1,7 @@
 // What the aim shows in the assembled game scene, driven by real SDL mouse events: a place
-// refused as too close turns the aimed block's outline red and says why, and the dig crack lies
-// on the outlined block's face, wherever on that face the crosshair rests.
+// refused as too close turns the aimed block's outline red and says why, the dig crack lies on
+// the outlined block's face wherever on that face the crosshair rests, and the held tool is
+// drawn where walls in front of the camera cannot cut it.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@
 #include "game_fixture.h"
 #include "platform/core/random.h"
 #include "platform/host/sdl_input.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/ui_system.h"
+#include "player/controller/mini_player.h"
 #include "player/controller/sc_fps_controller.h"
 #include "player/managers/game_manager.h"
 #include "player/managers/ui_manager.h"
@@ -154,6 +157,22 @@ TEST_F(AimFeedbackTest, TheDigCrackLiesOnTheOutlinedFaceWhereverTheCrosshairRest
     Button(false, {640, 360}, SDL_BUTTON_LEFT);
     Frame();
     Frame();
+  }
+}
+
+// Standing against a wall the held tool reaches into the blocks in front of the camera: every
+// part of every tool is drawn in the view-model range, which the world's depth never hides
+// (the backend's own test shows that range at work).
+TEST_F(AimFeedbackTest, EveryHeldToolIsDrawnInItsOwnDepthRange) {
+  ASSERT_NE(GameManager::instance, nullptr);
+  MiniPlayer* held = GameManager::instance->player.get();
+  ASSERT_NE(held, nullptr);
+  ASSERT_FALSE(held->tools.empty());
+  for (const auto& tool : held->tools) {
+    ASSERT_TRUE(tool);
+    auto* r = tool->GetComponent<eng::MeshRenderer>();
+    ASSERT_NE(r, nullptr) << tool->name;
+    EXPECT_TRUE(r->viewModel) << tool->name;
   }
 }
 

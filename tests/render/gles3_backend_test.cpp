@@ -135,6 +135,25 @@ TEST_F(GlBackend, TranslucentItemsAreSortedBackToFront) {
   EXPECT_TRUE(Near(Centre(px), {128, 64, 64}, 8)) << int(Centre(px).r) << "," << int(Centre(px).g);
 }
 
+// A held tool reaching into the wall in front of the camera stays whole: view-model items are
+// drawn over the world, the world's depth not hiding them, while they still hide each other.
+TEST_F(GlBackend, ViewModelsAreNotHiddenByTheWorldButByEachOther) {
+  RenderFrame f = FrameLookingForward({0, 0, 0});
+  auto quad = CreateQuadMesh({4, 4});
+  auto small = CreateQuadMesh({0.2f, 0.2f});
+  f.items.push_back(Item(quad, Solid(ShaderKind::Unlit, Color(1, 0, 0, 1)), glm::translate(Mat4(1.f), Vec3(0, 0, 0.3f))));
+  DrawItem tool = Item(quad, Solid(ShaderKind::Unlit, Color(0, 1, 0, 1)), glm::translate(Mat4(1.f), Vec3(0, 0, 0.7f)));
+  f.items.push_back(tool);
+  EXPECT_TRUE(Near(Centre(Draw(f)), {255, 0, 0})) << "an ordinary item behind the wall is hidden";
+  f.items.back().viewModel = true;
+  EXPECT_TRUE(Near(Centre(Draw(f)), {0, 255, 0})) << "the view model shows through the wall";
+  // A nearer view-model part covers a farther one whatever the order they come in.
+  DrawItem front = Item(small, Solid(ShaderKind::Unlit, Color(1, 1, 1, 1)), glm::translate(Mat4(1.f), Vec3(0, 0, 0.5f)));
+  front.viewModel = true;
+  f.items.insert(f.items.begin(), front);
+  EXPECT_TRUE(Near(Centre(Draw(f)), {255, 255, 255}));
+}
+
 // A layer drawn with a depth prepass (the cloud deck) shows only its nearest face: a wall behind
 // the front face, even one of another mesh of the layer, does not brighten it; a surface of
 // another material behind the layer still shows through it.
