@@ -1,6 +1,8 @@
 // The interactive props' designs.
 #include "assets/models/prop_models.h"
 
+#include <cmath>
+
 using eng::Color32;
 using eng::Vec3;
 using eng::Vec3i;
@@ -94,15 +96,27 @@ VoxelModel SpawnPad() {
 }
 
 VoxelModel BlackHoleModel() {
+  // A black core inside a glowing disc of infalling matter (white-hot
+  // at the core's edge, orange, then violet at the rim) in the local xy plane, which faces the
+  // player when placed. About 3.4 units across: plain at any distance the ray of a look reaches.
   VoxelModel m;
   m.name = "BlackHole";
-  const int r = 6;
-  for (int x = -r; x <= r; ++x)
-    for (int y = -r; y <= r; ++y)
-      for (int z = -r; z <= r; ++z) {
+  const int core = 7, disc = 17;
+  for (int x = -disc; x <= disc; ++x)
+    for (int y = -disc; y <= disc; ++y)
+      for (int z = -core; z <= core; ++z) {
         const int d2 = x * x + y * y + z * z;
-        if (d2 > r * r) continue;
-        m.voxels.push_back({{x, y, z}, d2 > (r - 1) * (r - 1) ? C(120, 40, 200) : C(8, 4, 14)});
+        if (d2 <= core * core) {
+          m.voxels.push_back({{x, y, z}, C(4, 2, 8)});
+          continue;
+        }
+        const int r2 = x * x + y * y;
+        if (z != 0 || r2 > disc * disc) continue;
+        const float t = (std::sqrt(float(r2)) - core) / float(disc - core);  // 0 at the core .. 1 at the rim
+        if ((x * 7 + y * 13) % 5 == 0 && t > 0.55f) continue;  // a ragged outer edge
+        const Color32 c = t < 0.2f ? C(255, 240, 200) : t < 0.45f ? C(255, 150, 40) : t < 0.75f ? C(230, 70, 120)
+                                                                                       : C(140, 60, 240);
+        m.voxels.push_back({{x, y, z}, c});
       }
   m.cellSize = 0.1f;
   m.pivot = Vec3(0.5f);

@@ -12,6 +12,7 @@
 #include "creatures/random_object_activator.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
@@ -212,14 +213,24 @@ void RuneStone(Vec3 at) {
 
 void BlackHole(GameObject* player, Button* button) {
   GameObject* hole = CreateGameObject("BlackHole");
-  Model("BlackHoleMesh", models::BlackHoleModel(), &hole->transform(), Vec3(0.f));
+  GameObject* body = Model("BlackHoleMesh", models::BlackHoleModel(), &hole->transform(), Vec3(0.f));
+  // Its disc glows by itself (unlit), so it reads by day, at dusk and at night alike.
+  auto glow = Material::Create(ShaderKind::Unlit);
+  glow->name = "BlackHoleGlow";
+  glow->useVertexColor = true;
+  body->GetComponent<MeshRenderer>()->sharedMaterials = {glow};
+  auto* light = hole->AddComponent<Light>(LightType::Point);
+  light->color = Color(0.7f, 0.35f, 1.f);
+  light->intensity = 2.f;
+  light->range = 9.f;
   auto* spin = hole->AddComponent<RotatorTool>();
   spin->rotateOnn = true;
   spin->rotationAxis = {0, 0, 1};
   spin->rotationSpeed = 90.f;
-  auto* swirl = Sparkle(hole, Color(0.55f, 0.25f, 1.f), true);
-  swirl->rateOverTime = 40.f;
+  auto* swirl = Sparkle(hole, Color(0.75f, 0.45f, 1.f), true);
+  swirl->rateOverTime = 60.f;
   swirl->startSpeed = 1.2f;
+  swirl->startSize = 0.16f;
   auto* spawner = CreateGameObject("BlackHoleSpawner")->AddComponent<BlackHoleSpawner>();
   spawner->blackHoleObject = hole;
   spawner->player = player;

@@ -1,7 +1,8 @@
-// What the aim shows in the assembled game scene, driven by real SDL mouse events: a place
-// refused as too close turns the aimed block's outline red and says why, the dig crack lies on
-// the outlined block's face wherever on that face the crosshair rests, and the held tool is
-// drawn where walls in front of the camera cannot cut it.
+// What the player sees in the assembled game scene, driven by real SDL mouse and key events: a
+// place refused as too close turns the aimed block's outline red and says why, the dig crack
+// lies on the outlined block's face wherever on that face the crosshair rests, the held tool is
+// drawn where walls in front of the camera cannot cut it, and the black hole bought with B
+// shows in the open, large and glowing, even where its spot lies inside a hill.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "ads/ads_manager_brikora.h"
+#include "creatures/black_hole_spawner.h"
 #include "game_fixture.h"
 #include "platform/core/random.h"
 #include "platform/host/sdl_input.h"
@@ -21,7 +24,9 @@
 #include "player/managers/game_manager.h"
 #include "player/managers/ui_manager.h"
 #include "world/interaction/block_outline.h"
+#include "world/chunk.h"
 #include "world/interaction/world_interactor.h"
+#include "world/world.h"
 
 namespace {
 using namespace game_test;
@@ -174,6 +179,61 @@ TEST_F(AimFeedbackTest, EveryHeldToolIsDrawnInItsOwnDepthRange) {
     ASSERT_NE(r, nullptr) << tool->name;
     EXPECT_TRUE(r->viewModel) << tool->name;
   }
+}
+
+TEST_F(AimFeedbackTest, TheBlackHoleFromTheBKeyShowsInTheOpenEvenWhereItsSpotIsInAHill) {
+  eng::GameObject* ads = eng::CreateGameObject("Ads");
+  auto* controller = ads->AddComponent<CountingAdController>();
+  controller->rewardedReady = true;
+  ads->AddComponent<AdsManager_Brikora>();
+  Frame();
+  auto* spawner = eng::FindObjectOfType<BlackHoleSpawner>();
+  ASSERT_NE(spawner, nullptr);
+  eng::GameObject* hole = spawner->blackHoleObject.get();
+  ASSERT_NE(hole, nullptr);
+  ASSERT_FALSE(hole->activeSelf());
+  // Bury the spot the hole goes to (5 ahead, 1.5 up) in a block of stone 5 wide and 6 high.
+  World* world = World::currentWorld();
+  ASSERT_NE(world, nullptr);
+  const int32_t stone = world->FindBlockDefByName("Stone");
+  ASSERT_GT(stone, 0);
+  const eng::Transform& me = body->transform();
+  const eng::Vec3 spot = me.position() + glm::normalize(me.forward()) * 5.f + eng::Vec3(0, 1.5f, 0);
+  for (int dx = -2; dx <= 2; ++dx)
+    for (int dy = -3; dy <= 2; ++dy)
+      for (int dz = -2; dz <= 2; ++dz) {
+        const eng::Vec3 p = spot + eng::Vec3(float(dx), float(dy), float(dz));
+        if (Chunk* c = world->TryGetChunk(p)) c->SetBlockAt(eng::FloorToCell(p) - c->origin(), stone, false);
+      }
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_B;
+  Push(key);
+  key.type = SDL_KEYUP;
+  Push(key);
+  Frame();
+  Frame();
+  EXPECT_EQ(controller->rewardedShown, 1);
+  ASSERT_TRUE(hole->activeInHierarchy()) << "the reward places the hole";
+  const eng::Vec3 at = hole->transform().position();
+  EXPECT_NEAR(at.x, spot.x, 1e-3f);
+  EXPECT_NEAR(at.z, spot.z, 1e-3f);
+  EXPECT_GT(at.y, spot.y + 2.f) << "risen out of the stone";
+  for (eng::Vec3 d : {eng::Vec3(0.f), eng::Vec3(1.f, 0, 0), eng::Vec3(-1.f, 0, 0), eng::Vec3(0, 0, 1.f),
+                      eng::Vec3(0, 0, -1.f), eng::Vec3(0, -1.f, 0)}) {
+    const Chunk* c = world->TryGetChunk(at + d);
+    EXPECT_FALSE(c && c->GetBlockAt(eng::FloorToCell(at + d) - c->origin()) > 0) << "buried at offset " << d.x << ","
+                                                                                  << d.y << "," << d.z;
+  }
+  // Large enough to read at five blocks, and glowing by itself, at night too.
+  eng::Transform* mesh = hole->transform().Find("BlackHoleMesh");
+  ASSERT_NE(mesh, nullptr);
+  auto* filter = mesh->gameObject()->GetComponent<eng::MeshFilter>();
+  auto* renderer = mesh->gameObject()->GetComponent<eng::MeshRenderer>();
+  ASSERT_TRUE(filter && filter->mesh && renderer && renderer->sharedMaterial());
+  const eng::Vec3 size = filter->mesh->bounds.Size();
+  EXPECT_GE(std::min(size.x, size.y), 3.f);
+  EXPECT_EQ(renderer->sharedMaterial()->shader, eng::ShaderKind::Unlit);
 }
 
 }  // namespace
