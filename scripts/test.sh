@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: a Release build with assertions (every CTest test,
 # GL tests on SDL's offscreen driver), then an AddressSanitizer + UndefinedBehaviorSanitizer build
-# of the unit tests, then a bounded run of the save-file fuzzer.
+# running the whole suite again, then a bounded run of the save-file fuzzer.
 # `--fast` skips the sanitizer build and the fuzzer (for quick local runs).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,12 +21,14 @@ cmake --build "$root/build" -j "$jobs"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600
 
 if [ "$fast" -eq 0 ]; then
-  echo "== AddressSanitizer + UndefinedBehaviorSanitizer build of the unit tests =="
-  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # Every test again (unit, integration, e2e and long), with assertions on as in the Release build;
+  # BRIKORA_SANITIZE keeps line tables only (-g1), which is all the sanitizers' stack traces read.
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer build of the whole suite =="
+  cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRIKORA_SANITIZE=ON -DBRIKORA_BENCH=OFF
   cmake --build "$root/build-asan" -j "$jobs"
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 -L unit
+    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900
 
   if [ -x "$root/scripts/fuzz-save.sh" ] || [ -f "$root/scripts/fuzz-save.sh" ]; then
     echo "== Save-file fuzzer (bounded) =="
