@@ -11,6 +11,8 @@
 #include "meta/menus/rate_us_popup.h"
 #include "platform/core/report.h"
 #include "platform/host/sdl_input.h"
+#include "platform/services/local_ads/local_ad_network.h"
+#include "platform/services/services.h"
 #include "platform/ui/ui_system.h"
 #include "tests/menus/menus_fixture.h"
 
@@ -33,6 +35,7 @@ class MenuRealInput : public MenuTest {
   }
   void TearDown() override {
     MenuTest::TearDown();
+    eng::Services::Reset();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
   std::optional<eng::Vec2> Centre(const std::string& name) const {
@@ -170,6 +173,35 @@ TEST_F(MenuRealInput, PlayAnswersTheFirstClickAfterTheDailyRewardCloses) {
     ASSERT_TRUE(ClickOn("OnPlayButtonClick"));
     EXPECT_GT(RunUntil([&] { return Scene() == "ToolSelection"; }, 6.f), -1.f);
   }
+}
+
+// The profile's interstitial covers the menu: what lies under it is not clickable, a click there
+// does not reach Play, and once the ad and the profile are closed the first click on Play leads on.
+TEST_F(MenuRealInput, UnderAFullScreenAdNothingIsClickableAndAfterItPlayAnswers) {
+  engine.AddSystem(std::make_unique<eng::LocalAdNetworkSystem>());
+  auto net = std::make_unique<eng::LocalAdNetwork>(eng::LocalAdBehaviour::Defaults(), /*overlay=*/true);
+  eng::LocalAdNetwork* n = net.get();
+  eng::Services::SetAdMediation(std::move(net));
+  bool ready = false;
+  n->Initialize("key", [&ready](bool) { ready = true; });
+  ASSERT_GT(RunUntil([&] { return ready; }, 3.f), -1.f);
+  n->Load(eng::AdFormat::Interstitial, "inter");
+  ASSERT_GT(RunUntil([&] { return n->IsReady(eng::AdFormat::Interstitial, "inter"); }, 5.f), -1.f);
+  Settings::SetInt(MainMenu::kFirstRunKey, 1);
+  Load("MainMenu");
+  ASSERT_TRUE(ClickWhenShown("ShowProfile"));
+  n->Show(eng::AdFormat::Interstitial, "inter", "Profile");
+  Frame();
+  Frame();
+  ASSERT_TRUE(Centre("AdCloseButton")) << "the ad shows" << Dump();
+  EXPECT_FALSE(Clickable("HideProfile"));
+  EXPECT_FALSE(Clickable("OnPlayButtonClick"));
+  ASSERT_TRUE(ClickOn("OnPlayButtonClick"));  // lands on the ad
+  ASSERT_TRUE(ClickWhenShown("AdCloseButton"));
+  ASSERT_TRUE(ClickWhenShown("HideProfile"));
+  EXPECT_EQ(Scene(), "MainMenu");
+  ASSERT_TRUE(ClickWhenShown("OnPlayButtonClick"));
+  EXPECT_GT(RunUntil([&] { return Scene() == "ToolSelection"; }, 6.f), -1.f);
 }
 
 }  // namespace
