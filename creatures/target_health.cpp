@@ -11,6 +11,7 @@
 #include "platform/physics/character_controller.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "player/controller/input_cover.h"
 
 using namespace eng;
 
@@ -30,6 +31,8 @@ void TargetHealth::Start() {
   reportSections_ = {
       Report::AddSection("player.health", [self]() -> Json { return self ? Json(self->currentHealth) : Json(); }),
       Report::AddSection("player.max_health", [self]() -> Json { return self ? Json(self->maxHealth) : Json(); }),
+      Report::AddSection("player.hurt_while_covered",
+                         [self]() -> Json { return self ? Json(self->hurtWhileCovered) : Json(); }),
       Report::AddSection("fail_panel", [self]() -> Json { return self ? Json(self->failPanelShown()) : Json(); })};
 }
 
@@ -39,13 +42,27 @@ void TargetHealth::OnDestroy() {
 }
 
 void TargetHealth::Update() {
+  // The watch behind the overlays: health lost between two frames that were both covered, by
+  // whatever path, is damage the player could not answer (a loss that brings the fail panel up
+  // belongs to the frame before it).
+  const bool covered = InputCovered();
+  if (covered && watchedCovered_ && currentHealth < watchedHealth_) hurtWhileCovered += watchedHealth_ - currentHealth;
+  watchedCovered_ = covered;
+  watchedHealth_ = currentHealth;
   if (!healthBarFill) return;
   const float fill = healthBarFill->fillAmount;
   healthBarFill->SetFillAmount(fill + (targetFill - fill) * Clamp01(Time::deltaTime() * healthSmoothSpeed));
 }
 
+bool TargetHealth::InputCovered() const {
+  const InputCover* c = cover.get();
+  return c ? c->Covered() : InputCover::FullScreenAdInFront();
+}
+
 void TargetHealth::TakeDamage(float amount) {
   if (currentHealth <= 0.f) return;
+  // Behind the loading screen, an ad or a panel the player can neither see nor dodge the shot.
+  if (amount > 0.f && InputCovered()) return;
   currentHealth = Clamp(currentHealth - amount, 0.f, maxHealth);
   targetFill = maxHealth > 0.f ? currentHealth / maxHealth : 0.f;
   if (currentHealth <= 0.f) Die();

@@ -5,8 +5,9 @@
 //
 // Usage (scene): on the player object (projectiles look for it on what they strike). Set
 // `spawner`, `Player`, `Player_Spown_Point`, and optionally `Loading` (the overlay shown during a
-// respawn), `healthBarFill` and `failPanel`; bind AddHealth(amount) and Player_Spown to the
-// panel's revive and respawn controls.
+// respawn), `healthBarFill`, `failPanel` and `cover` (what takes the player's input: no damage
+// lands while it is up); bind AddHealth(amount) and Player_Spown to the panel's revive and
+// respawn controls.
 #pragma once
 #include <vector>
 
@@ -18,6 +19,7 @@ class CanvasGroup;
 class CharacterController;
 class Image;
 }  // namespace eng
+class InputCover;
 class Loading;
 class ShootingAISpawner;
 
@@ -36,6 +38,11 @@ class TargetHealth : public eng::Component {
   float targetFill = 1.f;                   // currentHealth / maxHealth
   eng::Ref<eng::CanvasGroup> failCanvasGroup;  // found or added at start
   eng::Ref<eng::CharacterController> characterController;  // found at start
+  // Optional: the overlays that take the player's input (loading screen, full-screen ad, modal
+  // panels). A player who cannot act cannot be hurt: damage is refused while one is up, and a
+  // full-screen ad counts even without it.
+  eng::Ref<InputCover> cover;
+  float hurtWhileCovered = 0.f;             // damage that landed behind such an overlay (run report)
 
   static constexpr float kSpawnLift = 0.2f;  // units above the spawn point a respawn puts the player
 
@@ -43,7 +50,9 @@ class TargetHealth : public eng::Component {
   void Update() override;
   void OnDestroy() override;
 
+  // Lowers health, unless an overlay takes the player's input (see `cover`).
   void TakeDamage(float amount);
+  bool InputCovered() const;
   // Revive control: shows a rewarded video whose reward revives with `amount` (only while dead).
   void AddHealth(float amount);
   // The reward of AddHealth (public so the reward can be checked alone).
@@ -58,5 +67,7 @@ class TargetHealth : public eng::Component {
  private:
   void StopFade();
   eng::RoutineHandle fade_;
+  bool watchedCovered_ = false;  // the overlay state and health the last frame ended with
+  float watchedHealth_ = 0.f;
   std::vector<int> reportSections_;
 };

@@ -2,11 +2,11 @@
 // are driven through their pointer and click interfaces, exactly as a touch would drive them.
 #include "player/controller/desktop_controls.h"
 
-#include "ads/ad_constants.h"
 #include "meta/save/gdata.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/ui/selectable.h"
+#include "player/controller/input_cover.h"
 #include "player/managers/block_interaction.h"
 #include "player/managers/game_manager.h"
 #include "player/managers/ui_manager.h"
@@ -67,10 +67,8 @@ void DesktopControls::Update() {
   // A loading screen or a modal panel in front covers the HUD as it does for touches: pausing
   // behind the fail panel would leave the pause panel up, unasked, once a respawn runs the game,
   // and behind the objective it would outlast the OK that starts the game.
-  const GameObject* loading = loadingPanel.get();
-  bool covered = AdConstants::resumeFromAds || (loading && loading->activeInHierarchy());
-  for (const Ref<GameObject>& panel : coveringPanels)
-    if (const GameObject* p = panel.get(); p && p->activeInHierarchy()) covered = true;
+  const InputCover* c = cover.get();
+  const bool covered = c ? c->Covered() : InputCover::FullScreenAdInFront();
   if (Input::GetKeyDown(Key::Escape) && !covered)
     if (GameManager* gm = GameManager::instance) gm->OnPauseButtonClick();
 
@@ -95,7 +93,10 @@ void DesktopControls::Update() {
     Release(place);
   }
   if (Input::GetKeyDown(Key::E)) {
-    if (Button* action = actionButton.get()) action->Press();
+    // The action button sits among the touch-only controls, which a desktop hides and makes
+    // inert: E stands for it there, so only the button's own switch and object count.
+    if (Button* action = actionButton.get(); action && action->interactable && action->gameObject()->activeInHierarchy())
+      action->onClick.Invoke();
     if (Button* use = useButton.get(); use && use->gameObject()->activeInHierarchy()) use->Press();
   }
   for (const KeyButton& k : keyButtons)

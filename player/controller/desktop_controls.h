@@ -26,6 +26,7 @@
 #include "platform/core/object.h"
 
 class BlockInteraction;
+class InputCover;
 namespace eng {
 class Button;
 }
@@ -38,14 +39,11 @@ class DesktopControls : public eng::Component {
   eng::Ref<eng::Button> actionButton;            // GameManager.ActionButton when unset
   eng::Ref<eng::Button> useButton;               // optional: also pressed by E while it is shown
   eng::Ref<BlockInteraction> worldInteractor;  // GameManager.worldInteractor when unset
-  // Optional: the HUD's loading screen (shown over the game by a respawn); while it is up the
-  // keys and the mouse leave the hidden game alone, as the screen does for touches.
-  eng::Ref<eng::GameObject> loadingPanel;
-  // Optional: the HUD's modal panels other than the pause panel (the objective, the free-coins
-  // offer and its thanks, the skip panel, the fail panel). Each covers the HUD, the pause button
-  // with it, so Escape leaves the pause alone while one is up: a pause opened behind one would
-  // sit hidden under it and outlast it.
-  std::vector<eng::Ref<eng::GameObject>> coveringPanels;
+  // Optional: what covers the game (a respawn's loading screen, the HUD's modal panels other
+  // than the pause panel; a full-screen ad is known without it). While it is up the keys and
+  // the mouse leave the hidden game alone, as the overlay does for touches, and Escape leaves
+  // the pause alone: a pause opened behind a panel would sit hidden under it and outlast it.
+  eng::Ref<InputCover> cover;
   int selectableCount = 20;
 
   // A HUD button pressed by a key while the game runs (as a tap would, so a hidden or disabled

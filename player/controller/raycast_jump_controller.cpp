@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/object.h"
+#include "platform/core/report.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
 #include "platform/render/particle_system.h"
@@ -12,29 +13,64 @@
 
 using namespace eng;
 
+void RaycastJumpController::Start() {
+  Ref<RaycastJumpController> self(this);
+  reportSection_ = Report::AddSection("player.actions", [self]() -> Json { return self ? Json(self->actions) : Json(); });
+}
+
+void RaycastJumpController::OnDestroy() {
+  if (reportSection_ >= 0) Report::RemoveSection(reportSection_);
+  reportSection_ = -1;
+}
+
+GameObject* RaycastJumpController::FindTarget() const {
+  const Vec3 origin = transform().position();
+  const Vec3 dir = glm::normalize(transform().forward());
+  RaycastHit hit;
+  if (Physics::Raycast(origin, dir, rayDistance, hit, animalLayer)) return hit.gameObject();
+  if (!(aimAssistAngle > 0.f) || !(aimAssistStep > 0.f)) return nullptr;
+  // The fan turns about the view's right axis, above and below in turn, nearest first. Its
+  // looks stop at what hides an animal, so nothing is reached through a hill.
+  const Vec3 right = transform().right();
+  const uint32_t mask = animalLayer | sightLayers;
+  for (float a = aimAssistStep; a <= aimAssistAngle + 1e-3f; a += aimAssistStep) {
+    for (float sign : {1.f, -1.f}) {
+      const Vec3 d = AngleAxis(sign * a, right) * dir;
+      if (!Physics::Raycast(origin, d, rayDistance, hit, mask)) continue;
+      GameObject* g = hit.gameObject();
+      if (g && (Layers::Mask(g->layer()) & animalLayer)) return g;
+    }
+  }
+  return nullptr;
+}
+
 void RaycastJumpController::DetectObject() {
   if (!jumpButton) return;
   jumpButton->onClick.RemoveAllListeners();
-  RaycastHit hit;
-  const Vec3 dir = glm::normalize(transform().forward());
-  if (!Physics::Raycast(transform().position(), dir, rayDistance, hit, animalLayer)) return;
-  GameObject* animal = hit.gameObject();
+  GameObject* animal = FindTarget();
   if (!animal) return;
+  Ref<RaycastJumpController> self(this);
+  auto reached = [self] {
+    if (self) ++self->actions;
+  };
   if (auto* hop = animal->GetComponent<ButtonJumpRaycast>()) {
     Ref<ButtonJumpRaycast> r(hop);
-    jumpButton->onClick.AddListener([r] {
+    jumpButton->onClick.AddListener([r, reached] {
+      reached();
       if (auto* h = r.get()) h->Jump();
     });
   } else if (auto* shrink = animal->GetComponent<ScaleDownOnClick>()) {
     Ref<ScaleDownOnClick> r(shrink);
-    jumpButton->onClick.AddListener([r] {
+    jumpButton->onClick.AddListener([r, reached] {
+      reached();
       if (auto* s = r.get()) s->ScaleDown();
     });
   } else if (auto* death = animal->GetComponent<ActionButtonDeath>()) {
     // The component is also an eng::Component (the creature); hold it weakly like the others.
     if (auto* comp = dynamic_cast<Component*>(death)) {
       Ref<Component> r(comp);
-      jumpButton->onClick.AddListener([r] {
+      jumpButton->onClick.AddListener([r, reached] {
+        reached();
         if (auto* d = dynamic_cast<ActionButtonDeath*>(r.get())) d->Die();
       });
     }

@@ -6,6 +6,9 @@
 // Usage (scene):
 //  - RaycastJumpController on the camera (its ray starts at that object, along its forward):
 //    set `jumpButton` to the action button and `animalLayer` to the animals' layer mask.
+//    Optional vertical aim help: `aimAssistAngle` > 0 also looks that many degrees above and
+//    below the crosshair (in the view's vertical plane, the nearest angle first) when the
+//    crosshair itself is on nothing, and `sightLayers` names what blocks those looks (terrain).
 //  - ButtonJumpRaycast on an animal with a Rigidbody: set `rb`; optional `jumpParticle`,
 //    `audioSource`, `jumpSound`. Terrain objects must be tagged "Chunk" for it to land.
 //  - ScaleDownOnClick on an animal: set `targetObject` (the animal's body) and `spawnPoints`;
@@ -33,10 +36,25 @@ class RaycastJumpController : public eng::Component {
   float rayDistance = 5.f;
   uint32_t animalLayer = 0;        // layer mask of the animals
   eng::Ref<eng::Button> jumpButton;
+  // Vertical aim help, degrees either side of the crosshair (0: the crosshair's ray alone). A
+  // small, hopping creature on a slope below or above the eye is hard to line up on a phone;
+  // the player turns to face it and the action finds it up or down that line.
+  float aimAssistAngle = 0.f;
+  float aimAssistStep = 3.f;       // degrees between the extra looks
+  uint32_t sightLayers = 0;        // layers that hide an animal from the extra looks
+  int actions = 0;                 // presses that reached an animal or a creature (run report)
 
+  void Start() override;
+  void OnDestroy() override;
   void Update() override { DetectObject(); }
   // Rebinds the button's click to the animal ahead, or to nothing.
   void DetectObject();
+  // The animal the button acts on now (the crosshair's, else the nearest in the aim help's
+  // fan), or none.
+  eng::GameObject* FindTarget() const;
+
+ private:
+  int reportSection_ = -1;
 };
 
 class ButtonJumpRaycast : public eng::Component {

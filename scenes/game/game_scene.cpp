@@ -22,6 +22,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/touch_controls.h"
 #include "player/controller/desktop_controls.h"
+#include "player/controller/input_cover.h"
 #include "player/controller/mini_player.h"
 #include "player/controller/raycast_jump_controller.h"
 #include "player/controller/sc_fps_controller.h"
@@ -67,6 +68,13 @@ const char* const kDesktopObjective =
 const Vec3 kPlayerStart{8.f, 40.f, 8.f};
 // Health a revive on the fail panel gives back (of 100).
 constexpr float kReviveHealth = 50.f;
+// Reach of the action button from the eye, world units. A creature stands and shoots once within
+// its stop distance (5) of the player's chest, which lies 0.5 below the eye: from the eye such a
+// creature can be 5.5 away, more to its far side, so the reach covers every creature that shoots.
+constexpr float kActionReach = 6.5f;
+// Vertical aim help of the action button, degrees above and below the crosshair: creatures stand
+// up to about 2.5 units below or above the eye at their shooting distance on uneven ground.
+constexpr float kActionAimAssist = 30.f;
 
 struct PlayerRig {
   GameObject* body = nullptr;
@@ -159,6 +167,9 @@ PlayerRig BuildPlayer(const std::vector<MaterialPtr>& blockMaterials) {
   rig.interactor->cookerParticleTemplate = EffectTemplate("CookerSparks", Color(1.f, 0.6f, 0.15f), 16, 2.f, -0.2f, 40.f);
   rig.animalRay = camObj->AddComponent<RaycastJumpController>();
   rig.animalRay->animalLayer = Layers::Mask(kAnimalLayer);
+  rig.animalRay->rayDistance = kActionReach;
+  rig.animalRay->aimAssistAngle = kActionAimAssist;
+  rig.animalRay->sightLayers = Layers::Mask(0);  // the terrain chunks hide what is behind them
   p->AddComponent<PlayerRaycaster>()->cam = rig.camera;
 
   GameObject* crackObj = CreateGameObject("Crack");
@@ -213,7 +224,14 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
   // The props' shared button; the animals' action button is RaycastJumpController's own.
   gm->ActionButton = hud.useButton;
 
+  // What takes the player's input: the keys and the mouse leave the game alone behind it, and
+  // no damage lands on the player.
+  auto* cover = managers->AddComponent<InputCover>();
+  cover->loadingPanel = hud.loadingPanel;
+  cover->panels = {hud.objectivePanel, hud.offerPanel, hud.offerDonePanel, hud.skipPanel, hud.failPanel};
+
   TargetHealth* health = rig.health;
+  health->cover = cover;
   health->healthBarFill = hud.healthFill;
   health->failPanel = hud.failPanel;
   health->Loading = hud.loadingPanel->GetComponent<Loading>();
@@ -268,8 +286,7 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
   desktop->selectableCount = int(hud.blockButtons.size());
   desktop->actionButton = hud.actionButton;
   desktop->useButton = hud.useButton;
-  desktop->loadingPanel = hud.loadingPanel;
-  desktop->coveringPanels = {hud.objectivePanel, hud.offerPanel, hud.offerDonePanel, hud.skipPanel, hud.failPanel};
+  desktop->cover = cover;
   for (const GameHud::KeyHint& k : hud.keyHints) desktop->keyButtons.push_back({k.key, k.button, k.label});
   rig.animalRay->jumpButton = hud.actionButton;
 

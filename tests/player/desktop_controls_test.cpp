@@ -6,6 +6,7 @@
 #include "ads/ad_constants.h"
 #include "platform/core/time.h"
 #include "player/controller/desktop_controls.h"
+#include "player/controller/input_cover.h"
 #include "tests/player/interaction_fixture.h"
 
 namespace player_test {
@@ -106,7 +107,9 @@ TEST_F(DesktopControlsTest, EscapePausesAndFreesTheCursorThenResumes) {
 TEST_F(DesktopControlsTest, ALoadingScreenOverTheGameTakesTheKeysAndThePointer) {
   GameObject* loading = CreateGameObject("LoadingPanel");
   loading->SetActive(false);
-  desk->loadingPanel = loading;
+  auto* cover = CreateGameObject("Cover")->AddComponent<InputCover>();
+  cover->loadingPanel = loading;
+  desk->cover = cover;
   TapKey(Key::E);
   EXPECT_EQ(actions, 1) << "an inactive loading panel changes nothing";
   LookDownAt(3, 5, 3.f);

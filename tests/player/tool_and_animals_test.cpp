@@ -220,5 +220,61 @@ TEST_F(AnimalTest, ActionButtonIsBoundToTheAnimalAheadOnTheAnimalLayer) {
   }
 }
 
+// The aim help looks up and down the line the player faces, nearest angle first, within its
+// angle, and not through what hides the animal.
+TEST_F(AnimalTest, AimHelpFindsTheAnimalBelowOrAboveTheCrosshairButNotThroughAWall) {
+  constexpr int kAnimalLayer = 9;
+  engine.BeginBuild();
+  GameObject* eye = CreateGameObject("Eye");
+  auto* ray = eye->AddComponent<RaycastJumpController>();
+  ray->jumpButton = CreateGameObject("ActionButton")->AddComponent<Button>();
+  ray->animalLayer = Layers::Mask(kAnimalLayer);
+  ray->rayDistance = 6.5f;
+  ray->aimAssistAngle = 30.f;
+  ray->sightLayers = Layers::Mask(0);
+  auto animal = [&](const char* name, Vec3 at) {
+    GameObject* g = CreateGameObject(name);
+    g->transform().SetPosition(at);
+    g->SetLayer(kAnimalLayer);
+    g->AddComponent<BoxCollider>()->size = {1.f, 0.9f, 1.f};
+    return g;
+  };
+  GameObject* low = animal("Low", {0, -1.2f, 4.5f});     // 15 degrees down
+  GameObject* high = animal("High", {0, 2.2f, 4.5f});    // 26 degrees up
+  GameObject* deep = animal("Deep", {0, -4.f, 3.f});     // 53 degrees down: beyond the help
+  engine.EndBuild();
+  Frames(2);
+
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    GameObject* expected;
+  } cases[] = {
+      {"the lower one is nearer the crosshair", [] {}, low},
+      {"the other when it is gone", [&] { low->SetActive(false); }, high},
+      {"none when the rest is out of the fan", [&] { high->SetActive(false); }, nullptr},
+      {"the crosshair's own ray reaches any angle", [&] {
+         eye->transform().SetRotation(AngleAxis(53.13f, kRight));
+       }, deep},
+      {"a wall hides the fan's finds", [&] {
+         deep->SetActive(false);
+         low->SetActive(true);
+         eye->transform().SetRotation(Identity());
+         StaticBox("Wall", {-2, -3, 2}, {2, 3, 2.5f});
+       }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    Frames(1);
+    EXPECT_EQ(ray->FindTarget(), c.expected);
+  }
+  ray->aimAssistAngle = 0.f;  // without the help only the crosshair's ray counts
+  eye->transform().SetRotation(Identity());
+  Destroy(Find("Wall"));
+  Frames(1);
+  EXPECT_EQ(ray->FindTarget(), nullptr);
+}
+
 }  // namespace
 }  // namespace player_test
