@@ -36,21 +36,29 @@ void MainMenu::Start() {
   }
   if (AudioManagerNew::Instance) AudioManagerNew::Instance->SetMusicVolume(sound);
   SetCoinsText();
-  // The stored choices, each checked against what the menu can show. An avatar that is not
-  // (or no longer) unlocked gives way to avatar 0, which is then the stored one.
+  // The stored choices, each checked against what the menu can show. A value it cannot show (an
+  // avatar not or no longer unlocked, a flag past the last, an odd gender) gives way to the first,
+  // which is then stored, so the store, the report and the screen agree.
+  bool repaired = false;
+  auto keep = [&repaired](const char* key, int stored, int shown) {
+    if (stored == shown) return;
+    eng::Log::Warning(std::string("Profile: stored ") + key + " " + std::to_string(stored) + " cannot be shown; using " +
+                      std::to_string(shown));
+    Settings::SetInt(key, shown);
+    repaired = true;
+  };
   const int gender = Settings::GetInt(kGenderKey, 0);
   MarkGender(gender == 1 ? 1 : 0);
+  keep(kGenderKey, gender, gender == 1 ? 1 : 0);
   const int flag = Settings::GetInt(kFlagKey, 0);
-  MarkFlag(flag >= 0 && flag < int(flagSelectors.size()) ? flag : 0);
+  const int shownFlag = flag >= 0 && flag < int(flagSelectors.size()) ? flag : 0;
+  MarkFlag(shownFlag);
+  keep(kFlagKey, flag, shownFlag);
   const int avatar = Settings::GetInt(kAvatarKey, 0);
-  if (IsAvatarUnlocked(avatar)) {
-    MarkAvatar(avatar);
-  } else {
-    if (avatar != 0) eng::Log::Warning("Profile: stored avatar " + std::to_string(avatar) + " is locked; showing avatar 0");
-    MarkAvatar(0);
-    Settings::SetInt(kAvatarKey, 0);
-    Settings::Save();
-  }
+  const int shownAvatar = IsAvatarUnlocked(avatar) ? avatar : 0;
+  MarkAvatar(shownAvatar);
+  keep(kAvatarKey, avatar, shownAvatar);
+  if (repaired) Settings::Save();
   UpdateName();
   UpdateAvatar();
   UpdateAvatarAdsIcons();

@@ -125,6 +125,8 @@ TEST_F(MainMenuTest, ChoicesAreStoredWhenMadeAndShownAfterARestart) {
   EXPECT_EQ(Settings::GetInt(MainMenu::kAvatarKey, -1), 0) << "the shown avatar is the stored one";
   EXPECT_TRUE(m->flagSelectors[0]->activeSelf());
   EXPECT_TRUE(m->genderTick[0]->activeSelf());
+  EXPECT_EQ(eng::Report::Collect()["profile"]["flag"], 0) << "the report says what the menu shows";
+  EXPECT_EQ(eng::Report::Collect()["profile"]["gender"], 0);
 }
 
 TEST_F(MainMenuTest, NoVideoReadyLeavesTheAvatarLockedAndTheCoinsAlone) {
