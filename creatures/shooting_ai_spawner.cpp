@@ -15,13 +15,22 @@ void ShootingAISpawner::Start() {
 
 Json ShootingAISpawner::ReportJson() const {
   int shots = 0, deaths = 0;
+  // The active creature nearest the player (world position), for drivers that aim at it.
+  Json nearest = nullptr;
+  float best = 1e30f;
+  const Vec3 p = PlayerPosition();
   for (const Ref<GameObject>& g : objectsToSpawn)
     if (g)
       if (auto* c = g->GetComponent<AIJumpOnBox>()) {
         shots += c->shotsFired;
         deaths += c->deaths;
+        const Vec3 at = g->transform().position();
+        if (g->activeInHierarchy() && glm::length(at - p) < best) {
+          best = glm::length(at - p);
+          nearest = Json::array({at.x, at.y, at.z});
+        }
       }
-  return Json{{"active", ActiveCount()}, {"shots", shots}, {"deaths", deaths}};
+  return Json{{"active", ActiveCount()}, {"shots", shots}, {"deaths", deaths}, {"nearest", nearest}};
 }
 
 void CreatureReport::Start() {
@@ -29,7 +38,7 @@ void CreatureReport::Start() {
   section_ = Report::AddSection("creatures", [self]() -> Json {
     CreatureReport* r = self.get();
     if (!r) return nullptr;
-    if (!r->spawner) return Json{{"active", 0}, {"shots", 0}, {"deaths", 0}};
+    if (!r->spawner) return Json{{"active", 0}, {"shots", 0}, {"deaths", 0}, {"nearest", nullptr}};
     return r->spawner->ReportJson();
   });
 }

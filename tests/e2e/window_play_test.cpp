@@ -3,7 +3,10 @@
 // walking, looking, digging, placing, Escape and Resume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/brikora_run.h"
 #include "tests/e2e/x_session.h"
@@ -73,6 +76,7 @@ class WindowPlay : public ::testing::Test {
     EXPECT_TRUE(x.Xdo({"click", "1"}));
     return r;
   }
+  void FightWithTheAction(bool touch);
   Json Until(const char* what, const std::function<bool(const Json&)>& pred, seconds limit = kStepLimit) {
     Json r = x.WaitFor(pred, limit);
     if (!r.is_object()) {
@@ -181,6 +185,84 @@ TEST_F(WindowPlay, WithTouchTheMouseHoldsTheDigButton) {
   ASSERT_TRUE(dug.is_object());
   EXPECT_EQ(x.StopGame(), 0) << x.GameLog();
 }
+
+// The nearest creature's bearing from where the player faces, degrees in [-180, 180] (positive:
+// to the right), and its distance from the player's chest; NAN when none is out.
+struct Bearing {
+  float turn = NAN, distance = NAN;
+};
+static Bearing NearestCreature(const Json& r) {
+  Bearing b;
+  if (!r.contains("creatures") || !r["creatures"].is_object() || !r["creatures"]["nearest"].is_array()) return b;
+  const Json& c = r["creatures"]["nearest"];
+  const float dx = c[0].get<float>() - Axis(r, "position", 0), dz = c[2].get<float>() - Axis(r, "position", 2);
+  const float dy = c[1].get<float>() - (Axis(r, "position", 1) + 1.1f);
+  b.turn = std::remainder(std::atan2(dx, dz) * 57.29578f - Axis(r, "rotation", 1), 360.f);
+  b.distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+  return b;
+}
+static int CreatureDeaths(const Json& r) {
+  return r.contains("creatures") && r["creatures"].is_object() ? r["creatures"].value("deaths", 0) : 0;
+}
+
+// A player who waits for a creature to come and shoot, turns on the spot to face it and presses
+// the action: E on a desktop (turning with the mouse), the Action button with --touch (turning by
+// a drag on the look area, pressing with the mouse as a finger). The creature dies.
+void WindowPlay::FightWithTheAction(bool touch) {
+  std::vector<std::string> args = {"--seed", "7", "--scene", "Game", "--ads", NoFillAds()};
+  if (touch) args.push_back("--touch");
+  ASSERT_TRUE(x.StartGame(args)) << x.why();
+  ASSERT_TRUE(Until("the game opens behind the objective", [](const Json& r) {
+                return r["active_scene"] == "Game" && Clickable(r, "ObjectiveOkButton") && r.contains("player");
+              }, kSceneLimit).is_object());
+  ClickButton("ObjectiveOkButton");
+  Json r = Until("a creature comes within its shooting distance", [](const Json& j) {
+    return TimeScale(j) == 1.f && NearestCreature(j).distance <= 5.2f;
+  }, kSceneLimit);
+  ASSERT_TRUE(r.is_object());
+  const int deaths = CreatureDeaths(r);
+  Json action;
+  if (touch) action = FindButton(r, "ActionButton");
+  ASSERT_TRUE(!touch || action.is_object()) << "the Action button shows with --touch";
+  bool killed = false;
+  for (int tries = 0; tries < 12 && !killed; ++tries) {
+    r = x.WaitForFrameAfter(Frame(x.Report()) + 2, kStepLimit);
+    ASSERT_TRUE(r.is_object()) << x.why();
+    const Bearing b = NearestCreature(r);
+    if (std::isnan(b.turn)) continue;
+    if (std::fabs(b.turn) > 4.f) {
+      // 0.2 degrees a pixel of mouse motion, and of drag on the look area.
+      const int px = int(std::lround(std::clamp(b.turn, -80.f, 80.f) / 0.2f));
+      if (touch) {
+        EXPECT_TRUE(x.MoveTo(640.f - px * 0.5f, 200.f));
+        EXPECT_TRUE(x.Xdo({"mousedown", "1"}));
+        EXPECT_TRUE(x.MoveTo(640.f + px * 0.5f, 200.f));
+        x.WaitForFrameAfter(Frame(x.Report()) + 1, kStepLimit);
+        EXPECT_TRUE(x.Xdo({"mouseup", "1"}));
+      } else {
+        EXPECT_TRUE(x.Xdo({"mousemove_relative", "--", std::to_string(px), "0"}));
+      }
+      continue;
+    }
+    if (touch) {
+      const Json rect = action["rect"];
+      EXPECT_TRUE(x.MoveTo(rect[0].get<float>() + rect[2].get<float>() * 0.5f, rect[1].get<float>() + rect[3].get<float>() * 0.5f));
+      x.WaitForFrameAfter(Frame(x.Report()) + 1, kStepLimit);
+      EXPECT_TRUE(x.Xdo({"click", "1"}));
+    } else {
+      EXPECT_TRUE(x.Xdo({"key", "e"}));
+    }
+    killed = x.WaitFor([&](const Json& j) { return CreatureDeaths(j) > deaths; }, seconds(5)).is_object();
+  }
+  EXPECT_TRUE(killed) << "facing the creature, the action never killed it; last report: " << eng::ToJsonText(x.Report())
+                      << "\n" << x.GameLog();
+  const Json last = x.Report();
+  EXPECT_GE(PlayerCount(last, "actions"), 1);
+  EXPECT_EQ(x.StopGame(), 0) << x.GameLog();
+}
+
+TEST_F(WindowPlay, TurningToFaceACreatureAndPressingEKillsIt) { FightWithTheAction(false); }
+TEST_F(WindowPlay, WithTouchTurningToFaceACreatureAndTappingActionKillsIt) { FightWithTheAction(true); }
 
 // Without a display SDL would fall back to a driver that shows nothing and the game would run
 // unseen until killed (what `bash scripts/play.sh` did on a bare machine).

@@ -91,7 +91,7 @@ TEST_F(CreatureSceneTest, TheSceneFillsTheManagersSlotsAndTheHealthWiring) {
 TEST_F(CreatureSceneTest, CreaturesArriveAroundThePlayerAfterAFirstLookAround) {
   RunFor(3.f);
   for (GameObject* c : Creatures()) EXPECT_FALSE(c->activeSelf()) << "not during the first seconds";
-  EXPECT_EQ(Report::Collect()["creatures"], (Json{{"active", 0}, {"shots", 0}, {"deaths", 0}}));
+  EXPECT_EQ(Report::Collect()["creatures"], (Json{{"active", 0}, {"shots", 0}, {"deaths", 0}, {"nearest", nullptr}}));
   RunFor(scenes::kCreatureArrivalSeconds);
   const Vec3 p = player->transform().position();
   for (GameObject* c : Creatures()) {
@@ -102,6 +102,7 @@ TEST_F(CreatureSceneTest, CreaturesArriveAroundThePlayerAfterAFirstLookAround) {
   }
   Json r = Report::Collect();
   EXPECT_EQ(r["creatures"]["active"], scenes::kCreatureCount);
+  EXPECT_TRUE(r["creatures"]["nearest"].is_array()) << "where the nearest one stands";
   EXPECT_EQ(r["player"]["max_health"], 100.0);
   EXPECT_EQ(r["fail_panel"], false);
 }
