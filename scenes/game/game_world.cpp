@@ -22,7 +22,6 @@
 #include "player/props/limbo_teleport.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/world/world_scene.h"
-#include "world/chunk.h"
 #include "world/world.h"
 
 namespace scenes {
