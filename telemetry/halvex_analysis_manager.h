@@ -24,7 +24,7 @@ class HalvexAnalysisManager : public eng::Component {
 
   struct FirebaseRemoteData;
   using RemoteEvent = eng::UIEvent<FirebaseRemoteData&>;
-  // One named remote entry. Remote keys are matched against `name` by substring; the value field
+  // One named remote entry. Remote keys are matched against the whole of `name`; the value field
   // of `type` starts as the default and is overwritten by fetched values, then `onFetched` fires.
   struct FirebaseRemoteData {
     std::string name;

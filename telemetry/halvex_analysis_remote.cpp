@@ -1,5 +1,5 @@
 // HalvexAnalysisManager, remote configuration: the fetch cycle, typed reads of single values and
-// the distribution of all values to the remote records by substring match. A value of the wrong
+// the distribution of all values to the remote records whose names equal their keys. A value of the wrong
 // form is logged and leaves its field or record as it was; nothing here throws past its caller.
 #include <chrono>
 #include <cmath>
@@ -205,7 +205,7 @@ void HalvexAnalysisManager::OnRemoteDataFetched() {
       // By index: a listener may read the list while it is being filled.
       for (size_t i = 0; i < remote_Data.size(); ++i) {
         FirebaseRemoteData& record = remote_Data[i];
-        if (record.name.find(key) == std::string::npos) continue;
+        if (record.name != key) continue;  // whole names: "" or "e" must reach no record
         switch (record.type) {
           case NUMBER: {
             std::optional<int32_t> n = AsInt32(value);

@@ -24,6 +24,12 @@ class HalvexRemoteConfig {
     static constexpr int32_t Rate_us_popup = 60;
     static constexpr int32_t adDelayTime_sdk = 10;
   };
+  // The times a fetched value may hold; outside them the default is used, with a warning.
+  struct Limits {
+    static constexpr int32_t kMinOfferSeconds = 5;   // free-reward offer countdown
+    static constexpr int32_t kMinPromptSeconds = 5;  // rate prompt interval
+    static constexpr int32_t kMaxSeconds = 86400;    // any of the three times, a day
+  };
   static inline bool Ad_AllScreen = Defaults::Ad_AllScreen;
   static inline int32_t timerAD = Defaults::timerAD;
   static inline bool Use_AppOpen_Ad = Defaults::Use_AppOpen_Ad;
@@ -32,7 +38,8 @@ class HalvexRemoteConfig {
   static inline std::vector<std::string> deviceIds{};
 
   // Reads the six values from the active remote values (each keeps its current value when the
-  // service lacks it or holds a value of the wrong form), then SetLogStatus().
+  // service lacks it or holds a value of the wrong form; a time outside Limits takes its
+  // default), then SetLogStatus().
   static void FetchRemoteVariables();
   // Full logging when this install's identifier is listed in deviceIds, warnings only otherwise.
   static void SetLogStatus();

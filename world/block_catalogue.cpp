@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/storage/atomic_file.h"
 
@@ -86,11 +87,9 @@ bool Field(const json& o, const char* key, T& slot, const std::string& where, st
 
 bool ParseBlockCatalogue(const std::string& jsonText, BlockCatalogue& out, std::string& error) {
   out = BlockCatalogue{};
-  json doc = json::parse(jsonText, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) {
-    error = "not valid JSON";
-    return false;
-  }
+  std::optional<json> parsed = eng::ParseJson(jsonText, &error);
+  if (!parsed) return false;
+  json& doc = *parsed;
   if (!doc.is_object() || !doc.contains("materials") || !doc.contains("blocks")) {
     error = "expected an object with \"materials\" and \"blocks\"";
     return false;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 
 // T needs nlohmann's from_json (NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT fills fields
@@ -20,11 +21,13 @@ class JsonHelper {
   template <class T>
   static std::vector<T> FromJson(const std::string& json) {
     const std::string text = "{ \"array\": " + json + "}";
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-      eng::Log::Error("JsonHelper: not a JSON array: " + json.substr(0, 200));
+    std::string why;
+    std::optional<eng::Json> parsed = eng::ParseJson(text, &why);
+    if (!parsed) {
+      eng::Log::Error("JsonHelper: not a JSON array (" + why + "): " + json.substr(0, 200));
       return {};
     }
+    nlohmann::json& doc = *parsed;
     Wrapper<T> wrapper;
     const nlohmann::json& array = doc["array"];
     if (array.is_null()) return {};

@@ -14,6 +14,7 @@
 #include "meta/save/game_data_members.h"
 #include "meta/save/nrbf.h"
 #include "meta/save/save_system.h"
+#include "platform/core/json.h"
 #include "platform/storage/data_dir.h"
 
 namespace {
@@ -128,6 +129,10 @@ int Write(const std::string& path, std::istream& in, std::ostream& err) {
       err << "bad JSON on standard input: more than " << kMaxInputBytes << " bytes\n";
       return 2;
     }
+  }
+  if (auto at = eng::JsonTooDeepAt(text)) {
+    err << "bad JSON on standard input: nested deeper than " << eng::kMaxJsonDepth << " levels at byte " << *at << "\n";
+    return 2;
   }
   Json j;
   try {

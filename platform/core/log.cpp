@@ -4,13 +4,19 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/core/line_file.h"
+
 namespace eng::Log {
 namespace {
+// Past this the log moves to "<path>.1" and starts again.
+constexpr std::size_t kLogFileMaxBytes = std::size_t(4) << 20;
+
 struct State {
   LogLevel minimum = LogLevel::Log;
   bool verbose = false;
   bool quiet = false;
-  std::FILE* file = nullptr;
+  LineFile file;
+  bool fileFailing = false;  // the last line to the file failed (a full disk); said once on stderr
   std::map<int, Listener> listeners;
   int nextId = 1;
   std::array<int, 3> counts{};
@@ -35,9 +41,15 @@ void Write(LogLevel level, std::string_view message) {
   s.counts[static_cast<int>(level)]++;
   s.last.assign(message);
   if (!s.quiet) std::fprintf(stderr, "%s%.*s\n", Prefix(level), (int)message.size(), message.data());
-  if (s.file) {
-    std::fprintf(s.file, "%s%.*s\n", Prefix(level), (int)message.size(), message.data());
-    std::fflush(s.file);
+  if (s.file.isOpen()) {
+    std::string why;
+    std::string line = Prefix(level);
+    line.append(message);
+    const bool ok = s.file.Append(line, &why);
+    if (!ok && !s.fileFailing)
+      std::fprintf(stderr, "[error] cannot write to %s: %s; its lines are missing until it works again\n",
+                   s.file.path().c_str(), why.c_str());
+    s.fileFailing = !ok;
   }
   // Copy so a listener may remove itself while being called.
   auto listeners = s.listeners;
@@ -52,8 +64,18 @@ void SetQuiet(bool on) { S().quiet = on; }
 
 void SetLogFile(const std::string& path) {
   State& s = S();
-  if (s.file) std::fclose(s.file);
-  s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+  s.file.Close();
+  s.fileFailing = false;
+  if (path.empty()) return;
+  std::string why;
+  std::size_t cut = 0;
+  if (!s.file.Open(path, kLogFileMaxBytes, &why, &cut)) {
+    Write(LogLevel::Error, "Cannot open the log file " + path + ": " + why + "; lines go to the console only");
+    return;
+  }
+  if (cut > 0)
+    Write(LogLevel::Warning, "The log file " + path + " ended in a torn line (" + std::to_string(cut) +
+                                 " bytes, an earlier run cut short); it was removed");
 }
 
 int AddListener(Listener listener) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 
@@ -24,8 +25,10 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
     if (error) *error = m;
     return std::nullopt;
   };
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded()) return fail("input script is not valid JSON");
+  std::string why;
+  std::optional<eng::Json> parsed = eng::ParseJson(text, &why);
+  if (!parsed) return fail("input script is not valid JSON: " + why);
+  nlohmann::json& j = *parsed;
   const nlohmann::json* list = &j;
   if (j.is_object()) {
     if (!j.contains("events") || !j["events"].is_array()) return fail("input script needs an \"events\" array");

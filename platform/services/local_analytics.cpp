@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/line_file.h"
 #include "platform/core/log.h"
 #include "platform/services/analytics.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 // Frames the dependency check takes, as a real service's start-up would.
 constexpr int kDependencyCheckFrames = 3;
+// Past this the events move to "events.jsonl.1" and a new file starts.
+constexpr std::size_t kMaxEventFileBytes = std::size_t(4) << 20;
 
 std::string UtcNow() {
   using namespace std::chrono;
@@ -33,9 +36,6 @@ class LocalAnalytics final : public IAnalytics {
  public:
   LocalAnalytics(std::string dataDir, bool available)
       : folder_(std::move(dataDir) + "/analytics"), available_(available) {}
-  ~LocalAnalytics() override {
-    if (file_) std::fclose(file_);
-  }
 
   void SetConsent(const std::map<ConsentType, ConsentStatus>& consent) override {
     auto it = consent.find(ConsentType::AnalyticsStorage);
@@ -64,39 +64,49 @@ class LocalAnalytics final : public IAnalytics {
  private:
   void Write(const std::string& name, nlohmann::ordered_json params) {
     if (!storageGranted_ || failed_) return;
-    if (!file_ && !Open()) return;
+    if (!file_.isOpen() && !Open()) return;
     nlohmann::ordered_json line;
     line["t"] = Engine::Current() ? Engine::Current()->unscaledTime() : 0.0;
     line["utc"] = UtcNow();
     line["name"] = name;
     line["params"] = std::move(params);
     // Invalid UTF-8 in a name or value is replaced rather than thrown on.
-    std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    text += '\n';
-    // Flushed per line, so a run that is killed keeps every event it sent.
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0) {
-      Log::Error("Analytics: cannot write to " + folder_ + "/events.jsonl; no more events are recorded this run");
-      failed_ = true;
+    const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // One write per line, taken back when it fails: a full disk loses this event, never the
+    // file's shape. Said once per spell of failures.
+    std::string why;
+    if (!file_.Append(text, &why)) {
+      if (!writeFailing_)
+        Log::Error("Analytics: cannot write to " + file_.path() + " (" + why + "); events are lost until it works again");
+      writeFailing_ = true;
       return;
     }
+    writeFailing_ = false;
     ++written_;
   }
   bool Open() {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    file_ = std::fopen((folder_ + "/events.jsonl").c_str(), "a");
-    if (!file_) {
-      Log::Error("Analytics: cannot open " + folder_ + "/events.jsonl; events are not recorded this run");
+    const std::string path = folder_ + "/events.jsonl";
+    std::string why;
+    std::size_t cut = 0;
+    if (!file_.Open(path, kMaxEventFileBytes, &why, &cut)) {
+      Log::Error("Analytics: cannot open " + path + " (" + why + "); events are not recorded this run");
       failed_ = true;
+      return false;
     }
-    return file_ != nullptr;
+    if (cut > 0)
+      Log::Warning("Analytics: " + path + " ended in a torn line (" + std::to_string(cut) +
+                   " bytes, an earlier run cut short); it was removed");
+    return true;
   }
 
   std::string folder_;
   bool available_;
   bool storageGranted_ = true;
-  bool failed_ = false;
-  std::FILE* file_ = nullptr;
+  bool failed_ = false;        // the file cannot be opened: nothing is recorded this run
+  bool writeFailing_ = false;  // the latest event could not be written
+  LineFile file_;
   int written_ = 0;
 };
 

@@ -76,6 +76,8 @@ constexpr int kFetchFrames = 3;
 constexpr int kActivateFrames = 1;
 constexpr size_t kMaxSourceBytes = size_t(1) << 20;
 const char* const kThrottleKey = "_throttle_seconds";
+// Longer throttles are not a service's answer (and their milliseconds would not fit an int64).
+constexpr double kMaxThrottleSeconds = 365.0 * 86400.0;
 
 class LocalRemoteConfig final : public IRemoteConfig {
  public:
@@ -101,8 +103,13 @@ class LocalRemoteConfig final : public IRemoteConfig {
       return fail(FetchFailureReason::Error, "source is not a JSON object");
     }
     if (auto t = doc->find(kThrottleKey); t != doc->end() && t->is_number() && t->get<double>() > 0) {
-      info_.throttledEndTimeMs = NowMs() + int64_t(t->get<double>() * 1000.0);
-      return fail(FetchFailureReason::Throttled, "throttled");
+      const double seconds = t->get<double>();
+      if (seconds <= kMaxThrottleSeconds) {
+        info_.throttledEndTimeMs = NowMs() + int64_t(seconds * 1000.0);
+        return fail(FetchFailureReason::Throttled, "throttled");
+      }
+      Log::Warning("Remote configuration: \"" + std::string(kThrottleKey) + "\" of " + std::to_string(seconds) +
+                   " s is beyond a year; it is ignored");
     }
     RemoteValues values;
     for (auto it = doc->begin(); it != doc->end(); ++it) {

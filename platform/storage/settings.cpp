@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/data_dir.h"
@@ -77,11 +78,14 @@ Store& Loaded() {
     return s;
   }
   const std::vector<uint8_t>& bytes = read.bytes;
-  nlohmann::json doc = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    MoveAside(s.path, "not valid JSON");
+  std::string why;
+  std::optional<Json> parsed =
+      ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why);
+  if (!parsed) {
+    MoveAside(s.path, "not valid JSON (" + why + ")");
     return s;
   }
+  const Json& doc = *parsed;
   if (!doc.is_object()) {
     MoveAside(s.path, "not a JSON object");
     return s;

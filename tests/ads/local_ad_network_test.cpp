@@ -1,6 +1,9 @@
 // The local ad network on its own: the behaviour file, fill and failure codes, and the
 // full-screen ads' close control and self-close, heard through the service's listener.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -54,6 +57,25 @@ TEST(LocalAdBehaviourFile, AMalformedFileIsLoggedAndTheDefaultsStand) {
   log.lines.clear();
   eng::LoadLocalAdBehaviour(dir.path() + "/missing.json");
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 0) << "no file is the ordinary case";
+}
+
+// A FIFO (which blocked start-up for ever), a folder, a file too large to be one, and nesting
+// far past any behaviour file: each is one error line and the defaults.
+TEST(LocalAdBehaviourFile, HostileFilesAreRefusedWithoutBlocking) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir.path() + "/fifo.json").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir.path() + "/folder.json");
+  std::ofstream(dir.path() + "/huge.json") << "{\"initSeconds\": 1" << std::string(2 << 20, ' ') << "}";
+  std::ofstream(dir.path() + "/deep.json") << "{\"rewarded\": " << std::string(100000, '[') << std::string(100000, ']')
+                                           << "}";
+  for (const char* name : {"fifo.json", "folder.json", "huge.json", "deep.json"}) {
+    SCOPED_TRACE(name);
+    LogCapture log;
+    eng::LocalAdBehaviour b = eng::LoadLocalAdBehaviour(dir.path() + "/" + name);
+    EXPECT_EQ(b[AdFormat::Rewarded].length, 5);
+    EXPECT_EQ(b.initSeconds, eng::LocalAdBehaviour::Defaults().initSeconds);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 1);
+  }
 }
 
 class LocalNetwork : public AdsTest {

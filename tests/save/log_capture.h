@@ -22,6 +22,11 @@ class LogCapture {
       if (l.first == level && l.second == text) return true;
     return false;
   }
+  bool Contains(eng::LogLevel level, const std::string& part) const {
+    for (const auto& l : lines)
+      if (l.first == level && l.second.find(part) != std::string::npos) return true;
+    return false;
+  }
   std::vector<std::pair<eng::LogLevel, std::string>> lines;
 
  private:

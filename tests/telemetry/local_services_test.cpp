@@ -52,6 +52,32 @@ TEST_F(TelemetryTest, LocalAnalyticsAppendsOneFlushedJsonLinePerEventInParameter
   EXPECT_EQ(Lines(file).size(), 2u);
 }
 
+// A run that died mid-line left a torn tail that the next run appended after; a FIFO in the
+// file's place hung start-up with no log line.
+TEST_F(TelemetryTest, LocalAnalyticsCutsATornTailAndRefusesAFifo) {
+  fs::create_directories(dir / "analytics");
+  const std::string file = dir / "analytics/events.jsonl";
+  std::ofstream(file, std::ios::binary) << "{\"t\":1,\"name\":\"a\"}\n{\"t\":4.03,\"utc\":\"20";
+  {
+    LogCapture log;
+    auto a = eng::CreateLocalAnalytics(dir.path(), true);
+    a->LogEvent("Session_1_Minutes");
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), 1);
+    auto lines = Lines(file);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& l : lines) EXPECT_TRUE(eng::ParseJson(l)) << l;
+    EXPECT_EQ(eng::ParseJson(lines[1])->at("name"), "Session_1_Minutes");
+  }
+  fs::remove(file);
+  ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+  LogCapture log;
+  auto a = eng::CreateLocalAnalytics(dir.path(), true);
+  a->LogEvent("Session_1_Minutes");
+  a->LogEvent("Session_2_Minutes");
+  EXPECT_EQ(a->eventsWritten(), 0);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 1) << "said once, then the run goes on without events";
+}
+
 TEST_F(TelemetryTest, LocalAnalyticsDependencyCheckAnswersAfterAFewFrames) {
   for (bool available : {true, false}) {
     auto a = eng::CreateLocalAnalytics(dir.path(), available);

@@ -1,6 +1,6 @@
 // Remote configuration: a fetch cycle through the manager, the six typed values and their
-// defaults, distribution to the named records by substring, the device logging switch, and
-// values of the wrong form, which keep what was in use and never stop the cycle.
+// defaults, distribution to the records of the same name, the device logging switch, and values
+// of the wrong form or out of range, which never stop the cycle.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -50,14 +50,14 @@ TEST_F(RemoteCycle, FetchedValuesReplaceTheDefaultsInTableOrderAndNumbersTruncat
   ServeRemote(Values({{"Ad_AllScreen", "true"},
                       {"Delvic2_60s_Street_Varnholt", "45"},
                       {"Use_AppOpen_Ad", "false"},
-                      {"Rate_us_popup", "-7.8"},
+                      {"Rate_us_popup", "90.8"},
                       {"adDelayTime_sdk", "12.9"}}));
   LogCapture log;
   RunCycle();
   EXPECT_TRUE(HalvexRemoteConfig::Ad_AllScreen);
   EXPECT_EQ(HalvexRemoteConfig::timerAD, 45);
   EXPECT_FALSE(HalvexRemoteConfig::Use_AppOpen_Ad);
-  EXPECT_EQ(HalvexRemoteConfig::Rate_us_popup, -7) << "toward zero";
+  EXPECT_EQ(HalvexRemoteConfig::Rate_us_popup, 90) << "toward zero";
   EXPECT_EQ(HalvexRemoteConfig::adDelayTime_sdk, 12);
   EXPECT_EQ(initialized, 1);
   EXPECT_TRUE(log.Has(eng::LogLevel::Log, "Remote Config key 'adDelayTime_sdk' found its value'12.9'."));
@@ -107,7 +107,40 @@ TEST_F(RemoteCycle, MalformedValuesKeepWhatWasInUseAndTheCycleFinishes) {
             std::vector<std::string>{"kept"});
 }
 
-TEST_F(RemoteCycle, RecordsReceiveEveryKeyTheirNameContainsAndTheControllerGetsAllValues) {
+// A countdown of 0 s reopened the free-coins offer on the frame after every "No thanks", and the
+// rate prompt likewise: times outside their range take the default with a warning.
+TEST_F(RemoteCycle, TimesOutsideTheirRangeTakeTheDefault) {
+  struct Case {
+    const char* value;
+    int32_t offer, prompt, capping;
+    int warnings;
+  };
+  const Case cases[] = {
+      {"0", 60, 60, 0, 2},          // no capping is allowed; a zero countdown is not
+      {"-5", 60, 60, 10, 3},
+      {"4.9", 60, 60, 4, 2},        // truncated to 4, below the 5 s floor of the two countdowns
+      {"5", 5, 5, 5, 0},
+      {"86400", 86400, 86400, 86400, 0},
+      {"86401", 60, 60, 10, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    HalvexRemoteConfig::ResetToDefaults();
+    initialized = 0;
+    ServeRemote(Values({{"Delvic2_60s_Street_Varnholt", c.value}, {"Rate_us_popup", c.value}, {"adDelayTime_sdk", c.value}}));
+    LogCapture log;
+    RunCycle();
+    EXPECT_EQ(HalvexRemoteConfig::timerAD, c.offer);
+    EXPECT_EQ(HalvexRemoteConfig::Rate_us_popup, c.prompt);
+    EXPECT_EQ(HalvexRemoteConfig::adDelayTime_sdk, c.capping);
+    EXPECT_EQ(log.Count(eng::LogLevel::Warning), c.warnings);
+    EXPECT_EQ(initialized, 1);
+    eng::Destroy(manager->gameObject());
+    Frame();
+  }
+}
+
+TEST_F(RemoteCycle, RecordsReceiveOnlyTheKeyOfTheirWholeNameAndTheControllerGetsAllValues) {
   struct Counting : AdController {
     int handOvers = 0;
     size_t lastSize = 0;
@@ -116,7 +149,10 @@ TEST_F(RemoteCycle, RecordsReceiveEveryKeyTheirNameContainsAndTheControllerGetsA
       lastSize = v.size();
     }
   };
-  ServeRemote(Values({{"LowEnd", R"({"a":1})"}, {"LowEndDevices", R"({"b":2})"}, {"Coins", "12.7"}, {"Sale", "yes"}}));
+  // Parts of names ("", "e", "Settings") overwrote the device records with garbage.
+  ServeRemote(Values({{"", "garbage"}, {"e", "garbage"}, {"Settings", "garbage"}, {"LowEnd", R"({"a":1})"},
+                      {"LowEndDevices", R"({"b":2})"}, {"Coins", "3"}, {"ExtraCoins", "12.7"}, {"SaleOn", "yes"}}));
+  LogCapture log;
   std::vector<std::string> fetched;
   Counting* ads = nullptr;
   RunCycle([&](HalvexAnalysisManager& m) {
@@ -135,13 +171,13 @@ TEST_F(RemoteCycle, RecordsReceiveEveryKeyTheirNameContainsAndTheControllerGetsA
   EXPECT_EQ(data[0].DefaultValue_Number, 12);
   EXPECT_TRUE(data[1].DefaultValue_Boolean);
   EXPECT_EQ(data[2].DefaultValue_String, "kept");
-  EXPECT_EQ(data[3].DefaultValue_Json, R"({"tier":"default"})") << "no key is part of \"Device_Settings\"";
-  // "LowEnd" and then "LowEndDevices" both reach "LowEndDevices": the last key's value stays.
+  EXPECT_EQ(data[3].DefaultValue_Json, R"({"tier":"default"})") << "no key is \"Device_Settings\"";
   EXPECT_EQ(data[4].name, "LowEndDevices");
   EXPECT_EQ(data[4].DefaultValue_Json, R"({"b":2})");
   EXPECT_EQ(fetched, (std::vector<std::string>{"ExtraCoins", "SaleOn"}));
+  for (const auto& [level, line] : log.lines) EXPECT_EQ(line.find("garbage"), std::string::npos) << line;
   EXPECT_EQ(ads->handOvers, 1);
-  EXPECT_EQ(ads->lastSize, 4u);
+  EXPECT_EQ(ads->lastSize, 8u);
 }
 
 TEST_F(TelemetryTest, EmptyDeviceSettingsJsonRegistersNoRecord) {
@@ -214,6 +250,23 @@ TEST_F(LocalSource, MissingOrBrokenFilesFailWithAnErrorAndThrottlingIsReported) 
   EXPECT_EQ(info.lastFetchFailureReason, eng::FetchFailureReason::Throttled);
   EXPECT_GT(info.throttledEndTimeMs, info.fetchTimeMs + 29000 - 1000);
   EXPECT_FALSE(source->HasKey("adDelayTime_sdk"));
+}
+
+// Hostile sources: nesting far past any real value (writing it out as a value's text recursed
+// off the stack at every start), and a throttle whose milliseconds do not fit an int64.
+TEST_F(LocalSource, DeepNestingAndAnEndlessThrottleAreRefused) {
+  LogCapture log;
+  std::string deep = "{\"deviceIds\": ";
+  for (int i = 0; i < 100000; ++i) deep += '[';
+  for (int i = 0; i < 100000; ++i) deep += ']';
+  Write(deep + "}");
+  EXPECT_TRUE(Fetch()->faulted());
+  EXPECT_EQ(source->Info().lastFetchFailureReason, eng::FetchFailureReason::Error);
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "nested deeper than"));
+  Write(R"({"_throttle_seconds": 1e300, "adDelayTime_sdk": 5})");
+  EXPECT_TRUE(Fetch()->completed()) << "a throttle beyond a year is no answer; the values are read";
+  EXPECT_EQ(source->GetValue("adDelayTime_sdk")->DoubleValue(), 5.0);
+  EXPECT_TRUE(log.Contains(eng::LogLevel::Warning, "_throttle_seconds"));
 }
 
 TEST_F(RemoteCycle, ThrottledFetchSaysUntilWhen) {

@@ -2,16 +2,18 @@
 #include "platform/services/local_ads/local_ad_network.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/services/local_ads/local_ad_overlay.h"
 #include "platform/services/services.h"
+#include "platform/storage/atomic_file.h"
 
 namespace eng {
 namespace {
+
+// A behaviour file is a few hundred bytes; anything near this is not one.
+constexpr std::size_t kMaxBehaviourBytes = std::size_t(1) << 20;
 
 // Behaviour file key of each format, in AdFormat order.
 constexpr const char* kFormatKeys[kAdFormatCount] = {"banner", "mrec", "interstitial", "rewarded", "app_open"};
@@ -109,16 +111,15 @@ bool ParseLocalAdBehaviour(const std::string& text, LocalAdBehaviour& out, std::
 
 LocalAdBehaviour LoadLocalAdBehaviour(const std::string& path) {
   LocalAdBehaviour b = LocalAdBehaviour::Defaults();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return b;
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    Log::Error("Local ads: " + path + " could not be read; the default behaviour stands");
+  // Opened as the save is: never blocks on a FIFO, regular files only, a few kB expected.
+  const FileRead file = ReadWholeFile(path, kMaxBehaviourBytes);
+  if (file.outcome == ReadOutcome::Missing) return b;
+  if (file.outcome != ReadOutcome::Ok) {
+    Log::Error("Local ads: " + path + " could not be read (" + file.why + "); the default behaviour stands");
     return b;
   }
   std::string error;
-  if (!ParseLocalAdBehaviour(text.str(), b, &error))
+  if (!ParseLocalAdBehaviour(std::string(file.bytes.begin(), file.bytes.end()), b, &error))
     Log::Error("Local ads: " + path + " is malformed (" + error + "); the default behaviour stands");
   return b;
 }
