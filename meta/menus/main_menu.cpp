@@ -11,8 +11,10 @@
 #include "platform/core/log.h"
 #include "platform/core/report.h"
 #include "platform/core/time.h"
+#include "platform/core/utf8_text.h"
 #include "platform/services/services.h"
 #include "platform/storage/settings.h"
+#include "platform/ui/input_field.h"
 
 using eng::Settings;
 
@@ -66,7 +68,7 @@ void MainMenu::Start() {
 
   eng::Ref<MainMenu> self(this);
   reportProfile_ = eng::Report::AddSection("profile", [] {
-    return eng::Json{{"name", Settings::GetString(kNameKey, kDefaultName)},
+    return eng::Json{{"name", PlayerName()},
                      {"avatar", Settings::GetInt(kAvatarKey, 0)},
                      {"flag", Settings::GetInt(kFlagKey, 0)},
                      {"gender", Settings::GetInt(kGenderKey, 0)},
@@ -104,8 +106,16 @@ void MainMenu::SetCoinsText() {
     if (t) t->SetText(std::to_string(coins));
 }
 
+std::string MainMenu::PlayerName() {
+  const std::string stored = Settings::GetString(kNameKey, kDefaultName);
+  return stored.substr(0, eng::CharacterPrefix(stored, kNameMaxCharacters,
+                                               size_t(kNameMaxCharacters) * eng::InputField::kMaxBytesPerCharacter));
+}
+
 void MainMenu::UpdateName() {
-  if (nameText) nameText->SetText(Settings::GetString(kNameKey, kDefaultName));
+  if (!nameText) return;
+  nameText->richText = false;  // a name is shown as typed: "<color=red>" in it is text
+  nameText->SetText(PlayerName());
 }
 
 void MainMenu::UpdateAvatar() {

@@ -23,6 +23,7 @@ class MainMenu : public eng::Component {
   static constexpr const char* kFlagKey = "PlayerFlag";         // index of the chosen flag
   static constexpr const char* kGenderKey = "PlayerGender";     // 0 or 1
   static constexpr const char* kDefaultName = "Riduv";
+  static constexpr int kNameMaxCharacters = 16;  // typed or stored, as a reader counts characters
   static constexpr const char* kStorePrefix = "market://details?id=";
   static constexpr int kCoinsPerVideo = 50;
   static constexpr const char* kLinkFailedText = "Couldn't open the link";
@@ -86,6 +87,9 @@ class MainMenu : public eng::Component {
 
   void SetCoinsText();
   void UpdateName();
+  // The stored name held to the typed name's rule (kNameMaxCharacters whole characters): a name
+  // written into settings.json by hand is shown and reported no longer than one typed.
+  static std::string PlayerName();
   void UpdateAvatar();
   void UpdateAvatarAdsIcons();
   void ButtonSound();

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/core/utf8_text.h"
 #include "platform/storage/atomic_file.h"
 
 namespace eng {
@@ -38,8 +39,6 @@ const std::vector<uint32_t>& BakedCodepoints() {
 const Glyph& FontAtlas::Find(FontStyle style, uint32_t codepoint) const {
   const auto& map = glyphs_[int(style)];
   auto it = map.find(codepoint);
-  if (it != map.end()) return it->second;
-  it = map.find('?');
   if (it != map.end()) return it->second;
   return box_;
 }
@@ -83,10 +82,39 @@ void FontLibrary::Load(int style, const std::string& path) {
   loaded_[style] = true;
 }
 
+bool FontLibrary::Require(std::string_view utf8) {
+  if (!loaded_[0]) return false;
+  if (known_.empty())
+    for (uint32_t c : BakedCodepoints()) known_.insert(c);
+  bool grew = false;
+  for (std::size_t i = 0; i < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const uint32_t cp = DecodeUtf8(utf8, i);
+    if (!known_.insert(cp).second) continue;
+    if (stbtt_FindGlyphIndex(&files_[0]->info, int(cp)) == 0) continue;  // stays a box
+    if (extra_.size() >= kMaxExtraGlyphs) {
+      if (!fullLogged_) Log::Warning("Font: more than " + std::to_string(kMaxExtraGlyphs) +
+                                     " extra characters shown; further ones draw as boxes");
+      fullLogged_ = true;
+      continue;
+    }
+    extra_.push_back(cp);
+    grew = true;
+  }
+  if (grew) ++generation_;
+  return grew;
+}
+
 const FontAtlas& FontLibrary::Atlas(int pixelSize) {
   pixelSize = std::clamp(pixelSize, 4, 256);
   auto it = atlases_.find(pixelSize);
-  if (it != atlases_.end()) return *it->second;
+  if (it != atlases_.end()) {
+    if (it->second->generation_ != generation_) *it->second = std::move(*Bake(pixelSize));
+    return *it->second;
+  }
   auto atlas = Bake(pixelSize);
   const FontAtlas& ref = *atlas;
   atlases_.emplace(pixelSize, std::move(atlas));
@@ -104,7 +132,9 @@ int NextPow2(int v) {
 std::unique_ptr<FontAtlas> FontLibrary::Bake(int px) const {
   auto atlas = std::make_unique<FontAtlas>();
   atlas->pixelSize_ = px;
-  const auto& cps = BakedCodepoints();
+  atlas->generation_ = generation_;
+  std::vector<uint32_t> cps = BakedCodepoints();
+  cps.insert(cps.end(), extra_.begin(), extra_.end());
   const FontFile* faces[2] = {files_[0].get(), files_[1] ? files_[1].get() : files_[0].get()};
   const int styles = faces[0] ? 2 : 0;
 

@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/render/texture.h"
@@ -33,7 +35,7 @@ class FontAtlas {
   float lineHeight() const { return lineHeight_; }
   const TexturePtr& texture() const { return texture_; }
 
-  // The glyph of a codepoint; characters the atlas lacks fall back to '?', then to a box.
+  // The glyph of a codepoint; characters the atlas lacks show as a box.
   const Glyph& Find(FontStyle style, uint32_t codepoint) const;
   bool Has(FontStyle style, uint32_t codepoint) const;
   // Extra advance between two glyphs of one style, pixels (usually <= 0).
@@ -48,6 +50,7 @@ class FontAtlas {
   Glyph box_;
   const void* fonts_[2] = {nullptr, nullptr};  // stbtt_fontinfo of each style, owned by the library
   float scale_[2] = {0, 0};
+  uint32_t generation_ = 0;  // the library's glyph set this atlas was baked with
 };
 
 // Loads the font files once and bakes atlases on demand, keeping every size that was used.
@@ -64,9 +67,18 @@ class FontLibrary {
 
   // False when no font file could be read: text then draws as boxes (the atlas still works).
   bool loaded() const { return loaded_[0]; }
-  // The atlas for a pixel size (clamped to 4..256). Bakes it on first use.
+  // The atlas for a pixel size (clamped to 4..256). Bakes it on first use, and again (in place:
+  // references stay valid) after Require added glyphs.
   const FontAtlas& Atlas(int pixelSize);
   int bakedSizes() const { return int(atlases_.size()); }
+
+  // Makes every codepoint of `utf8` that the font has but the atlases lack part of the glyph set
+  // (Greek, Cyrillic, more Latin... as a name needs them), so atlases are baked only with what
+  // text has shown. Printable ASCII returns at once. Returns whether the set grew.
+  bool Require(std::string_view utf8);
+  // Changes whenever Require grows the set: layouts made before it hold stale atlas coordinates.
+  uint32_t generation() const { return generation_; }
+  static constexpr std::size_t kMaxExtraGlyphs = 1024;
 
  private:
   struct FontFile;
@@ -76,6 +88,10 @@ class FontLibrary {
   std::unique_ptr<FontFile> files_[2];
   bool loaded_[2] = {false, false};
   std::map<int, std::unique_ptr<FontAtlas>> atlases_;
+  std::vector<uint32_t> extra_;              // codepoints beyond BakedCodepoints, in the order met
+  std::unordered_set<uint32_t> known_;       // baked, extra, or looked up and missing from the font
+  uint32_t generation_ = 0;
+  bool fullLogged_ = false;
 };
 
 // The codepoints every atlas holds: printable ASCII, Latin-1 and a few symbols the game uses.

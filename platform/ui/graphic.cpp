@@ -70,7 +70,10 @@ void Text::Populate(UIDrawContext& ctx) {
   // fades is applied per frame instead, so fading text is not laid out again every frame.
   Color32 base = ToColor32({color.r * tint.r, color.g * tint.g, color.b * tint.b, 1.f});
   const int minPx = std::max(4, int(std::lround(std::min(minFontSize, fontSize) * canvasScale)));
-  Key k{text, px, w, h, alignment, wrap, richText, fontStyle, lineSpacing, bestFit, bestFit ? minPx : 0, base};
+  // New text may need glyphs no atlas has yet; when the set grows every text lays out again.
+  if (text != key_.text) ctx.fonts->Require(text);
+  Key k{text, px, w, h, alignment, wrap, richText, fontStyle, lineSpacing, bestFit, bestFit ? minPx : 0, base,
+        ctx.fonts->generation()};
   if (!(k == key_) || !atlas_) {
     TextSettings st;
     st.alignment = alignment;
@@ -124,6 +127,7 @@ int Text::FitPixelSize(FontLibrary& fonts, const TextSettings& st, int px, int m
 
 Vec2 Text::PreferredSize(FontLibrary& fonts, float width) const {
   const int px = std::max(4, int(std::lround(fontSize)));
+  fonts.Require(text);
   const FontAtlas& a = fonts.Atlas(px);
   Vec2 s = MeasureText(a, text, richText, width);
   return s * (fontSize / float(px));

@@ -111,6 +111,7 @@ class Text : public Graphic {
     bool fit = false;
     int minPx = 0;
     Color32 color{};
+    uint32_t fontGeneration = 0;
     bool operator==(const Key&) const = default;
   };
   // The largest pixel size from `px` down to `minPx` whose layout fits w x h (pixels).

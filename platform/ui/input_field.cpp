@@ -4,35 +4,20 @@
 #include <cmath>
 
 #include "platform/core/time.h"
+#include "platform/core/utf8_text.h"
 #include "platform/ui/ui_system.h"
 
 namespace eng {
 namespace {
 
-// Byte offset just past the first `n` UTF-8 characters.
-size_t Utf8Prefix(const std::string& s, size_t n) {
-  size_t i = 0, chars = 0;
-  while (i < s.size() && chars < n) {
-    ++i;
-    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
-    ++chars;
-  }
-  return i;
-}
-
-void PopLastUtf8(std::string& s) {
-  while (!s.empty()) {
-    const auto c = static_cast<unsigned char>(s.back());
-    s.pop_back();
-    if ((c & 0xC0) != 0x80) break;  // removed the lead byte: one whole character gone
-  }
-}
+// Backspace takes the last whole character: an emoji sequence or an accented letter goes at once.
+void PopLastCharacter(std::string& s) { s.resize(LastCharacterStart(s)); }
 
 }  // namespace
 
 std::string InputField::Limit(const std::string& t) const {
   if (characterLimit <= 0) return t;
-  return t.substr(0, Utf8Prefix(t, size_t(characterLimit)));
+  return t.substr(0, CharacterPrefix(t, size_t(characterLimit), size_t(characterLimit) * kMaxBytesPerCharacter));
 }
 
 void InputField::SetText(const std::string& t) {
@@ -75,7 +60,7 @@ void InputField::DeactivateInputField() {
 void InputField::HandleTyping(const std::string& typed, bool backspace, bool enter) {
   if (!focused_) return;
   std::string t = text_;
-  if (backspace) PopLastUtf8(t);
+  if (backspace) PopLastCharacter(t);
   for (char c : typed)
     if (c != '\n' && c != '\r' && c != '\t') t += c;
   SetText(t);

@@ -14,7 +14,10 @@ class InputField : public Selectable, public IUIOverlay {
  public:
   Ref<Text> textComponent;  // shows the text (rich text off)
   Ref<Graphic> placeholder;  // shown while the text is empty
-  int characterLimit = 0;    // characters (not bytes); 0 = no limit
+  // Characters as a reader counts them (an emoji sequence or an accented letter is one; never
+  // cut inside one), and at most kMaxBytesPerCharacter bytes each on average; 0 = no limit.
+  int characterLimit = 0;
+  static constexpr int kMaxBytesPerCharacter = 32;
   Color caretColor{0.1f, 0.1f, 0.1f, 1.f};
 
   UIEvent<const std::string&> onSelect;

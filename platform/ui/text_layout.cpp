@@ -5,29 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/utf8_text.h"
+
 namespace eng {
 namespace {
-
-// Decodes one UTF-8 sequence at s[i]; advances i. Malformed input gives U+FFFD.
-uint32_t DecodeUtf8(std::string_view s, size_t& i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-  for (int k = 1; k < len; ++k) {
-    auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c >> 6) != 2) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  i += len;
-  return cp;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -125,13 +106,7 @@ std::vector<RichChar> ParseRichText(std::string_view s, bool rich, Color32 base)
 
 std::string StripRichText(std::string_view s) {
   std::string out;
-  for (const RichChar& rc : ParseRichText(s, true, {})) {
-    uint32_t cp = rc.codepoint;
-    if (cp < 0x80) out += char(cp);
-    else if (cp < 0x800) { out += char(0xC0 | (cp >> 6)); out += char(0x80 | (cp & 0x3F)); }
-    else if (cp < 0x10000) { out += char(0xE0 | (cp >> 12)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
-    else { out += char(0xF0 | (cp >> 18)); out += char(0x80 | ((cp >> 12) & 0x3F)); out += char(0x80 | ((cp >> 6) & 0x3F)); out += char(0x80 | (cp & 0x3F)); }
-  }
+  for (const RichChar& rc : ParseRichText(s, true, {})) AppendUtf8(out, rc.codepoint);
   return out;
 }
 
@@ -195,6 +170,35 @@ std::vector<Line> BreakLines(const FontAtlas& atlas, const std::vector<RichChar>
   return lines;
 }
 
+// One drawn glyph per character: the marks, joiners and modifiers that belong to a character the
+// font cannot draw add no boxes of their own (a ZWJ family is one box, not five), and marks the
+// font has stay, drawn where the pen stands.
+void FoldCharacters(const FontAtlas& atlas, std::vector<RichChar>& chars) {
+  std::vector<RichChar> out;
+  out.reserve(chars.size());
+  uint32_t prev = 0;
+  int indicators = 0;      // regional indicators in the current character
+  bool baseDrawn = false;  // the font has the current character's first codepoint
+  for (const RichChar& c : chars) {
+    const uint32_t cp = c.codepoint;
+    const bool afterJoiner = prev == kZeroWidthJoiner;
+    const bool joins = !out.empty() && (IsCharacterExtender(cp) || afterJoiner ||
+                                        (IsRegionalIndicator(cp) && indicators == 1));
+    prev = cp;
+    if (!joins) {
+      indicators = IsRegionalIndicator(cp);
+      baseDrawn = atlas.Has(c.style, cp);
+      out.push_back(c);
+      continue;
+    }
+    indicators += IsRegionalIndicator(cp);
+    const bool drawnMark = baseDrawn && cp != kZeroWidthJoiner && !afterJoiner && !IsRegionalIndicator(cp) &&
+                           atlas.Has(c.style, cp);
+    if (drawnMark) out.push_back(c);
+  }
+  chars = std::move(out);
+}
+
 }  // namespace
 
 TextLayout LayoutText(const FontAtlas& atlas, std::string_view text, const TextSettings& st, UIRect rect) {
@@ -202,6 +206,7 @@ TextLayout LayoutText(const FontAtlas& atlas, std::string_view text, const TextS
   std::vector<RichChar> chars = ParseRichText(text, st.richText, st.color);
   if (st.style == FontStyle::Bold)
     for (RichChar& c : chars) c.style = FontStyle::Bold;
+  FoldCharacters(atlas, chars);
   if (chars.empty()) return out;
   std::vector<Line> lines = BreakLines(atlas, chars, st.wrap, rect.w);
 

@@ -151,7 +151,7 @@ void BuildName(Transform* c, MainMenu* m) {
   Transform* p = Modal(c, "namePanel", {1100, 600}, "What is your name?", &root);
   m->namePanel = root;
   InputField* field = ui::CreateInputField(p, "PlayerNameInput", ui::Fixed({0.5f, 0}, {0, 190}, {800, 120}), "Type your name", 56.f);
-  field->characterLimit = 16;
+  field->characterLimit = MainMenu::kNameMaxCharacters;
   field->gameObject()->AddComponent<MobileKeyboardInput>();
   Label(p, "NameHint", ui::Fixed({0.5f, 0}, {0, 330}, {900, 60}), "Tap the box, type, then Save", 38.f, {1, 1, 1, 0.7f});
   Control(p, "SaveNameBtnClick", ui::Fixed({0.5f, 1}, {0, -50}, {400, 120}), "Save", 56.f, kGreen,

@@ -32,8 +32,56 @@ TEST(Font, BakesLatin1AndBoldIntoOneCrispAtlasPerSize) {
     for (int x = int(r.u0 * a.texture()->width); x < int(r.u1 * a.texture()->width); ++x)
       ink += a.texture()->GetPixel(x, y).r > 128;
   EXPECT_GT(ink, 20);
-  // A character the atlas lacks shows as '?'.
-  EXPECT_EQ(&a.Find(FontStyle::Regular, 0x4E2Du), &a.Find(FontStyle::Regular, '?'));
+  // A character the font lacks shows as the box, not as a '?' that reads like typed text.
+  EXPECT_NE(&a.Find(FontStyle::Regular, 0x4E2Du), &a.Find(FontStyle::Regular, '?'));
+  EXPECT_EQ(&a.Find(FontStyle::Regular, 0x4E2Du), &a.Find(FontStyle::Regular, 0x4E2Eu));
+}
+
+// Names in Greek or Cyrillic drew as "?": the scripts the font has are added to the atlases as
+// text needs them, so start-up bakes no more than before.
+TEST(Font, ScriptsTheFontHasAreBakedWhenTextNeedsThem) {
+  FontLibrary lib;
+  ASSERT_TRUE(lib.loaded());
+  const FontAtlas& a = lib.Atlas(24);
+  const uint32_t before = lib.generation();
+  const int width = a.texture()->width;
+  EXPECT_FALSE(lib.Require("Plain ASCII and caf\xC3\xA9")) << "Latin-1 is baked from the start";
+  EXPECT_FALSE(a.Has(FontStyle::Regular, 0x3A9u));
+  // "Ωμέγα Жук" and a CJK character the font does not have.
+  EXPECT_TRUE(lib.Require("\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xD0\x96\xD1\x83\xD0\xBA \xE4\xB8\xAD"));
+  EXPECT_NE(lib.generation(), before);
+  EXPECT_FALSE(lib.Require("\xCE\xA9\xD0\x96")) << "asked once";
+  const FontAtlas& again = lib.Atlas(24);
+  EXPECT_EQ(&again, &a) << "rebaked in place: texts holding the atlas stay valid";
+  for (uint32_t cp : {0x3A9u, 0x3BCu, 0x416u, 0x443u})
+    for (FontStyle s : {FontStyle::Regular, FontStyle::Bold}) EXPECT_TRUE(a.Has(s, cp)) << cp;
+  EXPECT_FALSE(a.Has(FontStyle::Regular, 0x4E2Du));
+  EXPECT_GE(a.texture()->width, width);
+  TextLayout t = LayoutText(a, "\xCE\xA9\xD0\x96", {}, {0, 0, 400, 40});
+  ASSERT_EQ(t.glyphs.size(), 2u);
+  EXPECT_NE(t.glyphs[0].uv0, t.glyphs[1].uv0) << "two letters, not two boxes";
+}
+
+// A character the font cannot draw is one box however many codepoints it takes; an accent the
+// font has stays on its letter.
+TEST(TextLayout, EachCharacterDrawsOneGlyph) {
+  Fonts().Require("\xCC\x81");  // the combining acute: the font has it
+  const FontAtlas& a = Fonts().Atlas(24);
+  struct Case {
+    const char* text;
+    size_t glyphs;
+  };
+  const Case cases[] = {
+      {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", 1},  // ZWJ family
+      {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 1},                                            // skin tone
+      {"\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 1},                                            // flag
+      {"\xE2\x9D\xA4\xEF\xB8\x8F", 1},                                                      // heart + VS16
+      {"e\xCC\x81", 2},                                                                      // e + acute, both drawn
+      {"ab", 2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LayoutText(a, c.text, {}, {0, 0, 400, 40}).glyphs.size(), c.glyphs) << c.text;
+  }
 }
 
 TEST(Font, MissingFontFileFallsBackToBoxes) {
