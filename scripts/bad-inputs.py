@@ -218,6 +218,103 @@ def main():
     for name in ('blocks.json', 'world_settings.json'):
         game('FIFO at ' + name, world_args, root_setup=fifo_in_root(name), check=stands)
 
+    # Remote configuration, ad behaviour and analytics files: a hostile file keeps the defaults
+    # with a log line; it never hangs, crashes or freezes a panel open.
+    def write(name, text):
+        def setup(d):
+            p = os.path.join(d, name)
+            os.makedirs(os.path.dirname(p), exist_ok=True)
+            with open(p, 'w') as f:
+                f.write(text)
+        return setup
+
+    def log_text(d):
+        try:
+            return open(os.path.join(d, 'brikora.log'), errors='replace').read()
+        except OSError:
+            return ''
+
+    def remote_is(**values):
+        def check(d, report):
+            rc = json.load(open(report)).get('remote_config', {})
+            wrong = {k: rc.get(k) for k, v in values.items() if rc.get(k) != v}
+            return 'remote values %r' % wrong if wrong else ''
+        return check
+
+    def log_says(part, also=None):
+        def check(d, report):
+            if part not in log_text(d):
+                return 'no log line with %r' % part
+            return also(d, report) if also else ''
+        return check
+
+    deep = '{"deviceIds": ' + '[' * 100000 + ']' * 100000 + '}'
+    remote_args = ['--frames', '30']
+    game('remote_config.json nested 100,000 deep', remote_args, write('remote_config.json', deep),
+         check=log_says('nested deeper than', remote_is(timerAD=60, Rate_us_popup=60, deviceIds=[])))
+    game('remote countdowns 0 and -5', remote_args,
+         write('remote_config.json', '{"Delvic2_60s_Street_Varnholt": 0, "Rate_us_popup": -5, "adDelayTime_sdk": 12.9}'),
+         check=remote_is(timerAD=60, Rate_us_popup=60, adDelayTime_sdk=12))
+    game('remote keys "", "e", "Settings"', remote_args + ['--verbose'],
+         write('remote_config.json', '{"": "garbage", "e": "garbage", "Settings": "garbage"}'),
+         check=lambda d, rep: 'a record took a part of its name' if 'Data: garbage' in log_text(d) else '')
+    game('remote _throttle_seconds 1e300', remote_args, write('remote_config.json', '{"_throttle_seconds": 1e300}'),
+         check=log_says('_throttle_seconds'))
+    game('FIFO at ads.json', ['--frames', '10'], fifo('ads.json'), check=fifo_kept('ads.json'))
+    ads_fifo = os.path.join(r.folder(), 'ads-fifo')
+    os.mkfifo(ads_fifo)
+    game('--ads FIFO', ['--frames', '10', '--ads', ads_fifo], check=log_says('could not be read'))
+    game('ads.json of 2 MB', ['--frames', '10'], write('ads.json', '{"initSeconds": 1' + ' ' * (2 << 20) + '}'),
+         check=log_says('could not be read'))
+    game('ads.json nested 100,000 deep', ['--frames', '10'], write('ads.json', '{"rewarded": ' + deep[14:]),
+         check=log_says('is malformed'))
+    game('FIFO at analytics/events.jsonl', ['--seconds', '62'],  # Session_1_Minutes is the first event
+         lambda d: (os.makedirs(os.path.join(d, 'analytics')), os.mkfifo(os.path.join(d, 'analytics', 'events.jsonl'))),
+         check=log_says('Analytics: cannot open'))
+
+    def whole_lines(*names):
+        def check(d, report):
+            for n in names:
+                p = os.path.join(d, n)
+                text = open(p, 'rb').read() if os.path.exists(p) else b''
+                if text and not text.endswith(b'\n'):
+                    return n + ' ends inside a line'
+                if n.endswith('.jsonl'):
+                    for line in text.splitlines():
+                        try:
+                            json.loads(line)
+                        except ValueError:
+                            return '%s holds a torn line: %r' % (n, line[:60])
+            return ''
+        return check
+
+    game('events.jsonl and brikora.log with torn tails', ['--seconds', '62'],
+         lambda d: (write('analytics/events.jsonl', '{"t":1,"name":"a"}\n{"t":4.03,"utc":"20')(d),
+                    write('brikora.log', 'whole\nhalf a li')(d)),
+         check=whole_lines('analytics/events.jsonl', 'brikora.log'))
+    if os.getuid() == 0 and shutil.which('mount'):
+        # A full disk: the data folder on a small tmpfs, filled up before the run.
+        def full_disk(d):
+            if subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=256k', 'tmpfs', d]).returncode != 0:
+                return
+            with open(os.path.join(d, 'filler'), 'wb') as f:
+                try:
+                    f.write(b'x' * (256 << 10))
+                except OSError:
+                    pass
+            os.truncate(os.path.join(d, 'filler'), (256 << 10) - 6000)  # room for a few lines only
+
+        def full_check(d, report):
+            note = whole_lines('analytics/events.jsonl', 'brikora.log')(d, report)
+            subprocess.run(['umount', '-l', d])
+            return note
+        game('full disk (tmpfs)', ['--seconds', '62'], full_disk, check=full_check)
+
+    game('PlayerX of 10 kB in settings.json', ['--scene', 'MainMenu', '--frames', '5'],
+         write('settings.json', json.dumps({'PlayerX': {'string': 'W' * 10000}, 'FirstRun': {'int': 1}})),
+         check=lambda d, rep: '' if json.load(open(rep))['profile']['name'] == 'W' * 16
+         else 'the name is %d characters' % len(json.load(open(rep))['profile']['name']))
+
     # Arguments and scripts.
     game('--dt 1e-300 --seconds 1', ['--dt', '1e-300', '--seconds', '1'], expect=2)
     game('--frames 2147483648', ['--frames', '2147483648'], expect=2)
