@@ -44,10 +44,11 @@ void BuildTopBar(Transform* c, MainMenu* m) {
   m->avatarImage->raycastTarget = false;
   m->nameText = Label(ct, "nameText", ui::Stretch(150, 10, 15, 60), "Riduv", 48.f, Color::White(), TextAnchor::MiddleLeft);
   m->nameText->fontStyle = FontStyle::Bold;
-  // A long name shrinks on its one line instead of wrapping over the "Profile" hint.
+  // A long name shrinks on its one line instead of wrapping over the "Profile" hint; down to a
+  // size at which the widest name of sixteen characters still fits the card.
   m->nameText->wrap = false;
   m->nameText->bestFit = true;
-  m->nameText->minFontSize = 22.f;
+  m->nameText->minFontSize = 14.f;
   Label(ct, "ProfileHint", ui::Stretch(150, 85, 15, 10), "Profile", 34.f, {1, 1, 1, 0.75f}, TextAnchor::MiddleLeft);
   m->flagImage = ui::CreateImage(ct, "flagImage", ui::Fixed({1, 1}, {-18, -14}, {78, 52}), Color::White(),
                                  assets::MakeFlagTexture(0));
