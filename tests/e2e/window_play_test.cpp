@@ -187,9 +187,10 @@ TEST_F(WindowPlay, WithTouchTheMouseHoldsTheDigButton) {
 }
 
 // The nearest creature's bearing from where the player faces, degrees in [-180, 180] (positive:
-// to the right), and its distance from the player's chest; NAN when none is out.
+// to the right), the pitch that would put the crosshair on it less the view's (positive: look
+// further down), and its distance from the player's chest; NAN when none is out.
 struct Bearing {
-  float turn = NAN, distance = NAN;
+  float turn = NAN, pitch = NAN, distance = NAN;
 };
 static Bearing NearestCreature(const Json& r) {
   Bearing b;
@@ -199,6 +200,7 @@ static Bearing NearestCreature(const Json& r) {
   const float dy = c[1].get<float>() - (Axis(r, "position", 1) + 1.1f);
   b.turn = std::remainder(std::atan2(dx, dz) * 57.29578f - Axis(r, "rotation", 1), 360.f);
   b.distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+  b.pitch = std::atan2(-(dy - 0.5f), std::hypot(dx, dz)) * 57.29578f - Axis(r, "rotation", 0);  // from the eye
   return b;
 }
 static int CreatureDeaths(const Json& r) {
@@ -216,8 +218,10 @@ void WindowPlay::FightWithTheAction(bool touch) {
                 return r["active_scene"] == "Game" && Clickable(r, "ObjectiveOkButton") && r.contains("player");
               }, kSceneLimit).is_object());
   ClickButton("ObjectiveOkButton");
-  Json r = Until("a creature comes within its shooting distance", [](const Json& j) {
-    return TimeScale(j) == 1.f && NearestCreature(j).distance <= 5.2f;
+  // The player turns to the nearest creature as soon as one is out and acts once it is within
+  // reach (6.5 from the eye), until it dies; shot down first, the player respawns and goes on.
+  Json r = Until("a creature comes out", [](const Json& j) {
+    return TimeScale(j) == 1.f && !std::isnan(NearestCreature(j).distance);
   }, kSceneLimit);
   ASSERT_TRUE(r.is_object());
   const int deaths = CreatureDeaths(r);
@@ -225,23 +229,42 @@ void WindowPlay::FightWithTheAction(bool touch) {
   if (touch) action = FindButton(r, "ActionButton");
   ASSERT_TRUE(!touch || action.is_object()) << "the Action button shows with --touch";
   bool killed = false;
-  for (int tries = 0; tries < 12 && !killed; ++tries) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!killed && std::chrono::steady_clock::now() - start < 2 * kStepLimit) {
     r = x.WaitForFrameAfter(Frame(x.Report()) + 2, kStepLimit);
     ASSERT_TRUE(r.is_object()) << x.why();
+    if (r.value("fail_panel", false)) {  // shot down first (a loaded machine plays slowly): again
+      ClickButton("RespawnButton");
+      Until("the respawn runs", [](const Json& j) { return TimeScale(j) == 1.f && !j.value("fail_panel", true); });
+      continue;
+    }
     const Bearing b = NearestCreature(r);
     if (std::isnan(b.turn)) continue;
-    if (std::fabs(b.turn) > 4.f) {
-      // 0.2 degrees a pixel of mouse motion, and of drag on the look area.
-      const int px = int(std::lround(std::clamp(b.turn, -80.f, 80.f) / 0.2f));
+    if (std::fabs(b.turn) > 4.f || std::fabs(b.pitch) > 8.f) {
+      // 0.2 degrees a pixel of mouse motion; a drag on the look area (the right part of the
+      // screen) turns by a like amount, so a few drags close in on the creature.
+      const int px = std::fabs(b.turn) > 4.f ? int(std::lround(std::clamp(b.turn, -55.f, 55.f) / 0.2f)) : 0;
+      const int py = std::fabs(b.pitch) > 8.f ? int(std::lround(std::clamp(b.pitch, -30.f, 30.f) / 0.2f)) : 0;
       if (touch) {
-        EXPECT_TRUE(x.MoveTo(640.f - px * 0.5f, 200.f));
+        // Each move of the hand in a frame of its own, so the game sees press, drag and lift.
+        const auto settle = [&] { x.WaitForFrameAfter(Frame(x.Report()) + 1, kStepLimit); };
+        EXPECT_TRUE(x.MoveTo(960.f, 200.f));
+        settle();  // (the drag's end stays on the screen: half the vertical pixels, twice as often)
         EXPECT_TRUE(x.Xdo({"mousedown", "1"}));
-        EXPECT_TRUE(x.MoveTo(640.f + px * 0.5f, 200.f));
-        x.WaitForFrameAfter(Frame(x.Report()) + 1, kStepLimit);
+        settle();
+        EXPECT_TRUE(x.MoveTo(960.f + float(px), 200.f + float(py) * 0.5f));
+        settle();
         EXPECT_TRUE(x.Xdo({"mouseup", "1"}));
+        settle();
       } else {
-        EXPECT_TRUE(x.Xdo({"mousemove_relative", "--", std::to_string(px), "0"}));
+        EXPECT_TRUE(x.Xdo({"mousemove_relative", "--", std::to_string(px), std::to_string(py)}));
       }
+      continue;
+    }
+    if (b.distance > 5.5f) {  // out of reach (it may be stuck on a slope): a few steps towards it
+      EXPECT_TRUE(x.Xdo({"keydown", "w"}));
+      x.WaitForFrameAfter(Frame(x.Report()) + 8, kStepLimit);
+      EXPECT_TRUE(x.Xdo({"keyup", "w"}));
       continue;
     }
     if (touch) {
@@ -252,7 +275,7 @@ void WindowPlay::FightWithTheAction(bool touch) {
     } else {
       EXPECT_TRUE(x.Xdo({"key", "e"}));
     }
-    killed = x.WaitFor([&](const Json& j) { return CreatureDeaths(j) > deaths; }, seconds(5)).is_object();
+    killed = x.WaitFor([&](const Json& j) { return CreatureDeaths(j) > deaths; }, seconds(3)).is_object();
   }
   EXPECT_TRUE(killed) << "facing the creature, the action never killed it; last report: " << eng::ToJsonText(x.Report())
                       << "\n" << x.GameLog();
