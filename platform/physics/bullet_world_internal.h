@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/physics/grid_triangle_shape.h"
 #include "platform/physics/physics_world.h"
 
@@ -43,6 +45,9 @@ enum class ProxyKind : uint8_t { Static, Body, Trigger, Character };
 // One Bullet collision object and what it stands for.
 struct Proxy {
   ProxyKind kind = ProxyKind::Static;
+  // Creation order in the world: pairs and events are ordered by it, never by address, so a run
+  // does not depend on where the allocator put things.
+  uint64_t serial = 0;
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Body
   std::unique_ptr<btCollisionShape> shape;    // top shape (null when a TriangleMesh owns it)
   std::vector<std::unique_ptr<btCollisionShape>> parts;  // Body: compound children we own
@@ -128,14 +133,15 @@ struct BodyRec {
   std::vector<Collider*> solids;  // compound children, in attach order
 };
 
+// A touching pair, the older proxy first.
 struct PairKey {
   Proxy* a;
   Proxy* b;
   bool operator==(const PairKey&) const = default;
 };
-struct PairKeyHash {
-  size_t operator()(const PairKey& k) const {
-    return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+struct PairKeyLess {
+  bool operator()(const PairKey& x, const PairKey& y) const {
+    return x.a->serial != y.a->serial ? x.a->serial < y.a->serial : x.b->serial < y.b->serial;
   }
 };
 
@@ -180,11 +186,14 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<std::unique_ptr<Proxy>> proxies;  // creation order: keeps events deterministic
+  uint64_t nextProxySerial = 1;
+  // Looked up by address only: whatever walks them in order sorts what it found by the
+  // components' creation order first (see Sync), as their order would change with the layout.
   std::unordered_map<const Collider*, ColliderRec> colliders;
   std::unordered_map<const Rigidbody*, BodyRec> bodies;
   // Triangle data of disabled mesh colliders (hidden chunks), so showing one again is cheap.
   std::unordered_map<const Collider*, std::shared_ptr<TriangleMesh>> parked;
-  std::unordered_map<PairKey, PairState, physics_internal::PairKeyHash> touching;
+  std::map<PairKey, PairState, physics_internal::PairKeyLess> touching;  // walked in serial order
   std::vector<PendingEvent> events;
   // Colliders added since the last query or step: code often sets a collider's fields right
   // after AddComponent, and queries must see those at once.

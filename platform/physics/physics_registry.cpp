@@ -173,7 +173,8 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody* rb) {
   }
   DestroyProxy(p);
   bodies.erase(rb);
-  // They become static, or join an outer body.
+  // They become static, or join an outer body, in creation order (the map's is the layout's).
+  std::sort(riders.begin(), riders.end(), Engine::CreationOrder);
   for (Collider* c : riders) {
     if (c->isActiveAndEnabled())
       AddCollider(c);

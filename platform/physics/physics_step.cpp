@@ -1,6 +1,7 @@
 // One fixed step of the physics world: poses pushed from the transforms and written back,
 // the anti-tunnelling sweeps of fast bodies, and contact and trigger changes found by comparing
 // the touching pairs of consecutive steps, then delivered to the components.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/bullet_world_internal.h"
@@ -45,21 +46,26 @@ void PhysicsWorld::Impl::SettleFresh() {
 
 void PhysicsWorld::Impl::Sync() {
   fresh.clear();  // the full check below covers them
+  // The maps are walked in address order; what changed is handled in creation order.
   std::vector<Collider*> changed;
   for (auto& [c, rec] : colliders)
     if (!(SigOf(c) == rec.sig)) changed.push_back(const_cast<Collider*>(c));
+  std::sort(changed.begin(), changed.end(), Engine::CreationOrder);
   for (Collider* c : changed) AddCollider(c);
-  for (auto& [rb, rec] : bodies) {
+  std::vector<Rigidbody*> changedBodies;
+  for (auto& [rb, rec] : bodies)
+    if (!(physics_internal::SigOf(rb) == rec.sig)) changedBodies.push_back(const_cast<Rigidbody*>(rb));
+  std::sort(changedBodies.begin(), changedBodies.end(), Engine::CreationOrder);
+  for (Rigidbody* rb : changedBodies) {
+    BodyRec& rec = bodies.at(rb);
     BodySig s = physics_internal::SigOf(rb);
-    if (!(s == rec.sig)) {
-      bool kinematicChanged = s.kinematic != rec.sig.kinematic;
-      rec.sig = s;
-      if (kinematicChanged) {
-        RemoveFromWorld(rec.proxy);
-        AddToWorld(rec.proxy);  // re-applies the settings with the right broadphase role
-      } else {
-        ApplyBodySettings(rec.proxy);
-      }
+    bool kinematicChanged = s.kinematic != rec.sig.kinematic;
+    rec.sig = s;
+    if (kinematicChanged) {
+      RemoveFromWorld(rec.proxy);
+      AddToWorld(rec.proxy);  // re-applies the settings with the right broadphase role
+    } else {
+      ApplyBodySettings(rec.proxy);
     }
   }
   for (auto& up : proxies) {
@@ -112,7 +118,7 @@ Vec3 PhysicsWorld::Impl::VelocityOf(const Proxy* p) const {
 }
 
 void PhysicsWorld::Impl::DiffContacts() {
-  std::unordered_map<PairKey, PairState, PairKeyHash> now;
+  std::map<PairKey, PairState, PairKeyLess> now;
   std::vector<PairKey> order;  // first seen first, for a stable event order
   const int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
@@ -123,7 +129,7 @@ void PhysicsWorld::Impl::DiffContacts() {
     if (!pa || !pb) continue;
     bool trigger = pa->trigger || pb->trigger;
     if (!trigger && !pa->dynamic() && !pb->dynamic()) continue;
-    bool swap = pb < pa;
+    bool swap = pb->serial < pa->serial;
     PairKey key{swap ? pb : pa, swap ? pa : pb};
     auto [it, fresh] = now.try_emplace(key);
     PairState& st = it->second;

@@ -47,6 +47,7 @@ PhysicsWorld::Impl::Proxy* PhysicsWorld::Impl::NewProxy(ProxyKind kind) {
   proxies.push_back(std::make_unique<Proxy>());
   Proxy* p = proxies.back().get();
   p->kind = kind;
+  p->serial = nextProxySerial++;
   return p;
 }
 
