@@ -53,6 +53,8 @@ eng::Json BuildReport(eng::Engine& engine, double startupCpu) {
   if (startupCpu >= 0) r["startup_cpu_ms"] = startupCpu * 1e3;
   r["game_time"] = engine.time();
   r["real_time"] = engine.unscaledTime();
+  // Application pauses: the window in the background, or a full-screen ad in front.
+  r["app"] = {{"paused", engine.applicationPaused()}, {"pauses", engine.applicationPauses()}};
   if (!r.contains("player"))
     if (eng::GameObject* p = eng::FindWithTag("Player"))
       r["player"] = {{"position", Vec(p->transform().position())}, {"rotation", Vec(p->transform().eulerAngles())}};
@@ -167,7 +169,7 @@ int RunGame(const Options& o) {
     eng::FramePacer pacer(o.fps);
     bool shotTaken = false;
     double startupCpu = -1;
-    double nextReport = o.reportEvery;  // run clock (unscaled seconds)
+    double nextReport = o.reportEvery;  // run clock: drivers read the report behind a paused game too
     for (;;) {
       float dt = o.dt;
       if (!simulated) {
@@ -180,8 +182,8 @@ int RunGame(const Options& o) {
       engine.RunFrame(dt);
       if (startupCpu < 0) startupCpu = ProcessCpuSeconds();
       if (shotFrame) shotTaken = std::filesystem::exists(o.screenshot);
-      if (o.reportEvery > 0 && engine.unscaledTime() >= nextReport) {
-        nextReport = engine.unscaledTime() + o.reportEvery;
+      if (o.reportEvery > 0 && engine.runTime() >= nextReport) {
+        nextReport = engine.runTime() + o.reportEvery;
         if (!WriteReportAtomically(o.report, eng::ToJsonText(BuildReport(engine, startupCpu), true) + "\n"))
           eng::Log::Warning("Cannot write report '" + o.report + "'");
       }
@@ -193,7 +195,7 @@ int RunGame(const Options& o) {
       // A window keeps to its frame rate even when the swap does not wait for the display, and
       // to a few frames a second while paused in the background.
       if (!simulated) {
-        pacer.SetRate(engine.applicationPaused() ? eng::FramePacer::kBackgroundRate : o.fps);
+        pacer.SetRate(engine.pauseHeld(eng::PauseHold::Window) ? eng::FramePacer::kBackgroundRate : o.fps);
         pacer.Wait();
       }
     }

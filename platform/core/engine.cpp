@@ -47,8 +47,11 @@ void Engine::SetTimeScale(float s) {
 // ---------------- Frame loop ----------------
 
 void Engine::RunFrame(float realDelta) {
-  if (!(realDelta >= 0.f) || applicationPaused_) realDelta = 0.f;
+  if (!(realDelta >= 0.f)) realDelta = 0.f;
   realDelta = std::min(realDelta, Time::kMaxDeltaTime);
+  runDeltaTime_ = realDelta;
+  runTime_ += realDelta;
+  if (applicationPaused_) realDelta = 0.f;
   unscaledDeltaTime_ = realDelta;
   deltaTime_ = realDelta * timeScale_;
   time_ += deltaTime_;
@@ -119,7 +122,14 @@ void Engine::RunStarts() {
   pendingStart_ = std::move(keep);
 }
 
+void Engine::HoldApplicationPause(PauseHold hold, bool held) {
+  const uint8_t before = pauseHolds_;
+  pauseHolds_ = held ? uint8_t(pauseHolds_ | uint8_t(hold)) : uint8_t(pauseHolds_ & ~uint8_t(hold));
+  if ((before != 0) != (pauseHolds_ != 0)) SendApplicationPause(pauseHolds_ != 0);
+}
+
 void Engine::SendApplicationPause(bool paused) {
+  if (paused && !applicationPaused_) ++applicationPauses_;
   applicationPaused_ = paused;
   ++walking_;
   for (size_t i = 0; i < components_.items.size(); ++i)
@@ -551,7 +561,7 @@ void Engine::RunRoutines() {
       case detail::WaitKind::None:
       case detail::WaitKind::Frame: ready = nextFrame; break;
       case detail::WaitKind::GameSeconds: ready = nextFrame && time_ >= p.until; break;
-      case detail::WaitKind::RealSeconds: ready = nextFrame && unscaledTime_ >= p.until; break;
+      case detail::WaitKind::RealSeconds: ready = nextFrame && runTime_ >= p.until; break;
       case detail::WaitKind::Condition: ready = nextFrame && (!p.condition || p.condition()); break;
       case detail::WaitKind::Routine: ready = routineById_.count(p.waitFor) == 0; break;
     }

@@ -43,6 +43,11 @@ class ComponentWatcher {
   ~ComponentWatcher() = default;
 };
 
+// What holds the application paused: the window out of the player's sight (unfocused, minimised,
+// sent to the background), or a full-screen ad in front, as another app's screen would be on a
+// phone. The application is paused while any of them holds.
+enum class PauseHold : uint8_t { Window = 1, FullScreenAd = 2 };
+
 class Engine {
  public:
   Engine();
@@ -59,10 +64,16 @@ class Engine {
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
   // Delivers the application moments to every component of every active object. While the
-  // application is paused (in the background: unfocused or minimised) frames still run, so
-  // the window's events are read, but neither clock advances.
+  // application is paused (in the background, or behind a full-screen ad) frames still run, so
+  // the window's events are read and the ad can be closed, but neither game clock advances.
   void SendApplicationPause(bool paused);
   bool applicationPaused() const { return applicationPaused_; }
+  // Takes or releases one hold on the pause; the components hear of it only when the
+  // application as a whole pauses (the first hold) or resumes (the last one released).
+  void HoldApplicationPause(PauseHold hold, bool held);
+  bool pauseHeld(PauseHold hold) const { return (pauseHolds_ & uint8_t(hold)) != 0; }
+  // Times the application paused this run.
+  int applicationPauses() const { return applicationPauses_; }
   void SendApplicationFocus(bool focused);
   void SendApplicationQuit();
   // Destroys every object (OnDisable/OnDestroy) and shuts the systems down; idempotent.
@@ -73,6 +84,11 @@ class Engine {
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
   double time() const { return time_; }
   double unscaledTime() const { return unscaledTime_; }
+  // The run's own clock: real time since start, paused time included (the simulated clock when
+  // frames advance by a fixed step). What plays against the person rather than the game runs on
+  // it: scripted input and an ad in front of a paused game.
+  double runTime() const { return runTime_; }
+  float runDeltaTime() const { return runDeltaTime_; }
   int frameCount() const { return frameCount_; }
   // Frame a routine wait is stamped with: the current frame, or the last one between frames,
   // so a wait begun before a frame ends in that frame.
@@ -256,14 +272,16 @@ class Engine {
   int buildDepth_ = 0;
   int activeScene_ = 1;
 
-  float deltaTime_ = 0, unscaledDeltaTime_ = 0;
-  double time_ = 0, unscaledTime_ = 0;
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0, runDeltaTime_ = 0;
+  double time_ = 0, unscaledTime_ = 0, runTime_ = 0;
   int frameCount_ = 0;
   float timeScale_ = 1;
   bool quitRequested_ = false;
   bool inFrame_ = false;
   bool realTimeClock_ = false;
   bool applicationPaused_ = false;
+  uint8_t pauseHolds_ = 0;  // PauseHold bits
+  int applicationPauses_ = 0;
   bool wallClockSet_ = false;
   double wallClockBase_ = 0, wallClockSetAt_ = 0;
   bool shutDown_ = false;

@@ -47,7 +47,7 @@ void WaitRealtime::await_suspend(Routine::Handle h) const noexcept {
   auto& p = h.promise();
   p.wait = detail::WaitKind::RealSeconds;
   p.waitFrame = Frame();
-  p.until = (Engine::Current() ? Engine::Current()->unscaledTime() : 0.0) + seconds;
+  p.until = (Engine::Current() ? Engine::Current()->runTime() : 0.0) + seconds;
 }
 
 void WaitUntil::await_suspend(Routine::Handle h) noexcept {

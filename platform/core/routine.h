@@ -96,7 +96,8 @@ struct WaitSeconds {
   void await_resume() const noexcept {}
 };
 
-// Waits `seconds` of real time (runs on while the time scale is 0).
+// Waits `seconds` of real time (runs on while the time scale is 0, and while the application
+// is paused: the run clock, Engine::runTime).
 struct WaitRealtime {
   float seconds;
   explicit WaitRealtime(float s) : seconds(s) {}

@@ -13,7 +13,7 @@ float deltaTime() { return E() ? E()->deltaTime() : 0.f; }
 float unscaledDeltaTime() { return E() ? E()->unscaledDeltaTime() : 0.f; }
 float time() { return E() ? float(E()->time()) : 0.f; }
 float unscaledTime() { return E() ? float(E()->unscaledTime()) : 0.f; }
-float realtimeSinceStartup() { return unscaledTime(); }
+float realtimeSinceStartup() { return E() ? float(E()->runTime()) : 0.f; }
 int frameCount() { return E() ? E()->frameCount() : 0; }
 float timeScale() { return E() ? E()->timeScale() : 1.f; }
 void SetTimeScale(float s) {

@@ -13,6 +13,7 @@ float unscaledDeltaTime();
 float time();
 // Real time since start (the simulated clock when headless).
 float unscaledTime();
+// Real time since start, paused time included (see Engine::runTime).
 float realtimeSinceStartup();
 // Frames completed since start; the first frame is frame 0.
 int frameCount();

@@ -155,7 +155,9 @@ bool ScriptInputSystem::Active(const ScriptEvent& e, double t, int frame, bool& 
 }
 
 void ScriptInputSystem::PreUpdate() {
-  double t = Time::unscaledTime() - Time::unscaledDeltaTime();  // start of this frame
+  // Start of this frame on the run clock, which runs on while the game is paused behind an ad.
+  Engine* engine = Engine::Current();
+  double t = engine ? engine->runTime() - engine->runDeltaTime() : 0.0;
   int frame = frame_++;
   TakeDue(t, frame);
   std::vector<Touch> touches = Input::touches();

@@ -1,6 +1,7 @@
 // Scripted input: a JSON timeline of key, button and axis holds, look deltas, touches, clicks on
-// UI objects by name and typed text, played against the real-time clock (unscaled, so a frozen
-// game can still be clicked out of a pause). It drives headless runs and end-to-end tests.
+// UI objects by name and typed text, played against the run clock (real time, paused time
+// included: a frozen game can still be clicked out of a pause, and a full-screen ad closed while
+// it holds the application paused). It drives headless runs and end-to-end tests.
 //
 //   { "events": [
 //       { "at": 0.5, "key": "W", "for": 1.0 },              // key held for 1 s
@@ -15,8 +16,9 @@
 //       { "at": 6.0, "scroll": 1 },
 //       { "at": 9.0, "quit": true } ] }
 //
-// "at" is seconds of real time since the run started, measured at the start of a frame; an
-// event with "for" is active for frames starting in [at, at + for). "frame": N may replace "at".
+// "at" is seconds of real time since the run started (Engine::runTime), measured at the start of
+// a frame; an event with "for" is active for frames starting in [at, at + for). "frame": N may
+// replace "at".
 #pragma once
 #include <optional>
 #include <string>

@@ -130,9 +130,11 @@ void SdlInputSystem::PreUpdate() {
 
 void SdlInputSystem::UpdateApplicationPause(Engine* engine) {
   bool paused = !focused_ || minimised_ || background_;
-  if (paused == engine->applicationPaused()) return;
-  Log::Info(paused ? "Application paused: the window is in the background" : "Application resumed");
-  engine->SendApplicationPause(paused);
+  if (paused == engine->pauseHeld(PauseHold::Window)) return;
+  engine->HoldApplicationPause(PauseHold::Window, paused);
+  Log::Info(paused                        ? "Application paused: the window is in the background"
+            : engine->applicationPaused() ? "The window is in front again; the full-screen ad still holds the game"
+                                          : "Application resumed");
 }
 
 void SdlInputSystem::ApplyCursorLock() {

@@ -61,9 +61,10 @@ void DesktopControls::Update() {
   const bool touch = Input::touchScreen();
   ShowKeyHints(!touch);
 
-  // An interstitial or rewarded video in front frees the pointer for its close control (ads do
-  // not stop time) and keeps the game's own controls still until it closes; Escape too, or it
-  // would pause or resume the game unseen behind the ad (pausing shows an interstitial).
+  // An interstitial or rewarded video in front frees the pointer for its close control and
+  // keeps the game's own controls still until it closes (the paused game still runs frames);
+  // Escape too, or it would pause or resume the game unseen behind the ad (pausing shows an
+  // interstitial).
   // A loading screen or a modal panel in front covers the HUD as it does for touches: pausing
   // behind the fail panel would leave the pause panel up, unasked, once a respawn runs the game,
   // and behind the objective it would outlast the OK that starts the game.

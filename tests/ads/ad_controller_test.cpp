@@ -41,13 +41,23 @@ TEST_F(AdsTest, ARewardedVideoClosedEarlyPaysNothingAndOneWatchedToTheEndPaysOnc
   RunFor(1.f);
   EXPECT_FALSE(facade->IsRewardedAvailable());
   ASSERT_TRUE(RunUntil([&] { return facade->IsRewardedAvailable(); }, 3.f));
-  facade->ShowRewarded([&paid] { ++paid; });
-  RunFor(6.f);
+  facade->ShowRewarded([&paid, this] {
+    ++paid;
+    EXPECT_FALSE(net->fullScreen()) << "paid after the close";
+  });
+  EXPECT_TRUE(engine.applicationPaused()) << "the video in front pauses the game at once";
+  RunFor(4.9f);
+  EXPECT_EQ(paid, 0);
+  RunFor(1.1f);
   EXPECT_EQ(paid, 1);
   EXPECT_EQ(CountLogged("-------- Gave Reward --------"), 1);
   EXPECT_EQ(ads->counts.rewarded, 2);
   EXPECT_EQ(ads->counts.rewards, 1);
-  EXPECT_TRUE(AdConstants::IsAdWasShowing);
+  // Each video paused the game and its close resumed it; those returns showed no app-open ad.
+  EXPECT_FALSE(engine.applicationPaused());
+  EXPECT_EQ(engine.applicationPauses(), 2);
+  EXPECT_FALSE(AdConstants::IsAdWasShowing) << "the return from the video consumed the mark";
+  EXPECT_EQ(ads->counts.app_open, 0);
 }
 
 TEST_F(AdsTest, ARewardedRequestWithoutAnActionWarnsStillShowsAndPaysNothing) {
@@ -162,13 +172,15 @@ TEST_F(AdsTest, AppOpenAdsComeOnResumeUnlessAFullScreenAdJustClosedOrTheCappingR
   ASSERT_TRUE(RunUntil([&] { return net->slot(AdFormat::AppOpen).ready && ads->IsInterstitialAdAvailable(); }, 5.f));
   EXPECT_EQ(ads->counts.app_open, 0) << "no app-open ad on the first launch";
 
-  // After an interstitial, the first resume only clears the flag.
+  // An interstitial pauses the game; the resume at its close only clears the ad's mark.
   facade->ShowInterstitial();
+  Frame();
+  EXPECT_TRUE(engine.applicationPaused());
   RunFor(3.5f);
-  ASSERT_TRUE(AdConstants::IsAdWasShowing);
-  ads->OnApplicationPause(true);
-  ads->OnApplicationPause(false);
+  EXPECT_FALSE(engine.applicationPaused());
+  EXPECT_TRUE(Logged("=============> Calling App Open Ads <==============="));
   EXPECT_FALSE(AdConstants::IsAdWasShowing);
+  EXPECT_EQ(ads->counts.app_open, 0);
   ads->OnApplicationPause(false);
   EXPECT_TRUE(Logged("----- Not Showing App Open Ad due to Time Capping. ------"));
   RunFor(10.f);

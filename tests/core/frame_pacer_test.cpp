@@ -73,3 +73,29 @@ TEST(ApplicationPause, FreezesBothClocksButFramesStillRun) {
   EXPECT_NEAR(engine.unscaledTime(), 0.2, 1e-6);
   EXPECT_EQ(c->pauses, (std::vector<bool>{true, false}));
 }
+
+TEST(ApplicationPause, HoldsFromTheWindowAndAnAdOverlapIntoOnePauseWhileTheRunClockGoesOn) {
+  Input::Reset();
+  Engine engine;
+  struct Listener : Component {
+    std::vector<bool> pauses;
+    void OnApplicationPause(bool p) override { pauses.push_back(p); }
+  };
+  auto* c = CreateGameObject("c")->AddComponent<Listener>();
+  engine.RunFrame(0.1f);
+  // An ad in front, the window sent away and back while it shows, then the ad closes.
+  struct Step { PauseHold hold; bool held; bool pausedAfter; };
+  for (Step s : {Step{PauseHold::FullScreenAd, true, true}, Step{PauseHold::Window, true, true},
+                 Step{PauseHold::Window, false, true}, Step{PauseHold::FullScreenAd, true, true},
+                 Step{PauseHold::FullScreenAd, false, false}, Step{PauseHold::Window, false, false}}) {
+    engine.HoldApplicationPause(s.hold, s.held);
+    engine.RunFrame(0.1f);
+    EXPECT_EQ(engine.applicationPaused(), s.pausedAfter);
+  }
+  EXPECT_EQ(c->pauses, (std::vector<bool>{true, false})) << "one pause and one resume for the whole stretch";
+  EXPECT_EQ(engine.applicationPauses(), 1);
+  EXPECT_NEAR(engine.unscaledTime(), 0.3, 1e-6) << "the paused frames did not count";
+  EXPECT_NEAR(engine.runTime(), 0.7, 1e-6) << "the run clock counts every frame";
+  engine.HoldApplicationPause(PauseHold::Window, true);
+  EXPECT_EQ(engine.applicationPauses(), 2);
+}

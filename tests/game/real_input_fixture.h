@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "ads/ad_constants.h"
 #include "game_fixture.h"
 #include "platform/core/random.h"
 #include "platform/host/sdl_input.h"
 #include "platform/physics/physics.h"
+#include "platform/services/services.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/ui_system.h"
@@ -42,6 +44,8 @@ class RealInputTest : public GameTest {
   }
   void TearDown() override {
     GameTest::TearDown();
+    eng::Services::Reset();  // an ad network a test installed goes after the engine
+    AdConstants::ResetToDefaults();
     eng::SetDataDir("");
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }

@@ -9,6 +9,11 @@
 #include <vector>
 
 #include "ads/ad_constants.h"
+#include "ads/ads_manager_brikora.h"
+#include "meta/save/gdata.h"
+#include "platform/audio/audio_system.h"
+#include "platform/services/local_ads/local_ad_network.h"
+#include "platform/services/services.h"
 #include "creatures/target_health.h"
 #include "real_input_fixture.h"
 #include "platform/core/random.h"
@@ -149,7 +154,8 @@ TEST_F(RealInputTest, KeysPressTheHudButtonsTheLockedCursorCannotReach) {
   for (const Case& c : cases) EXPECT_FALSE(hintShown(c.button)) << c.button << ": no key caps on a touch screen";
 }
 
-// Ads do not stop time; keys held while a full-screen ad is in front must not walk the player.
+// Keys held while a full-screen ad is in front must not walk the player (the paused game still
+// runs its frames).
 TEST_F(RealInputTest, AnAdInFrontHoldsThePlayerStillAgainstTheKeys) {
   OpenGame();
   ClickOn("ObjectiveOkButton");
@@ -347,6 +353,63 @@ TEST_F(RealInputTest, WithTouchOnTheKeysAndTheWheelStillWorkAndTheMouseIsOnlyAFi
   Finger(false, *resume);
   Frame();
   EXPECT_EQ(eng::Time::timeScale(), 1.f);
+}
+
+// A full-screen ad pauses the game as the ad's own screen does on a phone: clocks and sound stop
+// and the creatures' shots hang in the air while it is in front. A video watched to its end pays
+// once it has closed; one skipped by a click on its close control pays nothing. Each close
+// resumes the game, and that return shows no app-open ad.
+TEST_F(RealInputTest, AFullScreenAdPausesTheGameUnderFireUntilAClickOrItsEndClosesIt) {
+  auto* audio = engine.AddSystem(std::make_unique<eng::AudioSystem>(eng::AudioDeviceRequest::Null));
+  auto network = std::make_unique<eng::LocalAdNetwork>(eng::LocalAdBehaviour::Defaults(), /*drawOverlay=*/true);
+  eng::LocalAdNetwork* net = network.get();
+  eng::Services::SetAdMediation(std::move(network));
+  engine.AddSystem(std::make_unique<eng::LocalAdNetworkSystem>());
+  OpenGame();
+  ClickOn("ObjectiveOkButton");
+  auto healths = eng::FindObjectsOfType<TargetHealth>();
+  ASSERT_FALSE(healths.empty());
+  TargetHealth* health = healths.front();
+  auto videoReady = [] { return AdsManager_Brikora::instance && AdsManager_Brikora::instance->IsRewardedAvailable(); };
+  // Standing still at the start until the creatures have found the player.
+  ASSERT_GT(RunUntil([&] { return health->currentHealth < health->maxHealth && videoReady(); }, 40.f), 0.f);
+  ASSERT_GT(health->currentHealth, 0.f);
+
+  auto tapF = [&] {
+    Key(true, SDL_SCANCODE_F);
+    Key(false, SDL_SCANCODE_F);
+    Frame();
+  };
+  struct Video { bool skip; int paid; } videos[] = {{false, 50}, {true, 0}};
+  for (const Video& v : videos) {
+    SCOPED_TRACE(v.skip ? "skipped" : "watched");
+    ASSERT_GT(RunUntil(videoReady, 10.f), -1.f);
+    const int coins = GData::Instance->Coins.Value();
+    tapF();  // the frame it opens in is the last the game runs
+    ASSERT_TRUE(net->fullScreen());
+    EXPECT_TRUE(engine.applicationPaused());
+    const double gameTime = engine.time();
+    const float before = health->currentHealth;
+    RunFor(0.2f);
+    EXPECT_TRUE(audio->device().paused());
+    if (v.skip) {
+      RunFor(2.f);
+      ClickOn("AdCloseButton");
+      ASSERT_FALSE(net->fullScreen()) << "the click closed it";
+    } else {
+      ASSERT_GT(RunUntil([&] { return !net->fullScreen(); }, 6.f), -1.f) << "it closes itself at its end";
+    }
+    EXPECT_EQ(engine.time(), gameTime) << "no game time passed behind the ad";
+    EXPECT_EQ(health->currentHealth, before) << "nothing hit the player behind the ad";
+    Frame();
+    EXPECT_FALSE(engine.applicationPaused());
+    EXPECT_FALSE(audio->device().paused());
+    EXPECT_EQ(GData::Instance->Coins.Value(), coins + v.paid);
+  }
+  EXPECT_EQ(engine.applicationPauses(), 2);
+  EXPECT_FALSE(AdConstants::IsAdWasShowing) << "each return from an ad consumed its mark";
+  ASSERT_NE(AdController::instance, nullptr);
+  EXPECT_EQ(AdController::instance->counts.app_open, 0);
 }
 
 }  // namespace

@@ -232,6 +232,18 @@ void LocalAdNetwork::Show(AdFormat f, const std::string& unit, const std::string
   fullScreen_ = FullScreen{f, unit, s.placement, now_, b.length, b.closableAfter, s.creative, false};
   Emit(AdEvent::Shown, f);
   Emit(AdEvent::Revenue, f);
+  // At once, not at the next step: the rest of this frame is the last the game runs.
+  HoldPause(true);
+}
+
+void LocalAdNetwork::HoldPause(bool held) {
+  if (held == holdsPause_) return;
+  holdsPause_ = held;
+  Engine* e = Engine::Current();
+  if (!e) return;
+  if (held) Log::Info("Application paused: a full-screen ad is in front");
+  e->HoldApplicationPause(PauseHold::FullScreenAd, held);
+  if (!held && !e->applicationPaused()) Log::Info("Application resumed: the full-screen ad has closed");
 }
 
 void LocalAdNetwork::Hide(AdFormat f, const std::string&) {
@@ -337,6 +349,9 @@ void LocalAdNetwork::Update(double now) {
   events.swap(queue_);
   for (const AdEvent& e : events)
     if (listener_) listener_(e);
+  // The game resumes once it has heard the close (and paid a reward): its resume then finds the
+  // ad's mark and shows no app-open ad, as on the return from any full-screen ad.
+  if (holdsPause_ && !fullScreen_) HoldPause(false);
   if (overlay_) overlay_->Sync();
 }
 
@@ -359,7 +374,9 @@ const char* LocalAdNetwork::CreativeTagline(int c) {
 
 void LocalAdNetworkSystem::PreUpdate() {
   Engine* e = Engine::Current();
-  if (auto* net = dynamic_cast<LocalAdNetwork*>(&Services::AdMediation()); net && e) net->Update(e->unscaledTime());
+  if (!e) return;
+  if (!e->pauseHeld(PauseHold::Window)) clock_ += e->runDeltaTime();
+  if (auto* net = dynamic_cast<LocalAdNetwork*>(&Services::AdMediation())) net->Update(clock_);
 }
 
 }  // namespace eng

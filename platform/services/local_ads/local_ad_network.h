@@ -132,6 +132,8 @@ class LocalAdNetwork final : public IAdMediation {
   void FinishLoad(AdFormat f);
   void Reveal(AdFormat f);  // a banner or MREC with a creative goes on screen
   void CloseFullScreenNow(bool watchedToEnd);
+  // Takes or releases the application pause of a full-screen ad on the running engine.
+  void HoldPause(bool held);
 
   LocalAdBehaviour behaviour_;
   std::array<Slot, kAdFormatCount> slots_{};
@@ -144,13 +146,18 @@ class LocalAdNetwork final : public IAdMediation {
   bool debuggerOpen_ = false;
   double now_ = 0;
   int nextCreative_ = 0;
+  bool holdsPause_ = false;
   std::unique_ptr<LocalAdOverlay> overlay_;
 };
 
-// Steps the local network installed in the services registry, if that is the one in place.
+// Steps the local network installed in the services registry, if that is the one in place, on
+// the network's clock: the engine's run clock, less the time the window spends in the background.
 class LocalAdNetworkSystem final : public EngineSystem {
  public:
   void PreUpdate() override;
+
+ private:
+  double clock_ = 0;
 };
 
 }  // namespace eng
