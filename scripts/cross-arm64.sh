@@ -38,7 +38,12 @@ done
 echo "== arm64 cross build: ${targets[*]} =="
 cmake -S "$root" -B "$root/build-arm64" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRIKORA_BENCH=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/aarch64-linux-gnu.cmake" "${launcher[@]}" >/dev/null
-cmake --build "$root/build-arm64" -j "$jobs" --target "${targets[@]}"
+if ! cmake --build "$root/build-arm64" -j "$jobs" --target "${targets[@]}"; then
+  # As in scripts/test.sh: a batched (unity) build can fail on a clash of file-local names alone.
+  echo "cross-arm64: the batched build failed; building file by file" >&2
+  cmake -S "$root" -B "$root/build-arm64" -DBRIKORA_UNITY=OFF >/dev/null
+  cmake --build "$root/build-arm64" -j "$jobs" --target "${targets[@]}"
+fi
 
 # The build is really arm64, and the SSE2 paths are really out of it.
 readelf -h "$root/build-arm64/tests/portable/bk_portable_fingerprint" | grep -q 'Machine: *AArch64' || {

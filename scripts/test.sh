@@ -15,9 +15,22 @@ bash "$root/scripts/install-deps.sh"
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+# Builds a configured folder. Without ccache the build compiles files in batches (BRIKORA_UNITY);
+# when that fails, the folder is rebuilt file by file: a failure there is a real compile error, a
+# success means two files' file-local names clash in a batch (rename one, or list it in the top
+# CMakeLists.txt), which is said and does not fail the run.
+build() {
+  if ! cmake --build "$1" -j "$jobs"; then
+    echo "test.sh: the batched build of $1 failed; building it file by file" >&2
+    cmake -S "$root" -B "$1" -DBRIKORA_UNITY=OFF >/dev/null
+    cmake --build "$1" -j "$jobs"
+    echo "test.sh: WARNING: $1 builds file by file but not in batches: see the clash above" >&2
+  fi
+}
+
 echo "== Release build (assertions on) =="
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build "$root/build" -j "$jobs"
+build "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600
 
 if [ "$fast" -eq 0 ]; then
@@ -26,7 +39,7 @@ if [ "$fast" -eq 0 ]; then
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer build of the whole suite =="
   cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRIKORA_SANITIZE=ON -DBRIKORA_BENCH=OFF
-  cmake --build "$root/build-asan" -j "$jobs"
+  build "$root/build-asan"
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900
 
