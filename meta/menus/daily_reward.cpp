@@ -8,6 +8,7 @@
 #include "meta/loading/loading.h"
 #include "meta/menus/main_menu.h"
 #include "meta/save/gdata.h"
+#include "meta/save/progress_records.h"
 #include "platform/core/log.h"
 #include "platform/core/wall_clock.h"
 #include "platform/storage/settings.h"
@@ -36,32 +37,55 @@ std::optional<int64_t> DailyReward::ParseTime(const std::string& s) {
   return eng::WallClock::FromFields(v[2], v[0], v[1], v[3], v[4], v[5]);
 }
 
+namespace {
+// The current UTC time in whole seconds, when it can be stored and read back as the same time.
+std::optional<int64_t> StorableNow() {
+  const double now = std::floor(eng::WallClock::NowUtc());
+  if (!(now > -1e15 && now < 1e15)) return std::nullopt;
+  const int64_t secs = int64_t(now);
+  if (DailyReward::ParseTime(DailyReward::FormatTime(secs)) != secs) return std::nullopt;
+  return secs;
+}
+}  // namespace
+
 DailyReward::State DailyReward::Read() {
   State st;
-  st.day = Settings::GetInt(kDayKey, 0);
-  const std::string last = Settings::GetString(kLastTimeKey, "");
+  progress::DailyRecord rec = progress::ReadDaily();
+  st.day = rec.day;
   if (st.day > kDays - 1) {
     st.status = "All rewards claimed!";
     return st;
   }
-  if (last.empty()) {
-    st.due = true;
-    st.status = "Day 1 Reward Available!";
+  const std::optional<int64_t> now = StorableNow();
+  if (!now) {
+    // A claim now could not be stored, so it would be due again at once: nothing is paid.
+    eng::Log::Warning("Daily reward: the clock's time cannot be stored; no reward until the clock is right");
+    st.status = "Daily reward unavailable: check the date";
     return st;
   }
-  std::optional<int64_t> lastTime = ParseTime(last);
-  if (!lastTime) {
+  std::optional<int64_t> lastTime;
+  if (!rec.lastTime.empty()) {
+    lastTime = ParseTime(rec.lastTime);
     // A hand-edited store or another format: better an early reward than a locked calendar.
-    eng::Log::Warning("Daily reward: stored time \"" + last + "\" is not in the form MM/dd/yyyy HH:mm:ss; the reward counts as due");
+    if (!lastTime)
+      eng::Log::Warning("Daily reward: stored time \"" + rec.lastTime + "\" is not in the form MM/dd/yyyy HH:mm:ss; the reward counts as due");
   }
-  const double elapsed = lastTime ? eng::WallClock::NowUtc() - double(*lastTime) : kHoursBetweenClaims * 3600.0;
+  const double exactNow = eng::WallClock::NowUtc();
+  if (lastTime && double(*lastTime) > exactNow) {
+    // A claim made while the clock was ahead: the next one comes 24 hours from now, not from a
+    // moment that may be years away, so the record moves back to now.
+    eng::Log::Warning("Daily reward: the last claim (" + rec.lastTime + ") is later than now; counting 24 hours from now");
+    rec.lastTime = FormatTime(*now);
+    lastTime = *now;
+    progress::StoreClaim(rec, 0);
+  }
+  const double elapsed = lastTime ? exactNow - double(*lastTime) : kHoursBetweenClaims * 3600.0;
   if (!lastTime || elapsed / 3600.0 >= kHoursBetweenClaims) {
     st.due = true;
+    // The day named is the day the claim pays, also when the stored time is empty.
     st.status = "Day " + std::to_string(st.day + 1) + " Reward Available!";
     return st;
   }
-  // Components of the remaining span; a clock set back leaves more than a day, of which the
-  // hours beyond whole days are shown.
   const int64_t remaining = int64_t(std::floor(kHoursBetweenClaims * 3600.0 - elapsed));
   char buf[64];
   std::snprintf(buf, sizeof buf, "Next reward in: %02d:%02d:%02d", int(remaining / 3600 % 24), int(remaining / 60 % 60),
@@ -93,16 +117,21 @@ void DailyReward::UpdateDailyRewardUI() {
 
 void DailyReward::Claim() {
   PlayButtonSound();
-  const int day = Settings::GetInt(kDayKey, 0);
-  // The claim button only shows while a claim is possible; a stray call past the calendar pays nothing.
-  const int32_t reward = day >= 0 && day < int(dailyRewards.size()) ? dailyRewards[day] : 0;
-  if (GData* data = GData::Instance) {
-    data->Coins.SetValue(data->Coins.Value() + reward);
-    if (mainMenu) mainMenu->SetCoinsText();
+  const progress::DailyRecord rec = progress::ReadDaily();
+  const std::optional<int64_t> now = StorableNow();
+  if (!now) {
+    eng::Log::Error("Daily reward not claimed: the clock's time cannot be stored");
+    UpdateDailyRewardUI();
+    return;
   }
-  Settings::SetString(kLastTimeKey, FormatTime(int64_t(std::floor(eng::WallClock::NowUtc()))));
-  Settings::SetInt(kDayKey, day + 1);
-  Settings::Save();
+  // The claim button only shows while a claim is possible; a stray call past the calendar pays nothing.
+  const int32_t reward = rec.day >= 0 && rec.day < int(dailyRewards.size()) ? dailyRewards[rec.day] : 0;
+  // Coins and the claim record go to disk in one write; a failed one pays and records nothing.
+  if (!progress::StoreClaim({rec.day + 1, FormatTime(*now)}, GData::Instance ? reward : 0)) {
+    UpdateDailyRewardUI();
+    return;
+  }
+  if (mainMenu && GData::Instance) mainMenu->SetCoinsText();
   UpdateDailyRewardUI();
   CloseThroughOverlay();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "meta/save/progress_records.h"
 #include "platform/core/object.h"
 #include "platform/ui/graphic.h"
 
@@ -15,8 +16,9 @@ class MainMenu;
 class DailyReward : public eng::Component {
  public:
   // Settings keys: claims made so far (0..7), and the UTC time of the last claim as text.
-  static constexpr const char* kDayKey = "Daily_CurrentDay";
-  static constexpr const char* kLastTimeKey = "Daily_LastTime";
+  // The save file keeps the same record beside the coins (meta/save/progress_records.h).
+  static constexpr const char* kDayKey = progress::kDayKey;
+  static constexpr const char* kLastTimeKey = progress::kLastTimeKey;
   static constexpr int kDays = 7;
   static constexpr double kHoursBetweenClaims = 24.0;
 
@@ -35,7 +37,9 @@ class DailyReward : public eng::Component {
   void CheckAndOpenPanel();
 
   // The calendar as stored now: claims made, whether one is due, and the status line the panel
-  // shows for it (the same whether or not the panel is built).
+  // shows for it (the same whether or not the panel is built). A stored claim later than now
+  // is moved back to now (and stored), so the calendar never waits more than 24 hours; while
+  // the clock reads a time that cannot be stored, nothing is due.
   struct State {
     int day = 0;
     bool due = false;

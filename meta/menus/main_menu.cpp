@@ -7,6 +7,7 @@
 #include "meta/menus/daily_reward.h"
 #include "meta/menus/menu_report.h"
 #include "meta/save/gdata.h"
+#include "meta/save/progress_records.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/report.h"
@@ -56,10 +57,17 @@ void MainMenu::Start() {
   const int shownFlag = flag >= 0 && flag < int(flagSelectors.size()) ? flag : 0;
   MarkFlag(shownFlag);
   keep(kFlagKey, flag, shownFlag);
-  const int avatar = Settings::GetInt(kAvatarKey, 0);
+  // The avatar: the save's choice, else the settings' (progress_records.h), only when unlocked;
+  // a repair goes to both stores.
+  const int avatar = progress::ReadAvatar();
   const int shownAvatar = IsAvatarUnlocked(avatar) ? avatar : 0;
   MarkAvatar(shownAvatar);
-  keep(kAvatarKey, avatar, shownAvatar);
+  const int storedAvatar = Settings::GetInt(kAvatarKey, 0);
+  if (storedAvatar != shownAvatar || (GData::Instance && GData::Instance->Current_Player.Value() != shownAvatar)) {
+    eng::Log::Warning("Profile: stored avatar " + std::to_string(storedAvatar) + " cannot be shown; using " +
+                      std::to_string(shownAvatar));
+    progress::ChooseAvatar(shownAvatar, false);
+  }
   if (repaired) Settings::Save();
   UpdateName();
   UpdateAvatar();
@@ -69,7 +77,7 @@ void MainMenu::Start() {
   eng::Ref<MainMenu> self(this);
   reportProfile_ = eng::Report::AddSection("profile", [] {
     return eng::Json{{"name", PlayerName()},
-                     {"avatar", Settings::GetInt(kAvatarKey, 0)},
+                     {"avatar", progress::ReadAvatar()},
                      {"flag", Settings::GetInt(kFlagKey, 0)},
                      {"gender", Settings::GetInt(kGenderKey, 0)},
                      {"first_run_done", Settings::HasKey(kFirstRunKey)}};
@@ -119,7 +127,7 @@ void MainMenu::UpdateName() {
 }
 
 void MainMenu::UpdateAvatar() {
-  const int index = Settings::GetInt(kAvatarKey, 0);
+  const int index = progress::ReadAvatar();
   if (avatarImage && index >= 0 && index < int(avatars.size())) avatarImage->sprite = avatars[index];
 }
 
@@ -241,17 +249,19 @@ void MainMenu::OnAvatarClick(int value) {
   eng::Ref<MainMenu> self(this);
   Ads()->ShowRewarded([self, value] {
     if (!self) return;
-    if (GData* data = GData::Instance) data->SetArrayValue(data->ModeArray, value, 1);
-    self->CompleteAvatarSelection(value);
+    // The unlock and the choice are stored in one write: a kill leaves both or neither.
+    if (!progress::ChooseAvatar(value, true)) return;
+    self->MarkAvatar(value);
+    self->ButtonSound();
+    self->UpdateAvatar();
     self->UpdateAvatarAdsIcons();
   });
 }
 
 void MainMenu::CompleteAvatarSelection(int value) {
-  MarkAvatar(value);
+  // The choice is stored in the save and the settings together.
+  if (progress::ChooseAvatar(value, false)) MarkAvatar(value);
   ButtonSound();
-  Settings::SetInt(kAvatarKey, value);
-  Settings::Save();
   UpdateAvatar();
 }
 

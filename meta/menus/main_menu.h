@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "meta/save/progress_records.h"
 #include "platform/core/object.h"
 #include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
@@ -19,7 +20,7 @@ class MainMenu : public eng::Component {
   // Settings keys and defaults.
   static constexpr const char* kFirstRunKey = "FirstRun";       // 1 once the first-run profile flow ended
   static constexpr const char* kNameKey = "PlayerX";            // the player's name
-  static constexpr const char* kAvatarKey = "CurrentAvatar";    // index of the chosen avatar
+  static constexpr const char* kAvatarKey = progress::kAvatarKey;  // index of the chosen avatar
   static constexpr const char* kFlagKey = "PlayerFlag";         // index of the chosen flag
   static constexpr const char* kGenderKey = "PlayerGender";     // 0 or 1
   static constexpr const char* kDefaultName = "Riduv";

@@ -6,6 +6,7 @@
 #include "meta/loading/loading.h"
 #include "meta/menus/menu_report.h"
 #include "meta/save/gdata.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "telemetry/halvex_remote_config.h"
 
@@ -124,10 +125,21 @@ void ToolSelection::BuyTool() {
   PlayButtonSound();
   GData* data = GData::Instance;
   if (!data || currentToolIndex < 0 || currentToolIndex >= int(toolPrices.size())) return;  // nothing to pay with
+  if (currentToolIndex >= int(data->Tools.Value().size())) {
+    eng::Log::Error("Tool " + std::to_string(currentToolIndex) + " has no unlock flag to set; nothing is charged");
+    return;
+  }
   const int32_t price = toolPrices[currentToolIndex];
   if (data->Coins.Value() >= price) {
-    data->Coins.SetValue(data->Coins.Value() - price);
-    UnlockShownTool();
+    // The payment and the unlock are stored in one write: a kill or a full disk leaves both or neither.
+    const bool bought = data->Transact([&] {
+      data->Coins.SetValue(data->Coins.Value() - price);
+      UnlockShownTool();
+    });
+    if (!bought) {
+      eng::Log::Error("Tool not bought: the save file could not be written; no coins were taken");
+      return;
+    }
     AfterUnlock();
   } else {
     ShowIf(notEnoughCoinsPanel, true);

@@ -2,6 +2,7 @@
 #include "meta/save/gdata.h"
 
 #include "meta/save/game_data.h"
+#include "meta/save/progress_records.h"
 #include "meta/save/save_system.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
@@ -77,6 +78,19 @@ void GData::Awake() {
     eng::Settings::SetInt(kFirstTimeKey, 1);
   }
   LoadGameData();
+  // The claim record and the avatar choice are kept in both stores; a kill between the two
+  // writes of one step leaves them apart until here.
+  if (Instance == this) progress::Reconcile(*this);
+}
+
+void GData::OnApplicationPause(bool paused) {
+  // The game data is on disk after every assignment; the settings store keeps changes in
+  // memory until flushed, and a phone may end an app in the background without a quit.
+  if (paused) eng::Settings::Save();
+}
+
+void GData::OnApplicationFocus(bool focused) {
+  if (!focused) eng::Settings::Save();
 }
 
 void GData::OnDestroy() {
@@ -89,7 +103,35 @@ void GData::HookAutoSave() {
   ForEachValue([this](auto& holder) { holder.OnValueChanged.push_back([this] { SaveGameData(); }); });
 }
 
-void GData::SaveGameData() { SaveSystem::GameData(*this); }
+void GData::SaveGameData() {
+  if (inStep_) {
+    saveWaiting_ = true;
+    return;
+  }
+  SaveSystem::GameData(*this);
+}
+
+bool GData::Transact(const std::function<void()>& change) {
+  if (inStep_) {
+    change();
+    return true;
+  }
+  std::vector<std::function<void()>> undo;
+  ForEachValue([&undo](auto& holder) {
+    undo.push_back([&holder, old = holder.value]() {
+      if (!(holder.value == old)) holder.SetValue(old);
+    });
+  });
+  inStep_ = true;
+  saveWaiting_ = false;
+  change();
+  const bool saved = !saveWaiting_ || SaveSystem::Save(::GameData(*this));
+  if (!saved)
+    for (auto& u : undo) u();  // still inside the step: the restored values are not saved again
+  inStep_ = false;
+  saveWaiting_ = false;
+  return saved;
+}
 
 void GData::LoadGameData() {
   eng::Log::Info("Game data laoded");

@@ -1,6 +1,7 @@
 // GData: the player's lasting progress while the game runs; every assignment saves the file.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,8 +53,17 @@ class GData : public eng::Component {
 
   void Awake() override;
   void OnDestroy() override;
+  // Losing focus or going to the background flushes the settings store.
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationFocus(bool focused) override;
 
   void SaveGameData();
+  // Runs `change` as one step on disk: every value it assigns is written in a single save of
+  // the file, so a kill at any instant leaves all of them or none. When that save fails (full
+  // storage, a held file) each value goes back to what it held, announced again so the screens
+  // follow, and the result is false. Listeners hear each assignment as it is made. A step inside
+  // a step is part of the outer one.
+  bool Transact(const std::function<void()>& change);
   // Restores every value from the save file, each through SetValue (so each one saves); all
   // values are in place before the first announcement, so every one of those saves is whole.
   void LoadGameData();
@@ -82,4 +92,6 @@ class GData : public eng::Component {
   }
   void HookAutoSave();
   bool hooked_ = false;
+  bool inStep_ = false;      // inside Transact: saves wait for the end of the step
+  bool saveWaiting_ = false;  // a value was assigned during the step
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "meta/menus/main_menu.h"
 #include "meta/save/gdata.h"
 #include "platform/core/log.h"
@@ -70,7 +72,6 @@ TEST_F(DailyRewardTest, TheNextClaimComesAfterTwentyFourHoursInFractionalHours) 
       {24 * 3600 - 0.5, "Next reward in: 00:00:00", false},
       {24 * 3600, "Day 2 Reward Available!", true},
       {80 * 3600, "Day 2 Reward Available!", true},  // late: simply the next amount
-      {-3 * 3600, "Next reward in: 03:00:00", false},  // clock set back: 27 h left, the hours beyond whole days
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.after);
@@ -113,6 +114,68 @@ TEST_F(DailyRewardTest, AStoredTimeThatCannotBeReadCountsAsDueAndIsLogged) {
     EXPECT_TRUE(ClaimShown());
     EXPECT_GT(eng::Log::Counts()[1], warnings);
   }
+}
+
+// Clocks the calendar must survive: a claim stored while the clock was ahead, a clock set back,
+// a clock past what the stored form can hold, and a day count with no stored time.
+TEST_F(DailyRewardTest, AClaimStoredInTheFutureWaitsAtMostADayFromNow) {
+  struct Case {
+    const char* stored;  // Daily_LastTime, the claim made with the clock ahead
+    double seenAt;       // seconds after kMonday when the panel is first shown
+  };
+  const Case cases[] = {
+      {"01/01/2099 00:00:00", 0},     // a phone set to 2099
+      {"01/05/2027 13:00:00", 3600},  // the clock set back three hours after a claim
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ASSERT_TRUE(progress::StoreClaim({1, c.stored}, 0));  // in both stores, as a claim leaves it
+    ClockAt(c.seenAt + 0.5);
+    Open();
+    int h = 99, m = 99, sec = 99;
+    ASSERT_EQ(std::sscanf(Status().c_str(), "Next reward in: %d:%d:%d", &h, &m, &sec), 3) << Status();
+    EXPECT_LE(h * 3600 + m * 60 + sec, 24 * 3600);
+    EXPECT_FALSE(ClaimShown());
+    ClockAt(c.seenAt + 0.5 + 24 * 3600 - 2);
+    Open();
+    EXPECT_FALSE(ClaimShown());
+    ClockAt(c.seenAt + 0.5 + 24 * 3600);
+    Open();
+    EXPECT_EQ(Status(), "Day 2 Reward Available!") << "24 hours after the panel first saw the future claim";
+    EXPECT_TRUE(ClaimShown());
+  }
+}
+
+TEST_F(DailyRewardTest, AClockPastWhatTheStoredFormHoldsPaysNothing) {
+  const double year10000 = 253402300800.0 - kMonday;  // 10000-01-01T00:00:00Z
+  ClockAt(year10000 + 5);
+  Open();
+  EXPECT_FALSE(DailyReward::IsRewardDue());
+  EXPECT_FALSE(ClaimShown());
+  daily->Claim();  // even a stray claim
+  daily->Claim();
+  EXPECT_EQ(Coins(), 0);
+  EXPECT_EQ(Settings::GetInt(DailyReward::kDayKey, 0), 0);
+  EXPECT_EQ(GData::Instance->CurrentRewardDay.Value(), 0);
+
+  ClockAt(year10000 - 10);  // the last whole day the form can hold still pays, once
+  Open();
+  ASSERT_TRUE(Press("Claim"));
+  EXPECT_EQ(Coins(), 100);
+  EXPECT_EQ(Settings::GetString(DailyReward::kLastTimeKey), "12/31/9999 23:59:50");
+  ClockAt(year10000 + 30 * 24 * 3600.0);
+  Open();
+  EXPECT_FALSE(ClaimShown());
+}
+
+TEST_F(DailyRewardTest, TheStatusNamesTheDayThatTheClaimPays) {
+  Settings::SetInt(DailyReward::kDayKey, 3);
+  Settings::SetString(DailyReward::kLastTimeKey, "");
+  Open();
+  EXPECT_EQ(Status(), "Day 4 Reward Available!");
+  EXPECT_TRUE(daily->rewardObjects[3]->activeSelf());
+  ASSERT_TRUE(Press("Claim"));
+  EXPECT_EQ(Coins(), 400);
 }
 
 TEST(DailyRewardTime, TheStoredFormReadsBackAndRefusesOtherForms) {

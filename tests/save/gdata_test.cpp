@@ -325,4 +325,83 @@ TEST_F(GDataTest, SurvivesSceneChangesAndASecondCopyIsDiscardedUnhooked) {
   EXPECT_EQ(saves_.Take(), 1) << "the registered copy keeps its hook (once)";
   EXPECT_EQ(OnDisk()->Coins, 251);
 }
+// Several values as one step on disk: one save for all of them, and a failed save puts every
+// one back (announced, so listeners follow).
+TEST_F(GDataTest, AStepSavesItsValuesTogetherOrPutsThemAllBack) {
+  GData* g = Create();
+  g->Coins.SetValue(500);
+  saves_.Take();
+  int heard = 0;
+  g->Coins.OnValueChanged.push_back([&] { heard = g->Coins.Value(); });
+
+  EXPECT_TRUE(g->Transact([&] {
+    g->Coins.SetValue(300);
+    g->SetArrayValue(g->Tools, 1, 1);
+  }));
+  EXPECT_EQ(saves_.Take(), 1);
+  EXPECT_EQ(OnDisk()->Coins, 300);
+  EXPECT_EQ(OnDisk()->Tools, (std::vector<int32_t>{0, 1, 0, 0, 0}));
+  EXPECT_EQ(heard, 300);
+
+  SaveSystem::Hold("a test");  // from here on no save can be written
+  EXPECT_FALSE(g->Transact([&] {
+    g->Coins.SetValue(100);
+    g->SetArrayValue(g->Tools, 2, 1);
+  }));
+  EXPECT_EQ(g->Coins.Value(), 300);
+  EXPECT_EQ(g->Tools.Value(), (std::vector<int32_t>{0, 1, 0, 0, 0}));
+  EXPECT_EQ(heard, 300) << "the listener hears the value put back";
+  EXPECT_EQ(OnDisk()->Coins, 300);
+}
+
+// The claim record and the avatar live in the save beside their coins and unlocks, with a copy
+// in the settings store; a kill between the two writes, or a lost settings file, is mended at start.
+TEST_F(GDataTest, TheStartBringsTheSettingsCopyInLineWithTheSave) {
+  struct Case {
+    const char* name;
+    int saveDay;
+    const char* saveTime;
+    int saveAvatar;
+    const char* settings;  // settings.json as found
+    int day;
+    const char* time;
+    int avatar;
+  };
+  const Case cases[] = {
+      {"a kill after the save, before the settings flush", 3, "01/04/2027 10:00:00", 2,
+       R"({"FirstTimeChecking": {"int": 1}, "Daily_CurrentDay": {"int": 2}, "Daily_LastTime": {"string": "01/03/2027 10:00:00"}})",
+       3, "01/04/2027 10:00:00", 2},
+      {"settings deleted", 3, "01/04/2027 10:00:00", 2, nullptr, 3, "01/04/2027 10:00:00", 2},
+      {"an install whose claims are in the settings only", 0, "", 0,
+       R"({"FirstTimeChecking": {"int": 1}, "Daily_CurrentDay": {"int": 4}, "Daily_LastTime": {"string": "01/02/2027 10:00:00"}, "CurrentAvatar": {"int": 1}})",
+       4, "01/02/2027 10:00:00", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameData stored = GameData::Defaults();
+    stored.Coins = 900;
+    stored.CurrentRewardDay = c.saveDay;
+    stored.LastRewardTime = std::string(c.saveTime);
+    stored.Current_Player = c.saveAvatar;
+    stored.ModeArray = std::vector<int32_t>{1, 1, 1, 0};
+    ASSERT_TRUE(SaveSystem::SaveTo(SaveSystem::Path(), stored));
+    std::filesystem::remove(Settings::FilePath());
+    if (c.settings) ASSERT_TRUE(eng::WriteFileAtomic(Settings::FilePath(), std::string_view(c.settings)));
+    Settings::ResetForTests();
+    GData::Instance = nullptr;
+
+    GData* g = Create();
+    EXPECT_EQ(g->Coins.Value(), 900);
+    EXPECT_EQ(Settings::GetInt("Daily_CurrentDay"), c.day);
+    EXPECT_EQ(Settings::GetString("Daily_LastTime"), c.time);
+    EXPECT_EQ(Settings::GetInt("CurrentAvatar"), c.avatar);
+    EXPECT_EQ(OnDisk()->CurrentRewardDay, c.day);
+    EXPECT_EQ(OnDisk()->LastRewardTime, std::string(c.time));
+    EXPECT_EQ(OnDisk()->Current_Player, c.avatar);
+    Settings::ResetForTests();
+    EXPECT_EQ(Settings::GetInt("Daily_CurrentDay"), c.day) << "the settings file was flushed";
+    eng::Destroy(g->gameObject());
+    Frame();
+  }
+}
 }  // namespace
