@@ -6,6 +6,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/wall_clock.h"
+#include "platform/host/quit_signals.h"
 #include "platform/host/script_input.h"
 #include "platform/host/sdl_input.h"
 #include "platform/services/services.h"
@@ -143,6 +145,7 @@ int RunGame(const Options& o) {
     sc.width = o.width;
     sc.height = o.height;
     sc.hasScript = !script.empty();
+    eng::QuitSignals::Install();
     Systems systems = CreateSystems(engine, sc, std::move(script));
     // Without a display SDL quietly falls back to a driver that shows nothing: a game asked for a
     // window would then run unseen until killed. Say so and stop, unless that driver was chosen.
@@ -170,7 +173,14 @@ int RunGame(const Options& o) {
     bool shotTaken = false;
     double startupCpu = -1;
     double nextReport = o.reportEvery;  // run clock: drivers read the report behind a paused game too
+    bool signalled = false;
     for (;;) {
+      if (const int sig = eng::QuitSignals::Requested(); sig && !signalled) {
+        signalled = true;
+        eng::Log::Warning(std::string("Quit requested by ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT"));
+        engine.RequestQuit();
+      }
+      if (engine.quitRequested()) break;
       float dt = o.dt;
       if (!simulated) {
         auto now = Clock::now();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,4 +104,41 @@ TEST(AppRun, SecondGameOnTheSameDataFolderRefusesAndStaleTemporariesGo) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_FALSE(fs::exists(dir / "data" / "GameData.fun.tmp.AbC123"));
+}
+
+// A phone's system ends an app with a signal: SIGTERM and SIGINT run the normal quit path (its
+// report and settings flush), sent for real to a running game.
+TEST(AppRun, TermAndIntSignalsEndTheGameThroughItsQuitPath) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    fs::path dir = TempDir("signal" + std::to_string(sig));
+    const fs::path data = dir / "data", report = dir / "report.json";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl(BK_BRIKORA_EXE, BK_BRIKORA_EXE, "--headless", "--seconds", "100000", "--data-dir", data.c_str(),
+              "--report", report.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Running: the main menu has stored its first settings.
+    for (int i = 0; i < 400 && !fs::exists(data / "settings.json"); ++i) ::usleep(25000);
+    EXPECT_TRUE(fs::exists(data / "settings.json"));
+    EXPECT_FALSE(fs::exists(report)) << "the report is written only at the end";
+    ASSERT_EQ(::kill(pid, sig), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself, not by the quit path";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string err;
+    auto j = eng::LoadJsonFile(report.string(), &err);
+    ASSERT_TRUE(j.has_value()) << err;
+    EXPECT_GT((*j)["frame_count"].get<int>(), 0);
+    std::ifstream log(data / "brikora.log");
+    std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find(sig == SIGTERM ? "Quit requested by SIGTERM" : "Quit requested by SIGINT"), std::string::npos);
+  }
 }

@@ -20,6 +20,7 @@
 #include "platform/host/sdl_input.h"
 #include "platform/physics/physics.h"
 #include "platform/storage/data_dir.h"
+#include "platform/storage/json_file.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
@@ -410,6 +411,42 @@ TEST_F(RealInputTest, AFullScreenAdPausesTheGameUnderFireUntilAClickOrItsEndClos
   EXPECT_FALSE(AdConstants::IsAdWasShowing) << "each return from an ad consumed its mark";
   ASSERT_NE(AdController::instance, nullptr);
   EXPECT_EQ(AdController::instance->counts.app_open, 0);
+// A phone may end an app while it is in the background without a quit: losing focus and going
+// to the background each flush the settings store (what the save file holds is written at once).
+TEST_F(RealInputTest, LosingFocusOrGoingToTheBackgroundFlushesTheSettings) {
+  eng::Settings::SetInt("FirstRun", 1);
+  ASSERT_TRUE(eng::SceneManager::LoadSceneNow("MainMenu"));
+  Frame();
+  struct Step {
+    Uint32 type;
+    Uint8 window;
+    const char* name;
+  };
+  for (Step s : {Step{SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, "focus lost"},
+                 Step{SDL_APP_WILLENTERBACKGROUND, 0, "background"}}) {
+    SCOPED_TRACE(s.name);
+    eng::Settings::SetString("PlayerX", s.name);  // a change not yet on disk
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = s.type;
+    e.window.event = s.window;
+    Push(e);
+    Frame();
+    std::string err;
+    auto onDisk = eng::LoadJsonFile(eng::Settings::FilePath(), &err);
+    ASSERT_TRUE(onDisk.has_value()) << err;
+    EXPECT_EQ((*onDisk)["PlayerX"]["string"], s.name);
+    // Back to the front for the next step.
+    SDL_zero(e);
+    if (s.type == SDL_WINDOWEVENT) {
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    } else {
+      e.type = SDL_APP_DIDENTERFOREGROUND;
+    }
+    Push(e);
+    Frame();
+  }
 }
 
 }  // namespace
