@@ -16,8 +16,9 @@ packages=(
   xvfb xauth xdotool glslang-tools
   # a real .NET binary formatter, the reference reader and writer of save files in tests
   mono-mcs mono-runtime
-  # the long robustness runs (scripts/kill-during-load.py and its neighbours)
-  python3
+  # the long robustness runs (scripts/kill-during-load.py and its neighbours; strace kills and
+  # fails the money flows' calls in scripts/kill-money-flows.py)
+  python3 strace
 )
 
 # `--arm64`: also what scripts/cross-arm64.sh needs: the arm64 architecture next to the native one,
