@@ -177,7 +177,7 @@ int RunGame(const Options& o) {
     for (;;) {
       if (const int sig = eng::QuitSignals::Requested(); sig && !signalled) {
         signalled = true;
-        eng::Log::Warning(std::string("Quit requested by ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT"));
+        eng::Log::Info(std::string("Quit requested by ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT"));
         engine.RequestQuit();
       }
       if (engine.quitRequested()) break;

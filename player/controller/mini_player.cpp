@@ -73,8 +73,18 @@ void MiniPlayer::UnlockReward() {
   const GData::IntArray flags = data->Tools.Value();
   for (int i = 0; i < int(flags.size()); ++i) {
     if (flags[i] == 0) {
-      data->SetArrayValue(data->Tools, i, 1);
-      EquipTool(i);
+      // The unlock and the choice of the new tool are one save: a kill leaves both or neither.
+      const int before = currentTool;
+      if (!data->Transact([&] {
+            data->SetArrayValue(data->Tools, i, 1);
+            EquipTool(i);
+          })) {
+        Log::Error("New tool not unlocked: the save file could not be written");
+        if (before >= 0 && before < int(tools.size())) {
+          currentTool = before;
+          ShowOnly(before);
+        }
+      }
       return;
     }
   }

@@ -120,7 +120,7 @@ TEST(AppRun, TermAndIntSignalsEndTheGameThroughItsQuitPath) {
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, 1);
       ::dup2(null, 2);
-      ::execl(BK_BRIKORA_EXE, BK_BRIKORA_EXE, "--headless", "--seconds", "100000", "--data-dir", data.c_str(),
+      ::execl(BK_BRIKORA_EXE, BK_BRIKORA_EXE, "--headless", "--verbose", "--seconds", "100000", "--data-dir", data.c_str(),
               "--report", report.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }

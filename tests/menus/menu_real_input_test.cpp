@@ -9,6 +9,7 @@
 #include "meta/menus/main_menu.h"
 #include "meta/menus/other_selection.h"
 #include "meta/menus/rate_us_popup.h"
+#include "meta/save/gdata.h"
 #include "platform/core/report.h"
 #include "platform/host/sdl_input.h"
 #include "platform/services/local_ads/local_ad_network.h"
@@ -161,7 +162,9 @@ TEST_F(MenuRealInput, TheRatePromptWaitsForTheFirstRunStepsAndFiveStarsPutItAway
 TEST_F(MenuRealInput, PlayAnswersTheFirstClickAfterTheDailyRewardCloses) {
   for (const char* closer : {"Claim", "Close"}) {
     SCOPED_TRACE(closer);
-    Settings::DeleteAll();  // a new player each time
+    // A new player each time: the claim record is kept in the save as well as in the settings.
+    if (GData::Instance) GData::Instance->ResetData();
+    else Settings::DeleteAll();
     FirstRunToTheReward();
     ASSERT_TRUE(ClickOn(closer));
     RunFor(0.6f);
