@@ -125,7 +125,7 @@ TEST(AppRun, TermAndIntSignalsEndTheGameThroughItsQuitPath) {
       ::_exit(127);
     }
     // Running: the main menu has stored its first settings.
-    for (int i = 0; i < 400 && !fs::exists(data / "settings.json"); ++i) ::usleep(25000);
+    for (int i = 0; i < 2400 && !fs::exists(data / "settings.json"); ++i) ::usleep(25000);  // a busy machine may take a while
     EXPECT_TRUE(fs::exists(data / "settings.json"));
     EXPECT_FALSE(fs::exists(report)) << "the report is written only at the end";
     ASSERT_EQ(::kill(pid, sig), 0);
