@@ -121,13 +121,12 @@ TEST(AppRun, TermAndIntSignalsEndTheGameThroughItsQuitPath) {
       ::dup2(null, 1);
       ::dup2(null, 2);
       ::execl(BK_BRIKORA_EXE, BK_BRIKORA_EXE, "--headless", "--verbose", "--seconds", "100000", "--data-dir", data.c_str(),
-              "--report", report.c_str(), static_cast<char*>(nullptr));
+              "--report", report.c_str(), "--report-every", "0.5", static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    // Running: the main menu has stored its first settings.
-    for (int i = 0; i < 2400 && !fs::exists(data / "settings.json"); ++i) ::usleep(25000);  // a busy machine may take a while
-    EXPECT_TRUE(fs::exists(data / "settings.json"));
-    EXPECT_FALSE(fs::exists(report)) << "the report is written only at the end";
+    // Running frames: the report rewritten while the game runs is there.
+    for (int i = 0; i < 2400 && !fs::exists(report); ++i) ::usleep(25000);  // a busy machine may take a while
+    ASSERT_TRUE(fs::exists(report));
     ASSERT_EQ(::kill(pid, sig), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
