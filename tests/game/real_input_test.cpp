@@ -411,6 +411,8 @@ TEST_F(RealInputTest, AFullScreenAdPausesTheGameUnderFireUntilAClickOrItsEndClos
   EXPECT_FALSE(AdConstants::IsAdWasShowing) << "each return from an ad consumed its mark";
   ASSERT_NE(AdController::instance, nullptr);
   EXPECT_EQ(AdController::instance->counts.app_open, 0);
+}
+
 // A phone may end an app while it is in the background without a quit: losing focus and going
 // to the background each flush the settings store (what the save file holds is written at once).
 TEST_F(RealInputTest, LosingFocusOrGoingToTheBackgroundFlushesTheSettings) {
