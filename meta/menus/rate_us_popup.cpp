@@ -23,9 +23,10 @@ void RateUsPopup::Update() {
   if (IsRated()) return;
   if ((rateUsBG && rateUsBG->activeSelf()) || (thankYouPanel && thankYouPanel->activeSelf())) return;
   timerCount += eng::Time::deltaTime();
+  screenFreeFor = AnotherPanelShows() ? 0.f : screenFreeFor + eng::Time::deltaTime();
   const bool firstDue = !IsFirstTimeRateUsDisplayed() && timerCount >= kFirstPromptSeconds;
   if (!firstDue && timerCount < float(HalvexRemoteConfig::Rate_us_popup)) return;
-  if (AnotherPanelShows()) return;  // due: the prompt comes once the screen is free
+  if (screenFreeFor < kFreeScreenSeconds) return;  // due: it comes once the screen has been free a while
   if (firstDue) SetIsFirstTimeRateUsDisplayed(true);
   ShowPrompt();
 }

@@ -2,7 +2,8 @@
 // start the store's review flow and end the prompting for good; one to three show a thank-you
 // panel and the prompting goes on. The timer counts game time and stands still while the prompt
 // or the thank-you panel shows; a prompt that comes due while another panel of the screen shows
-// waits until none does.
+// waits until none has shown for a few seconds, so a tap aimed at the control under a closing
+// panel never lands on a star that appeared in the same moment.
 #pragma once
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ class RateUsPopup : public eng::Component {
   static constexpr float kFirstPromptSeconds = 90.f;  // game time
   static constexpr float kLowAnswerSeconds = 0.9f;    // real time before the thank-you
   static constexpr float kHighAnswerSeconds = 1.f;    // real time before the prompt goes
+  static constexpr float kFreeScreenSeconds = 3.f;    // game time with no other panel before it comes
 
   eng::Ref<eng::GameObject> rateUsBG;
   eng::Ref<eng::GameObject> rateUsPanel;
@@ -25,6 +27,7 @@ class RateUsPopup : public eng::Component {
   // does, so its stars never sit over another panel's controls.
   std::vector<eng::Ref<eng::GameObject>> otherPanels;
   float timerCount = 0.f;                        // seconds counted towards the next prompt
+  float screenFreeFor = 0.f;                     // game seconds since another panel last showed
 
   // Stored in the settings store as 0 or 1.
   static bool IsRated();

@@ -148,6 +148,10 @@ TEST_F(MenuRealInput, TheRatePromptWaitsForTheFirstRunStepsAndFiveStarsPutItAway
     ASSERT_TRUE(ClickWhenShown(step)) << step << Dump();
     EXPECT_FALSE(prompt->activeSelf()) << step;
   }
+  // The reward's close runs the loading overlay; Play is free to take a tap when it goes, and
+  // the prompt comes only a few seconds later.
+  ASSERT_GT(RunUntil([&] { return Clickable("OnPlayButtonClick"); }, 5.f), -1.f) << Dump();
+  EXPECT_FALSE(prompt->activeInHierarchy()) << "not in the moment the screen comes free";
   ASSERT_GT(RunUntil([&] { return prompt->activeInHierarchy(); }, 5.f), -1.f) << "once the menu is free";
   Frame();  // laid out from the next frame on
   EXPECT_FALSE(Clickable("OnPlayButtonClick")) << "the prompt is in front";

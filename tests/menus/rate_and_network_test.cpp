@@ -108,7 +108,8 @@ TEST_F(RateTest, TheFirstPromptWaitsForTheIntervalOrNinetySecondsOfGameTime) {
 }
 
 // A prompt that comes due while another panel of the screen shows waits for it to close (also
-// for the next of several), then comes at once.
+// for the next of several), then comes once the screen has been free for a few seconds: a tap
+// meant for the control under the closing panel must not meet a star.
 TEST_F(RateTest, ADuePromptWaitsUntilNoOtherPanelShows) {
   MakePrompt();
   GameObject* name = Obj("namePanel");
@@ -121,7 +122,14 @@ TEST_F(RateTest, ADuePromptWaitsUntilNoOtherPanelShows) {
   RunFor(5.f);
   EXPECT_FALSE(bg->activeSelf());
   daily->SetActive(false);
+  RunFor(RateUsPopup::kFreeScreenSeconds - 0.5f);
+  EXPECT_FALSE(bg->activeSelf()) << "the screen has only just come free";
+  daily->SetActive(true);  // another panel in between starts the wait again
   Frame();
+  daily->SetActive(false);
+  RunFor(RateUsPopup::kFreeScreenSeconds - 0.5f);
+  EXPECT_FALSE(bg->activeSelf());
+  RunFor(1.f);
   EXPECT_TRUE(bg->activeSelf() && panel->activeSelf());
 }
 
