@@ -149,6 +149,7 @@ struct PairState {
   Collider* ca = nullptr;
   Collider* cb = nullptr;
   bool trigger = false;
+  int apartSteps = 0;  // consecutive steps a touching solid pair has had no contact point
   std::vector<ContactPoint> contactsA;  // as seen by a's side
   std::vector<ContactPoint> contactsB;
 };

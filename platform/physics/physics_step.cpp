@@ -11,6 +11,11 @@ using namespace physics_internal;
 namespace {
 
 constexpr float kPoseEpsilon = 1e-6f;   // pose changes below this are not teleports
+// A solid pair parts only after this many steps in a row without a contact point. A body pushed
+// by a moving character loses and regains its points every step or two while they stay together;
+// without this the pair would begin and end over and over (a shot resting on a walking player
+// would strike it again each time).
+constexpr int kApartSteps = 5;
 
 bool SamePose(Vec3 pa, Quat qa, Vec3 pb, Quat qb) {
   return glm::all(glm::lessThanEqual(glm::abs(pa - pb), Vec3(kPoseEpsilon))) &&
@@ -168,6 +173,13 @@ void PhysicsWorld::Impl::DiffContacts() {
   }
   for (auto& [key, st] : touching) {
     if (now.count(key) || !st.ca || !st.cb) continue;
+    if (!st.trigger && st.apartSteps + 1 < kApartSteps) {
+      PairState& kept = now[key];
+      kept.ca = st.ca;
+      kept.cb = st.cb;
+      kept.apartSteps = st.apartSteps + 1;
+      continue;
+    }
     PendingEvent e;
     e.type = st.trigger ? EventType::TriggerExit : EventType::CollisionExit;
     e.a = st.ca;

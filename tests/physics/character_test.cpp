@@ -147,5 +147,39 @@ TEST_F(CharacterTest, DoesNotWalkIntoItsOwnChildren) {
   EXPECT_NEAR(player->transform().position().x, 1.f, 0.05f);
 }
 
+
+// A shot without gravity flies into the standing capsule: the strike is one contact begin, whether
+// the shot hangs against the side, the player moves away, or runs on into it (the capsule keeps
+// losing and regaining its contact points with the shot it pushes).
+TEST_F(CharacterTest, AShotStrikingTheCapsuleBeginsOneContact) {
+  struct Case {
+    const char* name;
+    Vec3 walk;  // per frame of 20 ms after the strike
+  } cases[] = {{"standing", Vec3(0.f)}, {"walking into it", {0.1f, 0, 0}}, {"backing away", {-0.05f, 0, 0}}, {"strafing", {0, 0, 0.1f}},
+      {"running into it", {0.2f, 0, 0.02f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player->transform().SetPosition({0, 0.05f, 0});
+    cc->Move({0, -1, 0});
+    engine.BeginBuild();
+    GameObject* shot = Object("Shot", {3, 1.1f, 0});
+    shot->AddComponent<SphereCollider>()->radius = 0.15f;
+    auto* rb = shot->AddComponent<Rigidbody>();
+    rb->mass = 0.2f;
+    rb->useGravity = false;
+    auto* rec = shot->AddComponent<Recorder>();
+    engine.EndBuild();
+    rb->SetVelocity({-10, 0, 0});
+    for (int i = 0; i < 250; ++i) {
+      bool struck = rec->Count("enter:Player") > 0;
+      cc->Move((struck ? c.walk : Vec3(0.f)) + Vec3(0, -0.2f, 0));
+      Frames(1);
+    }
+    EXPECT_EQ(rec->Count("enter:Player"), 1) << ::testing::PrintToString(rec->log);
+    Destroy(shot);
+    Frames(1);
+  }
+}
+
 }  // namespace
 }  // namespace physics_test
