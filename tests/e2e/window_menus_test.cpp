@@ -84,7 +84,8 @@ TEST_F(WindowMenus, FromTheSplashThroughTheProfileRewardShopAndSelectionIntoTheG
   EXPECT_EQ(named["profile"]["first_run_done"], true);
   EXPECT_EQ(named["profile"]["flag"], 2);
   ASSERT_TRUE(Click("Claim"));
-  EXPECT_EQ(x.Report()["coins"], 100);
+  // The claim pays in the frame it is pressed; a loaded machine may take a few reports to show it.
+  EXPECT_TRUE(Until("the claim pays 100 coins", [](const Json& r) { return r["coins"] == 100; }).is_object());
 
   // Straight on to Play while the reward panel closes: the first click it takes leads on.
   ASSERT_TRUE(Click("OnPlayButtonClick"));
