@@ -33,6 +33,7 @@
 #include "platform/storage/settings.h"
 #include "platform/ui/ui_dialogs.h"
 #include "scenes/scenes.h"
+#include "world/store/world_db.h"
 
 namespace app {
 namespace {
@@ -99,6 +100,13 @@ int RunGame(const Options& o) {
   if (lock == eng::DataDirLock::Taken) eng::RemoveStaleTemporaries(eng::DataDir());  // no other writer now
   else eng::Log::Warning("Data folder not locked (" + lockError + "); a second game could write over this one's save");
   if (o.seed) eng::Random::Seed(*o.seed);
+  // A seeded run (tests, tools) and --new-world begin a new world; otherwise Play continues the
+  // one kept in the data folder.
+  if (o.seed || o.newWorld) {
+    std::string message;
+    if (!worldstore::ClearWorldFile(eng::DataDir() + "/world.db", &message)) eng::Log::Error("World: " + message);
+    else if (!message.empty()) eng::Log::Warning("World: " + message);
+  }
 
   std::vector<eng::ScriptEvent> script;
   if (!o.script.empty()) {

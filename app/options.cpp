@@ -41,7 +41,9 @@ Options:
                         save a PNG at the end, or after frame FRAME
   --scene NAME          start in scene NAME
   --data-dir DIR        keep the save file, settings and log in DIR
-  --seed N              seed the random generator (runs become reproducible)
+  --seed N              seed the random generator (runs become reproducible) and begin a new
+                        world seeded N in the data folder
+  --new-world           begin a new random world in the data folder
   --report FILE         write a JSON summary at exit
   --report-every S      also rewrite the report every S seconds while running (for drivers)
   --size WxH            window size (default 1280x720)
@@ -122,6 +124,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       long long n;
       if (!value(v) || !ToInt(v, n) || n < 0) return fail("--seed needs an integer >= 0");
       o.seed = (unsigned long long)n;
+    } else if (a == "--new-world") {
+      o.newWorld = true;
     } else if (a == "--report") {
       if (!value(o.report) || o.report.empty()) return fail("--report needs a file");
     } else if (a == "--report-every") {

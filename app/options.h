@@ -21,7 +21,8 @@ struct Options {
   int screenshotFrame = -1;  // -1 = at the end
   std::string scene;         // first scene; empty = the default
   std::string dataDir;
-  std::optional<unsigned long long> seed;
+  std::optional<unsigned long long> seed;  // also begins a new world
+  bool newWorld = false;     // --new-world: a new random world in the data folder
   std::string report;        // JSON summary path
   double reportEvery = 0;    // also rewrite the report every this many seconds of the run's clock; 0 = at exit only
   int width = 1280, height = 720;

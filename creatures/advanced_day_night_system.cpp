@@ -13,6 +13,8 @@ using namespace eng;
 
 void AdvancedDayNightSystem::Start() {
   timeOfDay = Random::Range(0.f, 1.f);
+  // Drawn all the same, so a kept world's run makes the same draws after it as a new one.
+  if (startTimeOfDay >= 0.f && startTimeOfDay < 1.f) timeOfDay = startTimeOfDay;
   StartRoutine(DayLoop());
   Ref<AdvancedDayNightSystem> self(this);
   reportSection_ = Report::AddSection("day_night", [self]() -> Json {

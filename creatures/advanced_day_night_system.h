@@ -22,6 +22,8 @@ class AdvancedDayNightSystem : public eng::Component {
   eng::Ref<eng::Light> playerPointLight;
   float nightThreshold = 0.2f;   // the lamp is on at or below this intensity
   float timeOfDay = 0.f;         // 0 <= timeOfDay < 1; drawn at start
+  // A kept world's time of day (0..1) to start from instead of the draw; -1: draw one.
+  float startTimeOfDay = -1.f;
 
   static constexpr float kSunYaw = 170.f;  // compass direction of the sun's path, degrees
 

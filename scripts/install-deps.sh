@@ -10,6 +10,8 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   # physics, maths, JSON, PNG writing and font baking
   libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev fonts-dejavu-core
+  # the kept world (world.db); strace injects faults (a full disk) into its writes in tests
+  libsqlite3-dev strace
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # real-window screenshots and end-to-end play (real X input), shader validation

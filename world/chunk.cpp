@@ -89,17 +89,31 @@ eng::Vec3i Chunk::origin() const { return eng::FloorToCell(transform().position(
 
 void Chunk::SetBlockAt(int x, int y, int z, int32_t block, bool regenerate) {
   if (trimmed_ && IndexExists(x, y, z)) Restore();
-  if (cells.SetBlockAt(x, y, z, block) && regenerate) Regenerate();
+  if (!cells.SetBlockAt(x, y, z, block)) return;
+  NoteEdit(false);
+  if (regenerate) Regenerate();
 }
 
 void Chunk::InsertBlockAt(int x, int y, int z, int32_t block, bool regenerate, int32_t matIndex) {
   if (trimmed_ && IndexExists(x, y, z)) Restore();
-  if (cells.InsertBlockAt(x, y, z, block, matIndex) && regenerate) Regenerate();
+  if (!cells.InsertBlockAt(x, y, z, block, matIndex)) return;
+  NoteEdit(false);
+  if (regenerate) Regenerate();
 }
 
 void Chunk::RemoveBlockAt(int x, int y, int z, bool regenerate) {
   if (trimmed_ && IndexExists(x, y, z)) Restore();
-  if (cells.RemoveBlockAt(x, y, z) && regenerate) Regenerate();
+  if (!cells.RemoveBlockAt(x, y, z)) return;
+  NoteEdit(false);
+  if (regenerate) Regenerate();
+}
+
+void Chunk::NoteEdit(bool byRule) {
+  if (World* w = world()) w->NoteCellsChanged(*this, byRule);
+}
+
+void Chunk::TakeKeptCells() {
+  if (World* w = world(); w && w->keptCells && w->keptCells(*this)) kept = true;
 }
 
 void Chunk::Regenerate() {
@@ -129,6 +143,7 @@ void Chunk::GenerateChunkSync() {
     ::GenerateMapInternal(cells, Inputs(*w, transform().position()), startupNoise_.get());
   }
   GenerateTreesInternal();
+  TakeKeptCells();
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
 }
@@ -141,6 +156,7 @@ eng::Routine Chunk::GenerateChunk() {
   if (World* w = world()) ::GenerateMapInternal(cells, Inputs(*w, transform().position()), startupNoise_.get());
   startupNoise_.reset();
   GenerateTreesInternal();
+  TakeKeptCells();
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
   if (World* w = world())
@@ -309,6 +325,8 @@ bool Chunk::RefreshCells(std::vector<Fall>& falls) {
           changed = true;
         }
       }
+  if (!falls.empty()) NoteEdit(false);  // blocks left this chunk: it is no longer as generated
+  else if (changed) NoteEdit(true);
   return changed;
 }
 

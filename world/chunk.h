@@ -33,6 +33,9 @@ class Chunk : public eng::Component {
   eng::Ref<eng::GameObject> player;  // found by InitComponents; nothing reads it afterwards
   // A randomize re-seed that found the chunk hidden: it regenerates when shown again.
   bool regenerateWhenShown = false;
+  // The cells differ from what generation makes of this spot (an edit, a block that fell or
+  // landed here): the world keeps them (World::keptCells) and later rule changes with them.
+  bool kept = false;
 
   // --- Lifecycle ---
   void Start() override;
@@ -125,6 +128,11 @@ class Chunk : public eng::Component {
   World* world() const;
 
  private:
+  // Tells the world the cells changed: by an edit (the chunk is kept from now on) or by the
+  // grass rule (which matters only for a kept chunk).
+  void NoteEdit(bool byRule);
+  // After generation: the world's kept cells for this spot replace the generated ones, if any.
+  void TakeKeptCells();
   friend class World;
   bool colliderPending_ = false;
   bool trimmed_ = false;

@@ -57,6 +57,15 @@ void ChunkCells::Unpack() {
   packed_.Clear();
 }
 
+void ChunkCells::CopyCells(std::vector<int32_t>& out) const {
+  if (HasMap()) {
+    out = map;
+    return;
+  }
+  out.assign(packed_.count(), -1);
+  if (packed()) packed_.Unpack(out.data(), ColumnOrder{size.y, size.z});
+}
+
 size_t ChunkCells::MemoryBytes() const {
   // Node-based map: roughly one node (key, value, next pointer, hash) per entry plus buckets.
   return map.capacity() * sizeof(int32_t) + packed_.MemoryBytes() + materialOverrides.bucket_count() * sizeof(void*) +

@@ -55,6 +55,16 @@ class ChunkCells {
   void Pack();
   void Unpack();
   bool packed() const { return !packed_.empty(); }
+  // Every cell in storage order (x slowest, z fastest) whether the map is packed or not.
+  void CopyCells(std::vector<int32_t>& out) const;
+  // The packed copy, and the column order it uses (packing position k -> flat index), so a store
+  // can keep the same compact form.
+  const PackedCells& packedCells() const { return packed_; }
+  size_t FlatIndexOfPacked(size_t k) const {
+    const size_t sy = size_t(size.y), sz = size_t(size.z);
+    const size_t col = k / sy, y = k % sy;
+    return (col % sz) + sz * (y + sy * (col / sz));
+  }
 
   // Bytes held by the storage (map, packed copy and overrides), for memory figures.
   size_t MemoryBytes() const;

@@ -23,6 +23,12 @@ class PackedCells {
   bool empty() const { return count_ == 0; }
   size_t count() const { return count_; }
   void Clear();
+  // The packed form as it stands (for storing it elsewhere) and its inverse: Assign takes a
+  // palette and (slot, run length) pairs and fails, leaving this empty, unless every slot names a
+  // palette entry, every run is 1..255 long and the runs cover exactly `count` positions.
+  const std::vector<int32_t>& palette() const { return palette_; }
+  const std::vector<uint8_t>& runs() const { return runs_; }
+  bool Assign(std::vector<int32_t> palette, std::vector<uint8_t> runs, size_t count);
   size_t MemoryBytes() const { return palette_.capacity() * sizeof(int32_t) + runs_.capacity(); }
 
  private:

@@ -25,6 +25,12 @@ class PlaceOnGround : public eng::Component {
   bool needsRoom = false;
   int roomSearch = 6;
   bool placed() const { return placed_; }
+  // The object already stands where it belongs (a kept position): no first placement.
+  void StandsAlready() {
+    placed_ = true;
+    again_ = false;
+    last_ = transform().position();
+  }
 
   void Update() override;
 

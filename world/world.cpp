@@ -104,6 +104,11 @@ void World::RegisterCloudsChunk(CloudsChunk* chunk) {
   MarkLive(pos);
 }
 
+void World::NoteCellsChanged(Chunk& chunk, bool byRule) {
+  if (!byRule) chunk.kept = true;
+  if (chunk.kept && cellsChanged) cellsChanged(chunk);
+}
+
 void World::MarkLive(int position) {
   if (position < 0) return;
   if (size_t(position) >= isLive_.size()) isLive_.resize(size_t(position) + 1, 0);

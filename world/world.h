@@ -33,6 +33,11 @@ class World : public eng::Component, public WorldSettings {
   // Where the game scene's manager keeps the player (its held-tool component's transform), or
   // null; consulted before the object tagged "Player". Set by the game scene.
   std::function<eng::Transform*()> gameManagerPlayer;
+  // Keeping a world between runs (set by whoever keeps it, else empty). keptCells runs after a
+  // chunk generated its cells and may replace them by the ones kept for its spot (answering
+  // whether it did); cellsChanged hears of every change to a kept chunk's cells.
+  std::function<bool(Chunk&)> keptCells;
+  std::function<void(Chunk&)> cellsChanged;
 
   // Every chunk ever created, in creation order (entries are never removed); the cloud chunk at
   // position i lies above the terrain chunk at position i.
@@ -151,6 +156,10 @@ class World : public eng::Component, public WorldSettings {
   uint64_t workCount(Work kind) const { return workCount_[int(kind)]; }
   // For each World.materials index, the first index holding the same material object.
   const std::vector<int32_t>& MaterialIdentity();
+
+  // A chunk's cells changed: an edit makes it kept; a change by the grass rule counts only for a
+  // chunk already kept.
+  void NoteCellsChanged(Chunk& chunk, bool byRule);
 
   // Registers chunks made outside the streaming code (tests, tools).
   void RegisterChunk(Chunk* chunk);

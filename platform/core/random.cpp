@@ -28,7 +28,13 @@ class Mt64 {
   // initialiser.
   constexpr Mt64() = default;
 
+  uint64_t seed() {
+    if (!seeded_) Seed(std::random_device{}());
+    return seed_;
+  }
+
   void Seed(uint64_t seed) {
+    seed_ = seed;
     s_[0] = seed;
     for (int i = 1; i < kN; ++i) s_[i] = 6364136223846793005ull * (s_[i - 1] ^ (s_[i - 1] >> 62)) + uint64_t(i);
     seeded_ = true;
@@ -77,6 +83,7 @@ class Mt64 {
 
   uint64_t s_[kN] = {};
   bool seeded_ = false;
+  uint64_t seed_ = 0;
 };
 
 constinit Mt64 gen;
@@ -117,6 +124,7 @@ namespace detail {
 
 void Seed(uint64_t seed) { gen.Seed(seed); }
 void SeedFromEntropy() { gen.Seed(std::random_device{}()); }
+uint64_t CurrentSeed() { return gen.seed(); }
 
 float Range(float a, float b) {
   if (b < a) std::swap(a, b);

@@ -10,6 +10,8 @@ namespace eng::Random {
 void Seed(uint64_t seed);
 // Re-seeds from the operating system's entropy.
 void SeedFromEntropy();
+// The seed the generator was last given (seeding it from the OS first when it has none yet).
+uint64_t CurrentSeed();
 
 // Integer uniform in [a, b): the upper bound is excluded; returns a when b <= a.
 inline int Range(int a, int b);

@@ -44,6 +44,8 @@
 #include "scenes/game/game_props.h"
 #include "scenes/game/game_textures.h"
 #include "scenes/game/game_world.h"
+#include "scenes/game/game_world_keeper.h"
+#include "world/world.h"
 #include "scenes/mainmenu/long_lived_objects.h"
 #include "scenes/mainmenu/main_menu_scene.h"
 #include "world/interaction/inetract_button.h"
@@ -332,6 +334,8 @@ void BuildGameScene() {
   day->sun = RenderSettings::Get().sun.get();
   day->playerPointLight = rig.lamp;
   dayObj->AddComponent<SkyFollowsLight>();
+  // A kept world continues: its noise, the player's pose and the time of day, before any start.
+  KeepGameWorld(world->GetComponent<World>(), rig.body, rig.body->GetComponent<SC_FPSController>(), day);
   auto* dayStart = env->AddComponent<ActivateWhenGroundReady>();
   dayStart->player = rig.body;
   dayStart->targets.push_back(dayObj);

@@ -10,11 +10,14 @@
 #include "meta/menus/main_menu.h"
 #include "meta/menus/mobile_keyboard_input.h"
 #include "meta/menus/rate_us_popup.h"
+#include "platform/core/log.h"
 #include "platform/core/object.h"
+#include "platform/storage/data_dir.h"
 #include "platform/ui/ui_factory.h"
 #include "scenes/mainmenu/loading_panel.h"
 #include "scenes/mainmenu/long_lived_objects.h"
 #include "scenes/menus/menu_widgets.h"
+#include "world/store/world_db.h"
 
 namespace scenes {
 namespace {
@@ -98,6 +101,33 @@ void BuildExit(Transform* c, MainMenu* m) {
           [r] { if (r) r->OnExitYesButtonClick(); });
   Control(p, "OnExitButtonClick", ui::Fixed({0.5f, 1}, {200, -40}, {340, 110}), "No", 52.f, kGreen,
           [r] { if (r) r->OnExitButtonClick(); });
+}
+
+// New world: beside Play, with its confirmation. Yes empties world.db, so the next Play begins a
+// new world; the game's save (coins, tools, profile) stays as it is.
+void BuildNewWorld(Transform* c) {
+  GameObject* root = nullptr;
+  Transform* p = Modal(c, "NewWorldPanel", {1100, 460}, "New world", &root);
+  Ref<GameObject> panel(root);
+  Label(p, "NewWorldText", ui::Fixed({0.5f, 0}, {0, 140}, {1000, 80}), "Start a new world? The current one will be lost.",
+        44.f, {1, 1, 1, 0.85f});
+  Control(p, "NewWorldYesButton", ui::Fixed({0.5f, 1}, {-200, -40}, {340, 110}), "Yes", 52.f, kRed, [panel] {
+    std::string message;
+    if (worldstore::ClearWorldFile(DataDir() + "/world.db", &message))
+      Log::Info("World: the kept world is gone; the next Play begins a new one");
+    else
+      Log::Error("World: " + message);
+    if (!message.empty()) Log::Warning("World: " + message);
+    if (panel) panel->SetActive(false);
+  });
+  Control(p, "NewWorldNoButton", ui::Fixed({0.5f, 1}, {200, -40}, {340, 110}), "No", 52.f, kGreen, [panel] {
+    if (panel) panel->SetActive(false);
+  });
+  Control(c, "NewWorldButton", ui::Fixed({0.5f, 0}, {450, 565}, {300, 110}), "New world", 44.f, kBlue, [panel] {
+    if (panel) panel->SetActive(true);
+  });
+  // The button sits under the panels drawn later; the panel itself above the button.
+  root->transform().SetAsLastSibling();
 }
 
 void BuildProfile(Transform* c, MainMenu* m) {
@@ -295,6 +325,7 @@ void BuildMainMenuScene() {
   auto* menu = canvasObj->AddComponent<MainMenu>();
   BuildTopBar(c, menu);
   BuildCentre(c, menu);
+  BuildNewWorld(c);
   // Panels in drawing order: the profile's choices open above the profile, the loading overlay
   // covers everything.
   BuildProfile(c, menu);
