@@ -112,8 +112,9 @@ void Chunk::NoteEdit(bool byRule) {
   if (World* w = world()) w->NoteCellsChanged(*this, byRule);
 }
 
-void Chunk::TakeKeptCells() {
-  if (World* w = world(); w && w->keptCells && w->keptCells(*this)) kept = true;
+bool Chunk::TakeKeptCells() {
+  World* w = world();
+  return w && w->keptCells && w->keptCells(*this);
 }
 
 void Chunk::Regenerate() {
@@ -156,7 +157,9 @@ eng::Routine Chunk::GenerateChunk() {
   if (World* w = world()) ::GenerateMapInternal(cells, Inputs(*w, transform().position()), startupNoise_.get());
   startupNoise_.reset();
   GenerateTreesInternal();
-  TakeKeptCells();
+  // The chunk's cells are final now: kept ones replace them, or the world hears of new ones.
+  if (!TakeKeptCells())
+    if (World* w = world(); w && w->chunkGenerated) w->chunkGenerated(*this);
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
   if (World* w = world())

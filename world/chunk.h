@@ -33,8 +33,8 @@ class Chunk : public eng::Component {
   eng::Ref<eng::GameObject> player;  // found by InitComponents; nothing reads it afterwards
   // A randomize re-seed that found the chunk hidden: it regenerates when shown again.
   bool regenerateWhenShown = false;
-  // The cells differ from what generation makes of this spot (an edit, a block that fell or
-  // landed here): the world keeps them (World::keptCells) and later rule changes with them.
+  // The cells were changed after generation (an edit, a block that fell from or landed here):
+  // a kept world keeps later changes by the world's rules (grass) with them too.
   bool kept = false;
 
   // --- Lifecycle ---
@@ -131,8 +131,9 @@ class Chunk : public eng::Component {
   // Tells the world the cells changed: by an edit (the chunk is kept from now on) or by the
   // grass rule (which matters only for a kept chunk).
   void NoteEdit(bool byRule);
-  // After generation: the world's kept cells for this spot replace the generated ones, if any.
-  void TakeKeptCells();
+  // After generation: the world's kept cells for this spot replace the generated ones, if any
+  // (answering whether they did).
+  bool TakeKeptCells();
   friend class World;
   bool colliderPending_ = false;
   bool trimmed_ = false;

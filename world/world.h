@@ -35,8 +35,11 @@ class World : public eng::Component, public WorldSettings {
   std::function<eng::Transform*()> gameManagerPlayer;
   // Keeping a world between runs (set by whoever keeps it, else empty). keptCells runs after a
   // chunk generated its cells and may replace them by the ones kept for its spot (answering
-  // whether it did); cellsChanged hears of every change to a kept chunk's cells.
+  // whether it did, and setting Chunk::kept as it was); chunkGenerated hears of a chunk whose
+  // own generation gave it new cells (its random parts are drawn anew each time, so they are
+  // kept as they came out); cellsChanged hears of every change to a kept chunk's cells.
   std::function<bool(Chunk&)> keptCells;
+  std::function<void(Chunk&)> chunkGenerated;
   std::function<void(Chunk&)> cellsChanged;
 
   // Every chunk ever created, in creation order (entries are never removed); the cloud chunk at

@@ -20,7 +20,7 @@ const char* const kSchema =
     " has_pose INTEGER, pos_x REAL, pos_y REAL, pos_z REAL, yaw REAL, pitch REAL, time_of_day REAL,"
     " flush_seq INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS chunks("
-    " x INTEGER NOT NULL, z INTEGER NOT NULL, cells BLOB NOT NULL, seq INTEGER NOT NULL,"
+    " x INTEGER NOT NULL, z INTEGER NOT NULL, cells BLOB NOT NULL, seq INTEGER NOT NULL, changed INTEGER NOT NULL,"
     " PRIMARY KEY (x, z)) WITHOUT ROWID;";
 
 enum class Kind { Missing, Regular, Other };
@@ -172,7 +172,7 @@ bool WorldDb::ReadWorld(WorldRecord& w) {
 bool WorldDb::ReadChunks(std::vector<ChunkRecord>& out) {
   if (!db_) return false;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT x, z, cells, seq FROM chunks", -1, &st, nullptr) != SQLITE_OK) return false;
+  if (sqlite3_prepare_v2(db_, "SELECT x, z, cells, seq, changed FROM chunks", -1, &st, nullptr) != SQLITE_OK) return false;
   int rc;
   while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     ChunkRecord r;
@@ -180,6 +180,7 @@ bool WorldDb::ReadChunks(std::vector<ChunkRecord>& out) {
     const void* blob = sqlite3_column_blob(st, 2);
     r.blob.assign(static_cast<const char*>(blob), size_t(sqlite3_column_bytes(st, 2)));
     r.seq = sqlite3_column_int64(st, 3);
+    r.changed = sqlite3_column_int(st, 4) != 0;
     out.push_back(std::move(r));
   }
   sqlite3_finalize(st);
@@ -215,7 +216,7 @@ bool WorldDb::Write(const WorldRecord& w, const std::vector<ChunkRecord>& chunks
                          "?, ?, ?)",
                          -1, &putWorld_, nullptr) != SQLITE_OK)
     return failed(sqlite3_errcode(db_));
-  if (!putChunk_ && sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO chunks (x, z, cells, seq) VALUES (?, ?, ?, ?)", -1,
+  if (!putChunk_ && sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO chunks (x, z, cells, seq, changed) VALUES (?, ?, ?, ?, ?)", -1,
                                        &putChunk_, nullptr) != SQLITE_OK)
     return failed(sqlite3_errcode(db_));
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -226,6 +227,7 @@ bool WorldDb::Write(const WorldRecord& w, const std::vector<ChunkRecord>& chunks
     sqlite3_bind_int(putChunk_, 2, c.z);
     sqlite3_bind_blob(putChunk_, 3, c.blob.data(), int(c.blob.size()), SQLITE_STATIC);
     sqlite3_bind_int64(putChunk_, 4, c.seq);
+    sqlite3_bind_int(putChunk_, 5, c.changed ? 1 : 0);
     if ((rc = sqlite3_step(putChunk_)) != SQLITE_DONE) {
       sqlite3_reset(putChunk_);
       return failed(rc);

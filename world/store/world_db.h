@@ -4,7 +4,8 @@
 // file before trusting it: something that is not a regular file, or a file this build cannot
 // write, is left alone; a damaged one (not a database, or failing integrity_check) is moved aside
 // as "world.db.damaged"; one from a newer format is refused and kept. One connection, used by
-// one thread at a time.
+// one thread at a time. Chunks are kept once generated (their random parts come out differently
+// at every generation) and again whenever they change; `changed` tells the edited ones.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,7 @@ struct ChunkRecord {
   int32_t x = 0, z = 0;  // chunk origin (world cells)
   std::string blob;      // EncodeChunkBlob
   int64_t seq = 0;       // the flush that wrote it
+  bool changed = false;  // changed after generation (else: kept as generated)
 };
 
 enum class OpenStatus {

@@ -46,8 +46,8 @@ bool WorldKeeper::Load(const std::string& path) {
     int64_t newest = kept.flushSeq;
     for (worldstore::ChunkRecord& r : rows) {
       newest = std::max(newest, r.seq);
-      changedKeys_.insert(Key(r.x, r.z));
-      kept_[Key(r.x, r.z)] = std::move(r.blob);
+      if (r.changed) changedKeys_.insert(Key(r.x, r.z));
+      kept_[Key(r.x, r.z)] = {std::move(r.blob), r.changed};
     }
     seq_ = newest;
     record_ = kept;
@@ -75,6 +75,7 @@ bool WorldKeeper::Load(const std::string& path) {
   }
   if (w) {
     w->keptCells = [this](Chunk& c) { return TakeKept(c); };
+    w->chunkGenerated = [this](Chunk& c) { Generated(c); };
     w->cellsChanged = [this](Chunk& c) { Changed(c); };
   }
   writer_ = std::make_unique<worldstore::WorldWriter>(std::move(db));
@@ -102,13 +103,21 @@ bool WorldKeeper::TakeKept(Chunk& c) {
   if (it == kept_.end()) return false;
   std::string why;
   World* w = world.get();
-  if (!w || !worldstore::DecodeChunkBlob(it->second, w->chunkSize, c.cells, &why)) {
+  if (!w || !worldstore::DecodeChunkBlob(it->second.blob, w->chunkSize, c.cells, &why)) {
     Log::Error("World: the kept chunk at " + std::to_string(o.x) + "," + std::to_string(o.z) +
                " cannot be read (" + why + "); it is made anew");
     kept_.erase(it);
     return false;
   }
+  c.kept = it->second.changed;
   return true;
+}
+
+void WorldKeeper::Generated(Chunk& c) {
+  if (!writer_) return;
+  if (dirty_.empty()) dirtySince_ = Time::unscaledTime();
+  const Vec3i o = c.origin();
+  dirty_[Key(o.x, o.z)] = Ref<Chunk>(&c);
 }
 
 void WorldKeeper::Changed(Chunk& c) {
@@ -158,6 +167,7 @@ void WorldKeeper::Flush() {
     s.size = c->cells.size;
     c->cells.CopyCells(s.cells);
     s.overrides = c->cells.materialOverrides;
+    s.changed = c->kept;
     job.chunks.push_back(std::move(s));
   }
   dirty_.clear();
@@ -254,6 +264,7 @@ void WorldKeeper::Close() {
   FlushAndWait(quitWaitSeconds);
   if (World* w = world.get()) {
     w->keptCells = nullptr;
+    w->chunkGenerated = nullptr;
     w->cellsChanged = nullptr;
   }
   savedChunks();

@@ -1,7 +1,8 @@
 // WorldKeeper: keeps the game scene's world between runs, in world.db in the data folder. At
-// load it gives a kept world's noise settings to the World (so unchanged chunks generate as they
-// did), the player's pose and the time of day to the scene, and each kept chunk's cells to that
-// chunk once it generates. While the game runs it copies changed chunks to the writer thread at
+// load it gives a kept world's noise settings to the World, the player's pose and the time of
+// day to the scene, and each kept chunk's cells to that chunk once it generates. Every chunk is
+// kept as its own generation made it (the random parts of generation, such as trees, soil depth
+// and diamonds, come out differently each time) and again whenever its cells change. While the game runs it copies changed chunks to the writer thread at
 // most `flushDelay` real seconds after the first change, and at once on pause, focus loss, scene
 // change and quit (waiting there until the write is on disk). A world it cannot keep (a file in
 // the way, a newer format) plays on unkept, with a one-line notice.
@@ -52,6 +53,7 @@ class WorldKeeper : public eng::Component {
   bool keptThisRun() const { return keptRun_; }  // the file opened: this run's world is kept
   bool continued() const { return continued_; }
   uint64_t seed() const { return record_.seed; }
+  // Chunks changed after generation (the saved ones hold these and every chunk generated).
   size_t changedChunks() const { return changedKeys_.size(); }
   int64_t savedChunks();
   double lastFlushAge() const;  // unscaled seconds since the last committed flush; -1 when none yet
@@ -71,6 +73,7 @@ class WorldKeeper : public eng::Component {
   static int64_t Key(int32_t x, int32_t z) { return (int64_t(x) << 32) ^ int64_t(uint32_t(z)); }
   bool TakeKept(Chunk& c);
   void Changed(Chunk& c);
+  void Generated(Chunk& c);
   void FillRecord();
   void PollCompleted();
   void Close();
@@ -80,7 +83,11 @@ class WorldKeeper : public eng::Component {
   worldstore::WorldRecord record_;
   bool continued_ = false;
   bool recordWritten_ = false;
-  std::unordered_map<int64_t, std::string> kept_;         // blobs read at load, by chunk key
+  struct KeptChunk {
+    std::string blob;
+    bool changed;
+  };
+  std::unordered_map<int64_t, KeptChunk> kept_;           // rows read at load, by chunk key
   std::unordered_set<int64_t> changedKeys_;                // every chunk kept in this world
   std::unordered_map<int64_t, eng::Ref<Chunk>> dirty_;     // changed since the last hand-over
   double dirtySince_ = -1;   // unscaled time of the first change waiting

@@ -117,7 +117,7 @@ bool WorldWriter::WritePending() {
   done.seq = pending_.seq;
   for (const ChunkSnapshot& c : pending_.chunks) {
     ChunkRecord r;
-    r.x = c.x, r.z = c.z, r.seq = pending_.seq;
+    r.x = c.x, r.z = c.z, r.seq = pending_.seq, r.changed = c.changed;
     r.blob = EncodeChunkBlob(c.cells, c.size, c.overrides);
     done.chunks.push_back({c.x, c.z, Fnv1a32(r.blob)});
     done.bytes += r.blob.size();

@@ -24,6 +24,7 @@ struct ChunkSnapshot {
   eng::Vec3i size{0};
   std::vector<int32_t> cells;  // storage order
   std::unordered_map<int32_t, int32_t> overrides;
+  bool changed = false;  // Chunk::kept
 };
 
 struct FlushJob {
