@@ -144,7 +144,10 @@ void Chunk::GenerateChunkSync() {
     ::GenerateMapInternal(cells, Inputs(*w, transform().position()), startupNoise_.get());
   }
   GenerateTreesInternal();
-  TakeKeptCells();
+  // Kept cells replace these, or the world hears of new ones (a chunk hidden before its first
+  // frame keeps them as they are).
+  if (!TakeKeptCells())
+    if (World* w = world(); w && w->chunkGenerated) w->chunkGenerated(*this);
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
 }
