@@ -59,7 +59,7 @@ void ChunkCells::Unpack() {
 
 void ChunkCells::CopyCells(std::vector<int32_t>& out) const {
   if (HasMap()) {
-    out = map;
+    out.assign(map.begin(), map.end());  // into out's own memory when it has room
     return;
   }
   out.assign(packed_.count(), -1);

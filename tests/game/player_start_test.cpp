@@ -58,6 +58,9 @@ TEST_F(PlayerStartTest, TheStartLeavesRoomUnderAndAroundTreesAndStaysPutWhereItW
   int kept = 0, moved = 0;
   for (unsigned long long seed = 1; seed <= 40 && (kept < 4 || moved < 4); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
+    // Each seed is a new game in a data folder of its own: a new world, not the one the last
+    // seed's game keeps (and writes once more as its scene closes).
+    eng::SetDataDir(dir / ("seed" + std::to_string(seed)));
     eng::Random::Seed(seed);
     ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Game"));
     eng::GameObject* player = eng::Find("Player");

@@ -64,7 +64,8 @@ bool WorldKeeper::Load(const std::string& path) {
     if (kept.timeOfDay >= 0.f && applyTimeOfDay) applyTimeOfDay(kept.timeOfDay);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     Log::Info("World: continuing the kept world (seed " + std::to_string(kept.seed) + ", " +
-              std::to_string(kept_.size()) + " changed chunks, read in " + std::to_string(int(std::lround(ms))) + " ms)");
+              std::to_string(kept_.size()) + " chunks kept, " + std::to_string(changedKeys_.size()) +
+              " of them changed, read in " + std::to_string(int(std::lround(ms))) + " ms)");
   } else {
     // A new world: nothing of an older one may mix into it.
     std::string err;
@@ -165,6 +166,7 @@ void WorldKeeper::Flush() {
     const Vec3i o = c->origin();
     s.x = o.x, s.z = o.z;
     s.size = c->cells.size;
+    s.cells = writer_->TakeBuffer();
     c->cells.CopyCells(s.cells);
     s.overrides = c->cells.materialOverrides;
     s.changed = c->kept;

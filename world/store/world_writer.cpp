@@ -63,6 +63,14 @@ std::vector<FlushDone> WorldWriter::TakeCompleted() {
   return out;
 }
 
+std::vector<int32_t> WorldWriter::TakeBuffer() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (spare_.empty()) return {};
+  std::vector<int32_t> b = std::move(spare_.back());
+  spare_.pop_back();
+  return b;
+}
+
 WorldWriter::Status WorldWriter::status() {
   std::lock_guard<std::mutex> lock(mu_);
   return status_;
@@ -135,6 +143,11 @@ bool WorldWriter::WritePending() {
     status_.committedSeq = pending_.seq;
     status_.savedChunks = rows;
     done_.push_back(std::move(done));
+    for (ChunkSnapshot& c : pending_.chunks)
+      if (spare_.size() < kSpareBuffers) {
+        c.cells.clear();
+        spare_.push_back(std::move(c.cells));
+      }
     pending_ = FlushJob{};
     pendingAt_.clear();
     hasPending_ = false;

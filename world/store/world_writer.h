@@ -62,6 +62,9 @@ class WorldWriter {
   bool WaitIdle(double seconds);
   // Committed writes since the last call, oldest first.
   std::vector<FlushDone> TakeCompleted();
+  // A cell buffer the writer is done with (empty, its memory kept), or a new one: the main
+  // thread copies into warm memory instead of fresh pages at every flush.
+  std::vector<int32_t> TakeBuffer();
 
   struct Status {
     bool failing = false;      // the last write failed; a retry is due
@@ -91,6 +94,8 @@ class WorldWriter {
   bool retryNow_ = false;
   int attempts_ = 0;  // write attempts made, for WaitIdle
   std::vector<FlushDone> done_;
+  std::vector<std::vector<int32_t>> spare_;  // buffers handed back, at most kSpareBuffers
+  static constexpr size_t kSpareBuffers = 128;
   Status status_;
   std::thread thread_;
 };
