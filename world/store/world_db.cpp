@@ -101,6 +101,10 @@ OpenOutcome WorldDb::Open(const std::string& path) {
       return rc == SQLITE_OK ? value : -(rc == 0 ? 1 : rc);
     };
     int version = 0;
+    // One process uses the file (the data folder is locked), so its WAL index lives in memory:
+    // no -shm file to create, and a file of this format opens without writing a byte (a full disk
+    // does not keep the kept world from being read).
+    if (code == SQLITE_OK) code = sqlite3_exec(db_, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
     if (code == SQLITE_OK) {
       version = step("PRAGMA user_version");
       if (version < 0) code = -version;
@@ -116,8 +120,10 @@ OpenOutcome WorldDb::Open(const std::string& path) {
       else if (!damage.empty()) code = SQLITE_CORRUPT;
     }
     std::string err;
+    // A file of this format opens without a write (so a full disk does not stop it opening).
     if (code == SQLITE_OK && !(Exec("PRAGMA journal_mode=WAL", &err) && Exec("PRAGMA synchronous=FULL", &err) &&
-                               Exec(kSchema, &err) && Exec("PRAGMA user_version=1", &err)))
+                               (version == kWorldFormat ||
+                                (Exec(kSchema, &err) && Exec("PRAGMA user_version=1", &err)))))
       code = sqlite3_extended_errcode(db_);
     if (code == SQLITE_OK) {
       sqlite3_busy_timeout(db_, 1000);

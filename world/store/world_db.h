@@ -4,8 +4,9 @@
 // file before trusting it: something that is not a regular file, or a file this build cannot
 // write, is left alone; a damaged one (not a database, or failing integrity_check) is moved aside
 // as "world.db.damaged"; one from a newer format is refused and kept. One connection, used by
-// one thread at a time. Chunks are kept once generated (their random parts come out differently
-// at every generation) and again whenever they change; `changed` tells the edited ones.
+// one thread at a time, holding the file exclusively while it is open. Chunks are kept once
+// generated (their random parts come out differently at every generation) and again whenever
+// they change; `changed` tells the edited ones.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -93,6 +93,7 @@ bool WorldKeeper::Load(const std::string& path) {
                 {"last_flush_age_s", age < 0 ? Json(nullptr) : Json(age)},
                 {"db_bytes", k->dbBytes()},
                 {"kept", k->keptThisRun()},
+                {"failed_writes", k->failedWrites()},
                 {"continued", k->continued()}};
   });
   return continued_;
@@ -220,6 +221,11 @@ void WorldKeeper::PollCompleted() {
   }
 }
 
+int WorldKeeper::failedWrites() {
+  if (writer_) failedWrites_ = writer_->status().failures;
+  return failedWrites_;
+}
+
 int64_t WorldKeeper::savedChunks() {
   if (writer_) savedChunks_ = writer_->status().savedChunks;
   return savedChunks_;
@@ -270,5 +276,6 @@ void WorldKeeper::Close() {
     w->cellsChanged = nullptr;
   }
   savedChunks();
+  failedWrites();
   writer_.reset();
 }

@@ -60,6 +60,7 @@ class WorldKeeper : public eng::Component {
   uint64_t dbBytes() const { return worldstore::WorldDb::FileBytes(path_); }
   const std::string& notice() const { return notice_; }
   int64_t flushesHandedOver() const { return seq_; }
+  int failedWrites();  // writes of this run that failed (each is tried again)
 
   // --- Lifecycle ---
   void Update() override;
@@ -95,6 +96,7 @@ class WorldKeeper : public eng::Component {
   double lastCommit_ = -1;   // unscaled time the last committed flush was seen
   int64_t seq_ = 0;
   int64_t savedChunks_ = 0;  // rows on disk as last seen
+  int failedWrites_ = 0;
   bool wasRunning_ = true;   // time scale above 0 last frame
   bool reportedFailure_ = false;
   int reportSection_ = -1;
