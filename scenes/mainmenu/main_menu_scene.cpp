@@ -107,9 +107,9 @@ void BuildExit(Transform* c, MainMenu* m) {
 // new world; the game's save (coins, tools, profile) stays as it is.
 void BuildNewWorld(Transform* c) {
   GameObject* root = nullptr;
-  Transform* p = Modal(c, "NewWorldPanel", {1100, 460}, "New world", &root);
+  Transform* p = Modal(c, "NewWorldPanel", {1300, 460}, "New world", &root);
   Ref<GameObject> panel(root);
-  Label(p, "NewWorldText", ui::Fixed({0.5f, 0}, {0, 140}, {1000, 80}), "Start a new world? The current one will be lost.",
+  Label(p, "NewWorldText", ui::Fixed({0.5f, 0}, {0, 140}, {1240, 80}), "Start a new world? The current one will be lost.",
         44.f, {1, 1, 1, 0.85f});
   Control(p, "NewWorldYesButton", ui::Fixed({0.5f, 1}, {-200, -40}, {340, 110}), "Yes", 52.f, kRed, [panel] {
     std::string message;

@@ -208,7 +208,7 @@ TEST(WorldWriter, WritesWhatIsHandedOverInOrderAndReportsEachCommit) {
   const std::string path = dir / "world.db";
   auto db = std::make_unique<WorldDb>();
   ASSERT_TRUE(db->Open(path).ok());
-  WorldWriter writer(std::move(db));
+  auto writer = std::make_unique<WorldWriter>(std::move(db));
   for (int seq = 1; seq <= 20; ++seq) {
     FlushJob job;
     job.seq = seq;
@@ -218,16 +218,18 @@ TEST(WorldWriter, WritesWhatIsHandedOverInOrderAndReportsEachCommit) {
     s.cells.assign(4096, seq);
     s.changed = true;
     job.chunks.push_back(std::move(s));
-    writer.Submit(std::move(job));
+    writer->Submit(std::move(job));
   }
-  ASSERT_TRUE(writer.WaitIdle(10));
-  const auto done = writer.TakeCompleted();
+  ASSERT_TRUE(writer->WaitIdle(10));
+  const auto done = writer->TakeCompleted();
   ASSERT_FALSE(done.empty());
   EXPECT_EQ(done.back().seq, 20);
   for (size_t i = 1; i < done.size(); ++i) EXPECT_LT(done[i - 1].seq, done[i].seq);
-  EXPECT_EQ(writer.status().savedChunks, 3);
-  EXPECT_EQ(writer.status().committedSeq, 20);
-  // The newest copy of each chunk is on disk: the one of the last hand-over that held it.
+  EXPECT_EQ(writer->status().savedChunks, 3);
+  EXPECT_EQ(writer->status().committedSeq, 20);
+  // The newest copy of each chunk is on disk: the one of the last hand-over that held it. (The
+  // writer holds the file exclusively while it runs.)
+  writer.reset();
   WorldDb check;
   ASSERT_TRUE(check.Open(dir / "world.db").ok());
   std::vector<ChunkRecord> rows;
