@@ -147,9 +147,11 @@ def main():
         offset = ledger.read(log_path, offset)
         problems = check(db_path, ledger)
         # The round's own start must have found the world sound.
-        with open(log_path, 'rb') as f:
-            f.seek(before)
-            text = f.read(offset - before).decode('utf-8', 'replace')
+        text = ''
+        if os.path.exists(log_path):
+            with open(log_path, 'rb') as f:
+                f.seek(before)
+                text = f.read(offset - before).decode('utf-8', 'replace')
         if 'was damaged' in text or 'cannot be opened' in text:
             problems.append('the game found world.db damaged or unopenable at its start')
         if exited:
