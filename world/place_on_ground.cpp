@@ -124,6 +124,17 @@ void PlaceOnGround::Update() {
   }
   last_ = now;
   if (!again_ && !WorldSettled() && ++frames_ < maxFrames) return;
+  if (hasKeptSpot_ && !again_) {
+    hasKeptSpot_ = false;
+    transform().SetPosition(keptSpot_);
+    last_ = keptSpot_;
+    if (auto* rb = gameObject()->GetComponent<Rigidbody>()) {
+      rb->SetVelocity(Vec3(0.f));
+      rb->WakeUp();
+    }
+    placed_ = true;
+    return;
+  }
   // Column centres: a ray along a cell edge would report the lower of two neighbours.
   Vec3 p = transform().position();
   p.x = std::floor(p.x) + 0.5f;

@@ -25,11 +25,11 @@ class PlaceOnGround : public eng::Component {
   bool needsRoom = false;
   int roomSearch = 6;
   bool placed() const { return placed_; }
-  // The object already stands where it belongs (a kept position): no first placement.
-  void StandsAlready() {
-    placed_ = true;
-    again_ = false;
-    last_ = transform().position();
+  // The object belongs at `feet` exactly (a kept position): once the ground stands it is put
+  // there, with no search for ground (whatever it fell meanwhile).
+  void StandAt(eng::Vec3 feet) {
+    keptSpot_ = feet;
+    hasKeptSpot_ = true;
   }
 
   void Update() override;
@@ -42,6 +42,8 @@ class PlaceOnGround : public eng::Component {
   // The nearest plain, roomy spot around the column centre (x, z); false when there is none.
   bool FindRoom(float x, float z, eng::Vec3& point) const;
   bool placed_ = false;
+  bool hasKeptSpot_ = false;
+  eng::Vec3 keptSpot_{0.f};
   bool again_ = false;  // placing after a teleport: the world is already up
   int frames_ = 0;
   eng::Vec3 last_{0.f};

@@ -2,6 +2,7 @@
 #include "scenes/game/game_world_keeper.h"
 
 #include "creatures/advanced_day_night_system.h"
+#include "platform/render/camera.h"
 #include "platform/storage/data_dir.h"
 #include "player/controller/sc_fps_controller.h"
 #include "player/managers/ui_manager.h"
@@ -31,9 +32,13 @@ void KeepGameWorld(World* world, GameObject* player, SC_FPSController* look, Adv
     if (!body) return;
     body->transform().SetPosition(p.position);
     body->transform().SetEulerAngles({0.f, p.yaw, 0.f});
-    if (fps) fps->rotationX = p.pitch;
-    // Where the player stood is where they stand again, not on the top of that column.
-    if (auto* ground = body->GetComponent<PlaceOnGround>()) ground->StandsAlready();
+    if (fps) {
+      fps->rotationX = p.pitch;
+      if (fps->playerCamera) fps->playerCamera->transform().SetLocalRotation(AngleAxis(p.pitch, kRight));
+    }
+    // Where the player stood is where they stand again (not on the top of that column), once
+    // the ground there stands.
+    if (auto* ground = body->GetComponent<PlaceOnGround>()) ground->StandAt(p.position);
   };
   keeper->readTimeOfDay = [sky]() { return sky && sky->started() ? sky->timeOfDay : -1.f; };
   keeper->applyTimeOfDay = [sky](float t) {
