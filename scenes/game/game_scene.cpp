@@ -335,7 +335,8 @@ void BuildGameScene() {
   day->playerPointLight = rig.lamp;
   dayObj->AddComponent<SkyFollowsLight>();
   // A kept world continues: its noise, the player's pose and the time of day, before any start.
-  KeepGameWorld(world->GetComponent<World>(), rig.body, rig.body->GetComponent<SC_FPSController>(), day);
+  KeepGameWorld(world->GetComponent<World>(), rig.body, rig.body->GetComponent<SC_FPSController>(), day,
+                blockMaterials);
   auto* dayStart = env->AddComponent<ActivateWhenGroundReady>();
   dayStart->player = rig.body;
   dayStart->targets.push_back(dayObj);

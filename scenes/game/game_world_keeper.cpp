@@ -14,7 +14,8 @@ namespace scenes {
 
 using namespace eng;
 
-void KeepGameWorld(World* world, GameObject* player, SC_FPSController* look, AdvancedDayNightSystem* day) {
+void KeepGameWorld(World* world, GameObject* player, SC_FPSController* look, AdvancedDayNightSystem* day,
+                   const std::vector<MaterialPtr>& pickable) {
   if (!world) return;
   auto* keeper = world->gameObject()->AddComponent<WorldKeeper>();
   keeper->world = world;
@@ -43,6 +44,11 @@ void KeepGameWorld(World* world, GameObject* player, SC_FPSController* look, Adv
   keeper->readTimeOfDay = [sky]() { return sky && sky->started() ? sky->timeOfDay : -1.f; };
   keeper->applyTimeOfDay = [sky](float t) {
     if (sky) sky->startTimeOfDay = t;
+  };
+  keeper->findMaterial = [pickable](const std::string& name) -> MaterialPtr {
+    for (const MaterialPtr& m : pickable)
+      if (m && m->name == name) return m;
+    return nullptr;
   };
   keeper->notify = [](const std::string& line) {
     if (UIManager::Instance) UIManager::Instance->ShowNotification(line);

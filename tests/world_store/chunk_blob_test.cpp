@@ -17,7 +17,8 @@ const eng::Vec3i kSize{16, 16, 16};
 struct Case {
   const char* name;
   std::vector<int32_t> cells;
-  std::unordered_map<int32_t, int32_t> overrides;
+  std::unordered_map<int32_t, int32_t> overrides;  // cell -> position in materials
+  std::vector<std::string> materials;
 };
 
 std::vector<int32_t> Layered() {  // terrain-like: rock, soil, grass, air, a dug hole, a placed block
@@ -38,20 +39,22 @@ std::vector<int32_t> ManyKinds() {  // more kinds than a palette holds: stored p
 
 TEST(ChunkBlob, EveryKindOfChunkComesBackCellForCell) {
   const Case cases[] = {
-      {"layered with edits and overrides", Layered(), {{5 + 16 * (7 + 16 * 3), 4}, {100, 17}}},
-      {"all air", std::vector<int32_t>(4096, 0), {}},
-      {"unassigned cells", std::vector<int32_t>(4096, -1), {}},
-      {"more than 256 kinds", ManyKinds(), {{4095, 2}}},
+      {"layered with edits and overrides", Layered(), {{5 + 16 * (7 + 16 * 3), 1}, {100, 0}}, {"Brick", "Glass"}},
+      {"all air", std::vector<int32_t>(4096, 0), {}, {}},
+      {"unassigned cells", std::vector<int32_t>(4096, -1), {}, {}},
+      {"more than 256 kinds", ManyKinds(), {{4095, 0}}, {"Planks"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string blob = EncodeChunkBlob(c.cells, kSize, c.overrides);
+    const std::string blob = EncodeChunkBlob(c.cells, kSize, c.overrides, c.materials);
     ChunkCells out;
     std::string why;
-    ASSERT_TRUE(DecodeChunkBlob(blob, kSize, out, &why)) << why;
+    std::vector<std::string> materials;
+    ASSERT_TRUE(DecodeChunkBlob(blob, kSize, out, &why, &materials)) << why;
     EXPECT_EQ(out.size, kSize);
     EXPECT_EQ(out.map, c.cells);
     EXPECT_EQ(out.materialOverrides, c.overrides);
+    EXPECT_EQ(materials, c.materials);
   }
   // The packed form pays: a layered chunk (four runs in each of its 256 columns) takes about an
   // eighth of its 16 KB of cells.
@@ -59,7 +62,7 @@ TEST(ChunkBlob, EveryKindOfChunkComesBackCellForCell) {
 }
 
 TEST(ChunkBlob, ADamagedOrForeignBlobIsRefusedAndLeavesTheCellsAlone) {
-  const std::string good = EncodeChunkBlob(Layered(), kSize, {{7, 3}});
+  const std::string good = EncodeChunkBlob(Layered(), kSize, {{7, 0}}, {"Brick"});
   ChunkCells keep;
   keep.map.assign(4096, 9);
   keep.size = kSize;
@@ -70,6 +73,7 @@ TEST(ChunkBlob, ADamagedOrForeignBlobIsRefusedAndLeavesTheCellsAlone) {
   };
   for (size_t n = 0; n < good.size(); ++n) EXPECT_TRUE(refused(good.substr(0, n))) << "cut at " << n;
   EXPECT_TRUE(refused(good + "x")) << "trailing bytes";
+  EXPECT_TRUE(refused(EncodeChunkBlob(Layered(), kSize, {{7, 1}}, {"Brick"}))) << "an override naming no material";
   EXPECT_TRUE(refused(good, {16, 32, 16})) << "another chunk size";
   std::string badMagic = good;
   badMagic[0] = 'X';

@@ -15,6 +15,7 @@
 #include "player/controller/sc_fps_controller.h"
 #include "tests/game/game_fixture.h"
 #include "world/chunk.h"
+#include "world/interaction/world_interactor.h"
 #include "world/place_on_ground.h"
 #include "world/store/world_db.h"
 #include "world/store/world_keeper.h"
@@ -25,7 +26,7 @@ using namespace game_test;
 
 struct Snapshot {
   std::vector<int32_t> cells;
-  std::unordered_map<int32_t, int32_t> overrides;
+  std::map<int32_t, std::string> overrides;  // by material name: indexes differ between runs
   bool changed = false;
 };
 using WorldCells = std::map<std::pair<int, int>, Snapshot>;
@@ -36,7 +37,8 @@ WorldCells CellsOf(World& w) {
     if (Chunk* c = ref.get()) {
       Snapshot& s = out[{c->origin().x, c->origin().z}];
       c->cells.CopyCells(s.cells);
-      s.overrides = c->cells.materialOverrides;
+      for (auto [cell, mat] : c->cells.materialOverrides)
+        s.overrides[cell] = mat >= 0 && size_t(mat) < w.materials.size() ? w.materials[size_t(mat)]->name : "?";
       s.changed = c->kept;
     }
   return out;
@@ -83,7 +85,14 @@ TEST_F(WorldKeeperTest, EveryKindOfChangeComesBackCellForCellWithThePoseAndTheTi
   const eng::Vec3i dug = TopCell(*here, 3, 3);
   here->RemoveBlockAt(dug, true);
   const eng::Vec3i placed = TopCell(*here, 12, 4) + eng::Vec3i(0, 1, 0);
-  here->InsertBlockAt(placed, ids.stoneDef, true, 5);
+  here->InsertBlockAt(placed, ids.stoneDef, true, 0);
+  // And one with a material picked in the block bar (it joins World.materials when picked).
+  auto* interactor = eng::FindObjectOfType<WorldInteractor>();
+  ASSERT_TRUE(interactor);
+  interactor->newBlockMatIndex = 11;
+  const int32_t picked = interactor->GetGlobalMaterialIndex();
+  ASSERT_GE(picked, 0);
+  here->InsertBlockAt(TopCell(*here, 13, 6) + eng::Vec3i(0, 1, 0), ids.stoneDef, true, picked);
   const int32_t cooker = w.FindBlockDefByName("Cooker");
   ASSERT_GT(cooker, 0);
   here->SetBlockAt(TopCell(*here, 8, 12), cooker, true);

@@ -2,7 +2,8 @@
 //   "BKC1" | u16 size x, y, z | u8 form (0 packed, 1 plain)
 //   packed: u16 palette count | i32 palette... | u32 run bytes | (u8 slot, u8 length)...
 //   plain:  i32 cell... (x slowest, z fastest)
-//   u32 override count | (i32 flat index, i32 material)... ascending by index
+//   u32 override count | (i32 flat index, i32 material name position)... ascending by index
+//   u16 material name count | (u16 length, bytes)...
 #include "world/store/chunk_blob.h"
 
 #include <algorithm>
@@ -49,7 +50,8 @@ struct Reader {
 }  // namespace
 
 std::string EncodeChunkBlob(const std::vector<int32_t>& cells, eng::Vec3i size,
-                            const std::unordered_map<int32_t, int32_t>& overrides) {
+                            const std::unordered_map<int32_t, int32_t>& overrides,
+                            const std::vector<std::string>& materials) {
   std::string s(kMagic, 4);
   PutU16(s, uint32_t(size.x)), PutU16(s, uint32_t(size.y)), PutU16(s, uint32_t(size.z));
   ChunkCells order;  // only for its packing order
@@ -71,10 +73,16 @@ std::string EncodeChunkBlob(const std::vector<int32_t>& cells, eng::Vec3i size,
   std::sort(sorted.begin(), sorted.end());
   PutU32(s, uint32_t(sorted.size()));
   for (auto [cell, mat] : sorted) PutU32(s, uint32_t(cell)), PutU32(s, uint32_t(mat));
+  PutU16(s, uint32_t(materials.size()));
+  for (const std::string& name : materials) {
+    PutU16(s, uint32_t(std::min<size_t>(name.size(), 0xffff)));
+    s.append(name, 0, std::min<size_t>(name.size(), 0xffff));
+  }
   return s;
 }
 
-bool DecodeChunkBlob(const std::string& blob, eng::Vec3i expectedSize, ChunkCells& out, std::string* why) {
+bool DecodeChunkBlob(const std::string& blob, eng::Vec3i expectedSize, ChunkCells& out, std::string* why,
+                     std::vector<std::string>* materials) {
   auto fail = [&](const char* what) {
     if (why) *why = what;
     return false;
@@ -114,9 +122,19 @@ bool DecodeChunkBlob(const std::string& blob, eng::Vec3i expectedSize, ChunkCell
     if (cell < 0 || size_t(cell) >= count) return fail("override outside the chunk");
     cells.materialOverrides[cell] = mat;
   }
+  std::vector<std::string> names(r.U16());
+  for (std::string& name : names) {
+    const uint32_t n = r.U16();
+    if (!r.Need(n)) return fail("cut short");
+    name.assign(blob, r.at, n);
+    r.at += n;
+  }
+  for (const auto& [cell, mat] : cells.materialOverrides)
+    if (mat < 0 || size_t(mat) >= names.size()) return fail("override names no material");
   if (!r.ok) return fail("cut short");
   if (r.at != blob.size()) return fail("trailing bytes");
   out = std::move(cells);
+  if (materials) *materials = std::move(names);
   return true;
 }
 

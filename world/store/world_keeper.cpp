@@ -105,14 +105,41 @@ bool WorldKeeper::TakeKept(Chunk& c) {
   if (it == kept_.end()) return false;
   std::string why;
   World* w = world.get();
-  if (!w || !worldstore::DecodeChunkBlob(it->second.blob, w->chunkSize, c.cells, &why)) {
+  std::vector<std::string> names;
+  if (!w || !worldstore::DecodeChunkBlob(it->second.blob, w->chunkSize, c.cells, &why, &names)) {
     Log::Error("World: the kept chunk at " + std::to_string(o.x) + "," + std::to_string(o.z) +
                " cannot be read (" + why + "); it is made anew");
     kept_.erase(it);
     return false;
   }
+  // Back from names to this run's World.materials indexes (a picked material joins the table as
+  // it does when picked); an override whose material is gone is dropped.
+  std::vector<int32_t> index(names.size(), -1);
+  for (size_t i = 0; i < names.size(); ++i) index[i] = MaterialIndex(names[i]);
+  for (auto o = c.cells.materialOverrides.begin(); o != c.cells.materialOverrides.end();) {
+    const int32_t m = index[size_t(o->second)];
+    if (m < 0) {
+      Log::Warning("World: a kept block's material '" + names[size_t(o->second)] + "' is not known; it keeps its own");
+      o = c.cells.materialOverrides.erase(o);
+    } else {
+      o->second = m;
+      ++o;
+    }
+  }
   c.kept = it->second.changed;
   return true;
+}
+
+int32_t WorldKeeper::MaterialIndex(const std::string& name) {
+  World* w = world.get();
+  if (!w || name.empty()) return -1;
+  for (size_t i = 0; i < w->materials.size(); ++i)
+    if (w->materials[i] && w->materials[i]->name == name) return int32_t(i);
+  if (!findMaterial) return -1;
+  eng::MaterialPtr m = findMaterial(name);
+  if (!m) return -1;
+  w->materials.push_back(m);
+  return int32_t(w->materials.size() - 1);
 }
 
 void WorldKeeper::Generated(Chunk& c) {
@@ -169,7 +196,14 @@ void WorldKeeper::Flush() {
     s.size = c->cells.size;
     s.cells = writer_->TakeBuffer();
     c->cells.CopyCells(s.cells);
-    s.overrides = c->cells.materialOverrides;
+    // Overrides by material name: the name's position in this chunk's own list.
+    for (const auto& [cell, mat] : c->cells.materialOverrides) {
+      const bool known = mat >= 0 && size_t(mat) < w->materials.size() && w->materials[size_t(mat)];
+      const std::string name = known ? w->materials[size_t(mat)]->name : std::string();
+      auto at = std::find(s.materials.begin(), s.materials.end(), name);
+      if (at == s.materials.end()) at = s.materials.insert(s.materials.end(), name);
+      s.overrides[cell] = int32_t(at - s.materials.begin());
+    }
     s.changed = c->kept;
     job.chunks.push_back(std::move(s));
   }

@@ -15,6 +15,7 @@
 #include <unordered_set>
 
 #include "platform/core/object.h"
+#include "platform/render/material.h"
 #include "world/store/world_db.h"
 #include "world/store/world_writer.h"
 
@@ -36,6 +37,9 @@ class WorldKeeper : public eng::Component {
   std::function<float()> readTimeOfDay;          // 0..1, or -1 while unknown
   std::function<void(float)> applyTimeOfDay;     // the kept time of day
   std::function<void(const std::string&)> notify;  // a one-line notice for the player (first frame)
+  // The material of that name among those the player can pick, for kept blocks built with one
+  // (it joins World.materials as it does when picked); null when there is none.
+  std::function<eng::MaterialPtr(const std::string&)> findMaterial;
   float flushDelay = 0.5f;    // real seconds (the engine's unscaled clock) from a change to its flush
   float poseInterval = 5.f;   // real seconds between writes of the pose and time alone
   float quitWaitSeconds = 5.f;  // the longest wait for the disk when the scene closes or the game quits
@@ -75,6 +79,7 @@ class WorldKeeper : public eng::Component {
   bool TakeKept(Chunk& c);
   void Changed(Chunk& c);
   void Generated(Chunk& c);
+  int32_t MaterialIndex(const std::string& name);
   void FillRecord();
   void PollCompleted();
   void Close();

@@ -126,7 +126,7 @@ bool WorldWriter::WritePending() {
   for (const ChunkSnapshot& c : pending_.chunks) {
     ChunkRecord r;
     r.x = c.x, r.z = c.z, r.seq = pending_.seq, r.changed = c.changed;
-    r.blob = EncodeChunkBlob(c.cells, c.size, c.overrides);
+    r.blob = EncodeChunkBlob(c.cells, c.size, c.overrides, c.materials);
     done.chunks.push_back({c.x, c.z, Fnv1a32(r.blob)});
     done.bytes += r.blob.size();
     records.push_back(std::move(r));

@@ -23,7 +23,8 @@ struct ChunkSnapshot {
   int32_t x = 0, z = 0;
   eng::Vec3i size{0};
   std::vector<int32_t> cells;  // storage order
-  std::unordered_map<int32_t, int32_t> overrides;
+  std::unordered_map<int32_t, int32_t> overrides;  // flat index -> position in `materials`
+  std::vector<std::string> materials;              // names of the chosen materials
   bool changed = false;  // Chunk::kept
 };
 
