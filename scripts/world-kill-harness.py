@@ -132,6 +132,7 @@ def main():
     ledger = Ledger()
     offset = 0
     failures = 0
+    flushing_rounds = 0  # rounds killed after at least one committed flush of their own
     started = time.monotonic()
     for k in range(args.kills):
         cmd = [args.exe, '--headless', '--touch', '--verbose', '--scene', 'Game', '--data-dir', data, '--script', script]
@@ -144,7 +145,10 @@ def main():
         if not exited:
             proc.send_signal(signal.SIGKILL)
         proc.wait()
+        flushes_before = ledger.flushes
         offset = ledger.read(log_path, offset)
+        if ledger.flushes > flushes_before:
+            flushing_rounds += 1
         problems = check(db_path, ledger)
         # The round's own start must have found the world sound.
         text = ''
@@ -160,10 +164,11 @@ def main():
             failures += 1
             print('kill %d: %s' % (k + 1, '; '.join(problems[:5])), flush=True)
         if (k + 1) % 50 == 0:
-            print('%d kills, %d failures, %d flushes logged, %d chunks kept, %.0f s' %
-                  (k + 1, failures, ledger.flushes, len(ledger.chunks), time.monotonic() - started), flush=True)
-    print('world kill harness: %d kills, %d failures, %d flushes logged, %d chunks kept' %
-          (args.kills, failures, ledger.flushes, len(ledger.chunks)))
+            print('%d kills, %d failures, %d killed after a flush of their own, %d flushes logged, %d chunks kept, %.0f s' %
+                  (k + 1, failures, flushing_rounds, ledger.flushes, len(ledger.chunks), time.monotonic() - started),
+                  flush=True)
+    print('world kill harness: %d kills, %d failures, %d killed after a flush of their own, %d flushes logged, '
+          '%d chunks kept' % (args.kills, failures, flushing_rounds, ledger.flushes, len(ledger.chunks)))
     if args.keep:
         print('data folder: ' + data)
     else:

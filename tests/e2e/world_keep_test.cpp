@@ -114,7 +114,7 @@ TEST(WorldKeep, KillsWhileDiggingAndPlacingLeaveASoundWorldHoldingEveryLoggedFlu
     const int status = ::pclose(p);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
   }
-  EXPECT_NE(out.find("4 kills, 0 failures"), std::string::npos) << out;
+  EXPECT_NE(out.find("4 kills, 0 failures,"), std::string::npos) << out;
 }
 
 }  // namespace
