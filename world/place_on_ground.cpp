@@ -125,6 +125,12 @@ void PlaceOnGround::Update() {
   last_ = now;
   if (!again_ && !WorldSettled() && ++frames_ < maxFrames) return;
   if (hasKeptSpot_ && !again_) {
+    // Only once the chunk under the spot stands with its collider: before the world's start
+    // there are no shown chunks at all, and the world counts as settled.
+    const World* w = World::currentWorld();
+    const Chunk* c = w ? w->TryGetChunk(FloorToCell(keptSpot_)) : nullptr;
+    const bool ready = c && c->started() && c->RoutinesRunning == 0 && !c->colliderPending();
+    if (!ready && ++frames_ < maxFrames) return;
     hasKeptSpot_ = false;
     transform().SetPosition(keptSpot_);
     last_ = keptSpot_;
