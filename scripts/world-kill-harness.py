@@ -13,6 +13,10 @@ kill it opens world.db with Python's sqlite3 and checks:
     is that same flush, its stored blob has the logged checksum (FNV-1a, 32 bits).
 The next round's own start must not find the file damaged. A failure prints what was wrong.
 
+A round whose game ends on its own before its kill (a fast machine plays the whole script) is no
+failure: its world.db is checked the same way, against what the log says was flushed, and the
+harness plays rounds until `--kills` kills have landed.
+
     python3 scripts/world-kill-harness.py [--kills 1000] [--exe build/app/brikora] [--keep]
 """
 import argparse
@@ -43,7 +47,7 @@ def player_script(path, rng):
     events = [{"at": 3.0, "click": "ObjectiveOkButton"}]
     t = 3.4
     blocks = ["Block0", "Block1", "Block2", "Block3"]
-    while t < 200:
+    while t < 1500:  # game seconds: a headless run plays them far faster than real time
         events.append({"at": round(t, 2), "look": [rng.uniform(-4, 4), rng.uniform(-3, 1)], "for": 0.2})
         events.append({"at": round(t + 0.3, 2), "press": "DigButton", "for": 2.1})
         events.append({"at": round(t + 2.6, 2), "click": rng.choice(blocks)})
@@ -134,7 +138,12 @@ def main():
     failures = 0
     flushing_rounds = 0  # rounds killed after at least one committed flush of their own
     started = time.monotonic()
-    for k in range(args.kills):
+    kills = 0
+    rounds = 0
+    ended = 0  # rounds whose game ended on its own before the kill
+    while kills < args.kills and rounds < 2 * args.kills + 10:
+        k = rounds
+        rounds += 1
         cmd = [args.exe, '--headless', '--touch', '--verbose', '--scene', 'Game', '--data-dir', data, '--script', script]
         if k == 0:
             cmd += ['--seed', str(rng.randrange(1 << 30))]  # a new world; later rounds continue it
@@ -145,9 +154,15 @@ def main():
         if not exited:
             proc.send_signal(signal.SIGKILL)
         proc.wait()
+        # A game that ended by itself (or was gone before the signal reached it) was not killed.
+        if exited or proc.returncode != -signal.SIGKILL:
+            ended += 1
+            exited = True
+        else:
+            kills += 1
         flushes_before = ledger.flushes
         offset = ledger.read(log_path, offset)
-        if ledger.flushes > flushes_before:
+        if not exited and ledger.flushes > flushes_before:
             flushing_rounds += 1
         problems = check(db_path, ledger)
         # The round's own start must have found the world sound.
@@ -158,17 +173,21 @@ def main():
                 text = f.read(offset - before).decode('utf-8', 'replace')
         if 'was damaged' in text or 'cannot be opened' in text:
             problems.append('the game found world.db damaged or unopenable at its start')
-        if exited:
-            problems.append('the game ended before the kill (exit %s)' % proc.returncode)
+        if exited and proc.returncode != 0:
+            problems.append('the game failed before the kill (exit %s)' % proc.returncode)
         if problems:
             failures += 1
-            print('kill %d: %s' % (k + 1, '; '.join(problems[:5])), flush=True)
-        if (k + 1) % 50 == 0:
-            print('%d kills, %d failures, %d killed after a flush of their own, %d flushes logged, %d chunks kept, %.0f s' %
-                  (k + 1, failures, flushing_rounds, ledger.flushes, len(ledger.chunks), time.monotonic() - started),
-                  flush=True)
-    print('world kill harness: %d kills, %d failures, %d killed after a flush of their own, %d flushes logged, '
-          '%d chunks kept' % (args.kills, failures, flushing_rounds, ledger.flushes, len(ledger.chunks)))
+            print('round %d%s: %s' % (k + 1, ' (ended on its own)' if exited else '', '; '.join(problems[:5])), flush=True)
+        if not exited and kills % 50 == 0:
+            print('%d kills, %d failures, %d ended on their own, %d killed after a flush of their own, %d flushes logged, '
+                  '%d chunks kept, %.0f s' % (kills, failures, ended, flushing_rounds, ledger.flushes, len(ledger.chunks),
+                                             time.monotonic() - started), flush=True)
+    print('world kill harness: %d kills, %d failures, %d rounds ended on their own, %d killed after a flush of their '
+          'own, %d flushes logged, %d chunks kept' % (kills, failures, ended, flushing_rounds, ledger.flushes,
+                                                      len(ledger.chunks)))
+    if kills < args.kills:
+        print('only %d of %d kills landed: the game ended on its own too often' % (kills, args.kills))
+        failures += 1
     if args.keep:
         print('data folder: ' + data)
     else:
