@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "world/chunk.h"
@@ -111,6 +112,10 @@ bool WorldSettled() {
   return true;
 }
 
+void PlaceOnGround::LateUpdate() {
+  if (hasKeptSpot_ && !placed_) transform().SetPosition(keptSpot_);
+}
+
 void PlaceOnGround::Update() {
   const Vec3 now = transform().position();
   if (placed_) {
@@ -123,6 +128,7 @@ void PlaceOnGround::Update() {
     frames_ = 0;
   }
   last_ = now;
+  if (hasKeptSpot_ && !again_) transform().SetPosition(keptSpot_);  // held until the ground stands
   if (!again_ && !WorldSettled() && ++frames_ < maxFrames) return;
   if (hasKeptSpot_ && !again_) {
     // Only once the chunk under the spot stands with its collider: before the world's start
@@ -130,9 +136,9 @@ void PlaceOnGround::Update() {
     const World* w = World::currentWorld();
     const Chunk* c = w ? w->TryGetChunk(FloorToCell(keptSpot_)) : nullptr;
     const bool ready = c && c->started() && c->RoutinesRunning == 0 && !c->colliderPending();
-    if (!ready && ++frames_ < maxFrames) return;
+    // A paused game (the objective's panel over the start) does not use up the wait.
+    if (!ready && (Time::deltaTime() <= 0.f || ++frames_ < maxFrames)) return;
     hasKeptSpot_ = false;
-    transform().SetPosition(keptSpot_);
     last_ = keptSpot_;
     if (auto* rb = gameObject()->GetComponent<Rigidbody>()) {
       rb->SetVelocity(Vec3(0.f));

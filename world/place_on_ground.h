@@ -25,14 +25,17 @@ class PlaceOnGround : public eng::Component {
   bool needsRoom = false;
   int roomSearch = 6;
   bool placed() const { return placed_; }
-  // The object belongs at `feet` exactly (a kept position): once the ground stands it is put
-  // there, with no search for ground (whatever it fell meanwhile).
+  // The object belongs at `feet` exactly (a kept position): it is held there until the ground
+  // under it stands (no fall through the not yet solid chunk, however long the first frames
+  // are), then let go there, with no search for ground.
   void StandAt(eng::Vec3 feet) {
     keptSpot_ = feet;
     hasKeptSpot_ = true;
   }
 
   void Update() override;
+  // While a kept spot waits: the frame ends with the object on it, whatever moved it meanwhile.
+  void LateUpdate() override;
 
  private:
   // The ground hit in the column at (x, z), and whether it is plain ground.

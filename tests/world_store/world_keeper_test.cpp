@@ -172,6 +172,46 @@ TEST_F(WorldKeeperTest, EveryKindOfChangeComesBackCellForCellWithThePoseAndTheTi
   EXPECT_NEAR(eng::FindObjectOfType<AdvancedDayNightSystem>()->timeOfDay, timeOfDay, 0.01f);
 }
 
+// A window's first frames after a scene load are long: the player must not fall from the kept
+// spot meanwhile (nor be seen anywhere else), up on a pillar of their own too.
+TEST_F(WorldKeeperTest, TheKeptSpotHoldsThroughLongFirstFramesUntilTheGroundStands) {
+  eng::Random::Seed(5);
+  World& w = StartGame();
+  PressOk();
+  RunFor(0.5f);
+  const WellKnownBlocks ids = w.blockIds();
+  // A pillar of four blocks under the player, who stands on it.
+  eng::Vec3 feet = player->transform().position();
+  const eng::Vec3i base = eng::FloorToCell(feet + eng::kUp * 0.01f);
+  for (int dy = 0; dy < 4; ++dy) {
+    const eng::Vec3i cell = base + eng::Vec3i(0, dy, 0);
+    Chunk* c = w.TryGetChunk(cell);
+    ASSERT_TRUE(c);
+    c->InsertBlockAt(cell - c->origin(), ids.stoneDef, true, 0);
+  }
+  RunFor(0.5f);  // its mesh and collider
+  player->transform().SetPosition(feet + eng::kUp * 4.02f);
+  RunFor(1.f);
+  feet = player->transform().position();
+  ASSERT_NEAR(feet.y, float(base.y) + 4.02f, 0.1f) << "standing on the pillar";
+
+  ASSERT_TRUE(eng::SceneManager::LoadSceneNow("Game"));
+  player = eng::Find("Player");
+  auto* ground = player->GetComponent<PlaceOnGround>();
+  float lowest = 1e9f, highest = -1e9f;
+  for (int frame = 0; frame < 600 && !(ground->placed() && WorldSettled()); ++frame) {
+    Frame(frame < 20 ? 0.25f : kDt);  // the loading frames of a window, then its pace
+    lowest = std::min(lowest, player->transform().position().y);
+    highest = std::max(highest, player->transform().position().y);
+  }
+  ASSERT_TRUE(ground->placed());
+  EXPECT_GT(lowest, feet.y - 0.05f) << "the player never fell below the kept spot";
+  EXPECT_LT(highest, feet.y + 0.05f);
+  PressOk();
+  RunFor(1.f);
+  EXPECT_LT(glm::length(player->transform().position() - feet), 0.05f) << "back on the pillar";
+}
+
 TEST_F(WorldKeeperTest, ANewWorldBeginsAfreshAndTheFirstPlayIsAsWithoutKeeping) {
   eng::Random::Seed(3);
   World& w = StartGame();
