@@ -19,6 +19,7 @@ struct RenderStats {
   int meshUploads = 0;       // last frame
   int textureUploads = 0;    // last frame
   size_t cachedMeshes = 0, cachedTextures = 0;
+  int programs = 0;          // shader programs built so far (each when first drawn with)
 };
 
 class IRenderBackend {

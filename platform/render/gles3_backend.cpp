@@ -101,6 +101,10 @@ class Gles3Backend final : public IRenderBackend {
   };
 
   void SetFrameUniforms(const Program& p, const RenderFrame& f, const Mat4& viewProj);
+  // Makes `p` current with this frame's uniforms set (built on first use); false when it cannot
+  // be built, and the draw is skipped.
+  bool Use(Program& p, const RenderFrame& f);
+  bool UseOutline();
   void SetMaterial(const Program& p, const Material& m, bool cutout);
   void DrawItem(const RenderFrame& f, const eng::DrawItem& item, bool& culling);
   void DrawOutlines(const RenderFrame& f);
@@ -128,6 +132,7 @@ class Gles3Backend final : public IRenderBackend {
   Vec2i lastViewport_{0, 0};
   Material defaultMaterial_{ShaderKind::Lit};
   RenderStats stats_;
+  Mat4 viewProj_{1.f};  // this frame's camera
   std::vector<Translucent> translucent_;
   std::vector<MeshVertex> quadVerts_;
   std::vector<uint32_t> quadIdx_;
@@ -156,12 +161,13 @@ bool Gles3Backend::Initialize() {
   }
   const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   Log::Info(std::string("render: ") + version + " on " + (renderer ? renderer : "?"));
-  bool ok = lit_.Build("lit", shaders::lit_vert, shaders::lit_frag) &&
-            unlit_.Build("unlit", shaders::unlit_vert, shaders::unlit_frag) &&
-            outline_.Build("outline", shaders::outline_vert, shaders::outline_frag) &&
-            ui_.Build("ui", shaders::ui_vert, shaders::ui_frag) &&
-            post_.Build("post", shaders::post_vert, shaders::post_frag);
-  if (!ok) return false;
+  // Only the UI program, which every scene draws, is built now (a driver that cannot build it
+  // fails here, as before); the others when a frame first needs them.
+  lit_.Prepare("lit", shaders::lit_vert, shaders::lit_frag);
+  unlit_.Prepare("unlit", shaders::unlit_vert, shaders::unlit_frag);
+  outline_.Prepare("outline", shaders::outline_vert, shaders::outline_frag);
+  post_.Prepare("post", shaders::post_vert, shaders::post_frag);
+  if (!ui_.Build("ui", shaders::ui_vert, shaders::ui_frag)) return false;
   sprites_.Create(false);
   particles_.Create(false);
   uiStream_.Create(true);
@@ -174,6 +180,7 @@ RenderStats Gles3Backend::Stats() const {
   RenderStats s = stats_;
   s.cachedMeshes = cache_.meshCount();
   s.cachedTextures = cache_.textureCount();
+  for (const Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_}) s.programs += p->id != 0;
   return s;
 }
 
@@ -223,6 +230,27 @@ void Gles3Backend::SetFrameUniforms(const Program& p, const RenderFrame& f, cons
   }
 }
 
+bool Gles3Backend::Use(Program& p, const RenderFrame& f) {
+  if (!p.Ready()) return false;
+  if (p.frameStamp != stats_.frames) {
+    p.frameStamp = stats_.frames;
+    SetFrameUniforms(p, f, viewProj_);
+  } else {
+    glUseProgram(p.id);
+  }
+  return true;
+}
+
+bool Gles3Backend::UseOutline() {
+  if (!outline_.Ready()) return false;
+  glUseProgram(outline_.id);
+  if (outline_.frameStamp != stats_.frames) {
+    outline_.frameStamp = stats_.frames;
+    glUniformMatrix4fv(outline_.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
+  }
+  return true;
+}
+
 void Gles3Backend::SetMaterial(const Program& p, const Material& m, bool cutout) {
   Color main = m.GetColor("_ColorMain", Color::White());
   Vec4 c(m.color.r * main.r, m.color.g * main.g, m.color.b * main.b, m.color.a * main.a);
@@ -248,8 +276,8 @@ void Gles3Backend::DrawItem(const RenderFrame& f, const eng::DrawItem& item, boo
   const Material& m = item.material ? *item.material : defaultMaterial_;
   const bool lit = m.shader == ShaderKind::Lit || m.shader == ShaderKind::LitCutout ||
                    m.shader == ShaderKind::LitTranslucent;
-  const Program& p = lit ? lit_ : unlit_;
-  glUseProgram(p.id);
+  Program& p = lit ? lit_ : unlit_;
+  if (!Use(p, f)) return;
   SetMaterial(p, m, m.shader == ShaderKind::LitCutout);
   glUniformMatrix4fv(p.model, 1, GL_FALSE, &item.model[0][0]);
   if (lit) {
@@ -267,8 +295,7 @@ void Gles3Backend::DrawItem(const RenderFrame& f, const eng::DrawItem& item, boo
 }
 
 void Gles3Backend::DrawOutlines(const RenderFrame& f) {
-  if (f.outlines.empty()) return;
-  glUseProgram(outline_.id);
+  if (f.outlines.empty() || !UseOutline()) return;
   // Inverted hull: the back faces of a slightly larger copy show only around the silhouette.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT);
@@ -308,8 +335,8 @@ void Gles3Backend::DrawSprites(const RenderFrame& f, const std::vector<int>& ids
   const Vec2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
   for (int i = 0; i < 4; ++i) Put(quadVerts_[i], corners[i], uvs[i], Color::White());
   static const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+  if (!Use(unlit_, f)) return;
   sprites_.Fill(quadVerts_.data(), 4 * sizeof(MeshVertex), idx, 6);
-  glUseProgram(unlit_.id);
   Vec4 c = Rgba(s.color);
   glUniform4fv(unlit_.color, 1, &c[0]);
   glUniform1f(unlit_.useVertexColor, 0.f);
@@ -387,13 +414,13 @@ void Gles3Backend::DrawViewModels(const RenderFrame& f) {
 }
 
 void Gles3Backend::DrawParticles(const RenderFrame& f) {
-  if (f.particles.empty()) return;
+  if (f.particles.empty() || !Use(unlit_, f)) return;
   const Vec3 right = Right(f.camera.rotation), up = Up(f.camera.rotation);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glUseProgram(unlit_.id);
+  glUseProgram(unlit_.id);  // made ready above
   const Mat4 identity(1.f);
   glUniformMatrix4fv(unlit_.model, 1, GL_FALSE, &identity[0][0]);
   glUniform1f(unlit_.useVertexColor, 1.f);
@@ -506,7 +533,7 @@ void Gles3Backend::Render(const RenderFrame& f) {
 
   const Vec2i vp = glm::max(f.viewport, Vec2i(1));
   lastViewport_ = vp;
-  const bool pixelate = f.pixelation > 0.001f && f.hasCamera && EnsureSceneTarget(vp);
+  const bool pixelate = f.pixelation > 0.001f && f.hasCamera && post_.Ready() && EnsureSceneTarget(vp);
   glBindFramebuffer(GL_FRAMEBUFFER, pixelate ? sceneFbo_ : 0);
   glViewport(0, 0, vp.x, vp.y);
   glDisable(GL_SCISSOR_TEST);
@@ -516,11 +543,7 @@ void Gles3Backend::Render(const RenderFrame& f) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (f.hasCamera) {
-    const Mat4 viewProj = f.camera.projection * f.camera.view;
-    SetFrameUniforms(lit_, f, viewProj);
-    SetFrameUniforms(unlit_, f, viewProj);
-    glUseProgram(outline_.id);
-    glUniformMatrix4fv(outline_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    viewProj_ = f.camera.projection * f.camera.view;  // set on each program as it is first used
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

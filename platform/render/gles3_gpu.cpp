@@ -86,6 +86,19 @@ bool Program::Build(const char* name, const char* vertexSource, const char* frag
   return true;
 }
 
+void Program::Prepare(const char* name, const char* vertexSource, const char* fragmentSource) {
+  name_ = name;
+  vertexSource_ = vertexSource;
+  fragmentSource_ = fragmentSource;
+}
+
+bool Program::Ready() {
+  if (id) return true;
+  if (tried_ || !name_) return false;
+  tried_ = true;
+  return Build(name_, vertexSource_, fragmentSource_);
+}
+
 void Program::Destroy() {
   if (id) glDeleteProgram(id);
   id = 0;

@@ -25,7 +25,20 @@ struct Program {
 
   // Compiles and links; logs the driver's message and returns false on failure.
   bool Build(const char* name, const char* vertexSource, const char* fragmentSource);
+  // Names the sources for Ready, which builds the program the first time it is needed: a scene
+  // that never draws a lit mesh never waits for the driver to compile the lit shader.
+  void Prepare(const char* name, const char* vertexSource, const char* fragmentSource);
+  // Built (now, if this is the first call); false, once logged, when it failed.
+  bool Ready();
   void Destroy();
+
+  uint64_t frameStamp = 0;  // the backend's frame whose frame uniforms the program holds
+
+ private:
+  const char* name_ = nullptr;
+  const char* vertexSource_ = nullptr;
+  const char* fragmentSource_ = nullptr;
+  bool tried_ = false;
 };
 
 struct GpuMesh {

@@ -1,4 +1,4 @@
-// Font loading and atlas baking with stb_truetype's packer (the library's implementation comes
+// Font loading and glyph rendering with stb_truetype (the library's implementation comes
 // from Debian's libstb, so no implementation macro is defined here).
 #include "platform/ui/font.h"
 
@@ -37,20 +37,103 @@ const std::vector<uint32_t>& BakedCodepoints() {
 // --- FontAtlas ---
 
 const Glyph& FontAtlas::Find(FontStyle style, uint32_t codepoint) const {
-  const auto& map = glyphs_[int(style)];
+  const int s = int(style);
+  auto& map = glyphs_[s];
   auto it = map.find(codepoint);
   if (it != map.end()) return it->second;
-  return box_;
+  const auto* info = static_cast<const stbtt_fontinfo*>(fonts_[s]);
+  if (!info || boxed_[s].count(codepoint) || !library_->InSet(codepoint)) return box_;
+  const int gi = stbtt_FindGlyphIndex(info, int(codepoint));
+  if (gi == 0) {
+    boxed_[s].insert(codepoint);  // the font lacks it: for good
+    return box_;
+  }
+  // The same box, offsets and advance stb_truetype's packer gives at one sample per pixel, so a
+  // glyph looks the same whichever order glyphs arrive in.
+  const float scale = scale_[s];
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0, advance = 0, lsb = 0;
+  stbtt_GetGlyphBitmapBox(info, gi, scale, scale, &x0, &y0, &x1, &y1);
+  stbtt_GetGlyphHMetrics(info, gi, &advance, &lsb);
+  Glyph& g = map[codepoint];
+  g.x0 = float(x0);
+  g.y0 = float(y0);
+  g.x1 = float(x1);
+  g.y1 = float(y1);
+  g.advance = scale * float(advance);
+  g.fontGlyph = gi;
+  const int w = x1 - x0, h = y1 - y0;
+  int tx = 0, ty = 0;
+  if (w > 0 && h > 0) {
+    Allocate(w, h, tx, ty);
+    Texture& tex = *texture_;
+    std::vector<unsigned char> cov(size_t(w) * h, 0);
+    stbtt_MakeGlyphBitmapSubpixel(info, cov.data(), w, h, w, scale, scale, 0.f, 0.f, gi);
+    for (int row = 0; row < h; ++row) {
+      uint8_t* dst = &tex.rgba[(size_t(ty + row) * tex.width + tx) * 4];
+      for (int col = 0; col < w; ++col, dst += 4) dst[0] = dst[1] = dst[2] = dst[3] = cov[size_t(row) * w + col];
+    }
+    tex.MarkChanged();
+  }
+  origin_[&g] = {tx, ty};
+  SetUV(g, tx, ty);
+  return g;
 }
 
 bool FontAtlas::Has(FontStyle style, uint32_t codepoint) const {
-  return glyphs_[int(style)].count(codepoint) != 0;
+  return &Find(style, codepoint) != &box_;
 }
 
 float FontAtlas::Kerning(FontStyle style, const Glyph& a, const Glyph& b) const {
   const auto* info = static_cast<const stbtt_fontinfo*>(fonts_[int(style)]);
   if (!info || a.fontGlyph == 0 || b.fontGlyph == 0) return 0.f;
   return float(stbtt_GetGlyphKernAdvance(info, a.fontGlyph, b.fontGlyph)) * scale_[int(style)];
+}
+
+void FontAtlas::SetUV(Glyph& g, int x, int y) const {
+  const float w = float(texture_->width), h = float(texture_->height);
+  g.u0 = float(x) / w;
+  g.v0 = float(y) / h;
+  g.u1 = float(x) + (g.x1 - g.x0);
+  g.v1 = float(y) + (g.y1 - g.y0);
+  g.u1 /= w;
+  g.v1 /= h;
+}
+
+void FontAtlas::Allocate(int w, int h, int& x, int& y) const {
+  // Each rect keeps one empty texel on its left and top; its right and bottom neighbours bring
+  // theirs, so linear filtering never reaches another glyph's ink.
+  const int rw = w + 1, rh = h + 1;
+  for (;;) {
+    const int texW = texture_->width;
+    for (Shelf& sh : shelves_) {
+      if (sh.height >= rh && sh.height <= rh + rh / 4 + 1 && sh.x + rw <= texW) {
+        x = sh.x + 1;
+        y = sh.y + 1;
+        sh.x += rw;
+        return;
+      }
+    }
+    if (rw <= texW && packBottom_ + rh <= texture_->height) {
+      shelves_.push_back({packBottom_, rh, rw});
+      x = 1;
+      y = packBottom_ + 1;
+      packBottom_ += rh;
+      return;
+    }
+    Grow();
+  }
+}
+
+void FontAtlas::Grow() const {
+  Texture& tex = *texture_;
+  const int rows = tex.height;
+  tex.height = rows * 2;
+  tex.rgba.resize(size_t(tex.width) * tex.height * 4, 0);  // rows stay where they are
+  tex.MarkChanged();
+  for (auto& [glyph, at] : origin_) SetUV(*const_cast<Glyph*>(glyph), at.first, at.second);
+  box_.v0 = 1.5f / float(tex.height);
+  box_.v1 = 2.5f / float(tex.height);
+  ++library_->generation_;  // every layout's v coordinates moved
 }
 
 // --- FontLibrary ---
@@ -102,20 +185,23 @@ bool FontLibrary::Require(std::string_view utf8) {
       continue;
     }
     extra_.push_back(cp);
+    extraSet_.insert(cp);
     grew = true;
   }
   if (grew) ++generation_;
   return grew;
 }
 
+bool FontLibrary::InSet(uint32_t cp) const {
+  if ((cp >= 32 && cp < 127) || (cp >= 160 && cp < 256)) return true;
+  return baseSet_.count(cp) != 0 || extraSet_.count(cp) != 0;
+}
+
 const FontAtlas& FontLibrary::Atlas(int pixelSize) {
   pixelSize = std::clamp(pixelSize, 4, 256);
   auto it = atlases_.find(pixelSize);
-  if (it != atlases_.end()) {
-    if (it->second->generation_ != generation_) *it->second = std::move(*Bake(pixelSize));
-    return *it->second;
-  }
-  auto atlas = Bake(pixelSize);
+  if (it != atlases_.end()) return *it->second;
+  auto atlas = MakeAtlas(pixelSize);
   const FontAtlas& ref = *atlas;
   atlases_.emplace(pixelSize, std::move(atlas));
   return ref;
@@ -129,84 +215,47 @@ int NextPow2(int v) {
 }
 }  // namespace
 
-std::unique_ptr<FontAtlas> FontLibrary::Bake(int px) const {
+std::unique_ptr<FontAtlas> FontLibrary::MakeAtlas(int px) {
+  if (baseSet_.empty())
+    for (uint32_t c : BakedCodepoints())
+      if (!InSet(c)) baseSet_.insert(c);
   auto atlas = std::make_unique<FontAtlas>();
   atlas->pixelSize_ = px;
-  atlas->generation_ = generation_;
-  std::vector<uint32_t> cps = BakedCodepoints();
-  cps.insert(cps.end(), extra_.begin(), extra_.end());
+  atlas->library_ = this;
   const FontFile* faces[2] = {files_[0].get(), files_[1] ? files_[1].get() : files_[0].get()};
-  const int styles = faces[0] ? 2 : 0;
 
-  // Rows below the packed area are solid: they give the fallback box its ink.
-  constexpr int kSolidRows = 4;
-  // Size the atlas from the glyphs' own boxes (plus the packer's one-pixel gap) with a quarter
-  // to spare for the packer's slack: a guess per glyph cell made large sizes bake (and upload)
-  // atlases several times bigger than their ink.
-  double area = 0;
-  for (int s = 0; s < styles; ++s) {
-    const stbtt_fontinfo* info = &faces[s]->info;
-    const float scale = stbtt_ScaleForMappingEmToPixels(info, float(px));
-    for (uint32_t c : cps) {
-      int x0, y0, x1, y1;
-      stbtt_GetCodepointBitmapBox(info, int(c), scale, scale, &x0, &y0, &x1, &y1);
-      area += double(x1 - x0 + 2) * double(y1 - y0 + 2);
-    }
-  }
-  area = std::max(area * 1.25, 64.0 * 16.0);
-  int w = NextPow2(int(std::sqrt(area)));
-  int packH = std::max(16, (int(area / w) + 15) / 16 * 16);
-  std::vector<unsigned char> pixels;
-  std::vector<stbtt_packedchar> packed[2];
-  std::vector<int> cpsInt(cps.begin(), cps.end());
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    pixels.assign(size_t(w) * (packH + kSolidRows), 0);
-    if (styles == 0) break;
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, pixels.data(), w, packH, w, 1, nullptr)) break;
-    stbtt_PackSetOversampling(&pc, 1, 1);  // one sample per pixel: glyphs land on whole pixels
-    stbtt_PackSetSkipMissingCodepoints(&pc, 1);
-    bool ok = true;
-    for (int s = 0; s < styles; ++s) {
-      packed[s].assign(cps.size(), stbtt_packedchar{});
-      stbtt_pack_range range{};
-      range.font_size = STBTT_POINT_SIZE(float(px));
-      range.array_of_unicode_codepoints = cpsInt.data();
-      range.num_chars = int(cps.size());
-      range.chardata_for_range = packed[s].data();
-      ok = stbtt_PackFontRanges(&pc, faces[s]->data.data(), 0, &range, 1) && ok;
-    }
-    stbtt_PackEnd(&pc);
-    if (ok) break;
-    if (packH < w) packH = w; else { w *= 2; packH = w / 2; }
-  }
-  const int h = packH + kSolidRows;
-  std::fill(pixels.begin() + size_t(w) * packH, pixels.end(), 255);
-
-  auto tex = std::make_shared<Texture>(w, h);
+  // Eight ems wide holds a line of a dozen glyphs; a quarter as tall to begin with, doubled as
+  // glyphs arrive. Menus use a few dozen characters per size, far fewer than the set.
+  const int w = std::min(NextPow2(px * 8), 2048);
+  const int h = std::max(16, w / 4);
+  auto tex = std::make_shared<Texture>();
+  tex->width = w;
+  tex->height = h;
+  tex->rgba.assign(size_t(w) * h * 4, 0);
   tex->name = "font" + std::to_string(px);
   tex->wrapU = tex->wrapV = TextureWrap::Clamp;
   tex->filter = TextureFilter::Linear;
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    uint8_t c = pixels[i];
-    tex->rgba[i * 4 + 0] = tex->rgba[i * 4 + 1] = tex->rgba[i * 4 + 2] = tex->rgba[i * 4 + 3] = c;
-  }
   tex->MarkChanged();
   atlas->texture_ = tex;
 
-  // The box: a bar of solid ink about the size of a lower-case letter.
+  // The box: a bar of solid ink about the size of a lower-case letter, sampled from the middle
+  // of a 4 x 4 solid square in the top-left corner.
+  atlas->shelves_.push_back({0, 4, 4});
+  atlas->packBottom_ = 4;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) std::fill_n(&tex->rgba[(size_t(y) * w + x) * 4], 4, uint8_t(255));
   Glyph& box = atlas->box_;
   box.x0 = px * 0.08f;
   box.x1 = px * 0.5f;
   box.y0 = -px * 0.7f;
   box.y1 = 0.f;
   box.advance = px * 0.6f;
-  box.u0 = 1.f / w;
-  box.u1 = 2.f / w;
-  box.v0 = (packH + 1.f) / h;
-  box.v1 = (packH + 2.f) / h;
+  box.u0 = 1.5f / w;
+  box.u1 = 2.5f / w;
+  box.v0 = 1.5f / h;
+  box.v1 = 2.5f / h;
 
-  if (styles == 0) {
+  if (!faces[0]) {
     atlas->ascent_ = px * 0.93f;
     atlas->descent_ = px * 0.24f;
     atlas->lineHeight_ = std::ceil(px * 1.17f);
@@ -216,23 +265,6 @@ std::unique_ptr<FontAtlas> FontLibrary::Bake(int px) const {
     const stbtt_fontinfo* info = &faces[s]->info;
     atlas->fonts_[s] = info;
     atlas->scale_[s] = stbtt_ScaleForMappingEmToPixels(info, float(px));
-    for (size_t i = 0; i < cps.size(); ++i) {
-      int gi = stbtt_FindGlyphIndex(info, int(cps[i]));
-      if (gi == 0) continue;
-      const stbtt_packedchar& p = packed[s][i];
-      Glyph g;
-      g.x0 = p.xoff;
-      g.y0 = p.yoff;
-      g.x1 = p.xoff2;
-      g.y1 = p.yoff2;
-      g.u0 = float(p.x0) / w;
-      g.v0 = float(p.y0) / h;
-      g.u1 = float(p.x1) / w;
-      g.v1 = float(p.y1) / h;
-      g.advance = p.xadvance;
-      g.fontGlyph = gi;
-      atlas->glyphs_[s].emplace(cps[i], g);
-    }
   }
   int asc = 0, desc = 0, gap = 0;
   stbtt_GetFontVMetrics(&faces[0]->info, &asc, &desc, &gap);

@@ -84,6 +84,12 @@ void Text::Populate(UIDrawContext& ctx) {
     st.style = fontStyle;
     atlas_ = &ctx.fonts->Atlas(bestFit ? FitPixelSize(*ctx.fonts, st, px, minPx, w, h) : px);
     local_ = LayoutText(*atlas_, text, st, {0, 0, w, h});
+    // Glyphs met for the first time may have grown the atlas and moved the coordinates of those
+    // laid out before them: lay out once more on the grown texture.
+    if (ctx.fonts->generation() != k.fontGeneration) {
+      local_ = LayoutText(*atlas_, text, st, {0, 0, w, h});
+      k.fontGeneration = ctx.fonts->generation();
+    }
     key_ = std::move(k);
   }
   // Whole-pixel origin in the canvas's own pixels keeps glyphs on the texel grid; element

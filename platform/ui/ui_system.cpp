@@ -188,8 +188,20 @@ void UISystem::Build(UIDrawList& out) {
   Layout();
   for (const Node& n : nodes_)
     n.obj->ForEachCached<Selectable>([](const auto& s) { s.as->ApplyTint(); });
-  UIDrawListBuilder b(out);
   const double now = Time::unscaledTime();
+  // A glyph met for the first time can grow its atlas, which moves the atlas coordinates of the
+  // texts drawn before it this frame: draw the frame again on the grown atlases (rare: a new
+  // size or character set fills up).
+  for (int pass = 0; pass < 3; ++pass) {
+    const uint32_t generation = fonts_->generation();
+    if (pass > 0) out.Clear();
+    PopulateNodes(out, now);
+    if (fonts_->generation() == generation) break;
+  }
+}
+
+void UISystem::PopulateNodes(UIDrawList& out, double now) {
+  UIDrawListBuilder b(out);
   for (const Node& n : nodes_) {
     UIDrawContext ctx;
     ctx.builder = &b;

@@ -115,6 +115,7 @@ class UISystem : public EngineSystem {
   void ProcessScripted();
   void Send(GameObject* handlerObj, const PointerEvent& e, void (IPointerHandler::*fn)(const PointerEvent&));
   bool Accepts(GameObject* handlerObj) const;
+  void PopulateNodes(UIDrawList& out, double now);
 
   void AttachToRenderer();
 

@@ -37,6 +37,28 @@ TEST_F(GlBackend, ClockwiseFacesAreFrontFacingAndReversedOnesCulled) {
   }
 }
 
+// Start-up compiles only what is drawn: a frame of UI alone builds one program; the first lit
+// mesh builds the lit one, and nothing is built again after.
+TEST_F(GlBackend, ProgramsAreBuiltWhenFirstDrawnWith) {
+  RenderFrame ui;
+  ui.viewport = window->DrawableSize();
+  ui.ui.vertices = {{{0, 0}, {0, 0}, {255, 0, 0, 255}}, {{60, 0}, {1, 0}, {255, 0, 0, 255}},
+                    {{60, 60}, {1, 1}, {255, 0, 0, 255}}, {{0, 60}, {0, 1}, {255, 0, 0, 255}}};
+  ui.ui.indices = {0, 1, 2, 0, 2, 3};
+  ui.ui.cmds.push_back({nullptr, 0, 6, kUIDrawImage, {0, 0, -1, -1}});
+  auto px = Draw(ui);
+  EXPECT_EQ(backend->Stats().programs, 1);
+  EXPECT_EQ(At(px, 20, 20), (Color32{255, 0, 0, 255}));
+  RenderFrame f = FrameLookingForward();
+  f.sun.enabled = true;
+  f.items.push_back(Item(CreateQuadMesh({2, 2}), Solid(ShaderKind::Lit, Color(0, 1, 0)), Mat4(1.f)));
+  Draw(f);
+  EXPECT_EQ(backend->Stats().programs, 2);
+  px = Draw(f);
+  EXPECT_EQ(backend->Stats().programs, 2);
+  EXPECT_GT(Centre(px).g, 100) << "the lit program drew";
+}
+
 // A lit cube seen from above and in front: the top (facing the sun) is brighter than the sides,
 // the two visible sides differ, and nothing of the inside shows. Also kept as a picture.
 TEST_F(GlBackend, LitCubeShadesEachFaceFromTheSun) {

@@ -1,6 +1,9 @@
 // Font baking and text layout: glyph coverage, fallbacks, rich-text tags, wrapping, alignment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/font.h"
 #include "platform/ui/text_layout.h"
 
@@ -60,6 +63,59 @@ TEST(Font, ScriptsTheFontHasAreBakedWhenTextNeedsThem) {
   TextLayout t = LayoutText(a, "\xCE\xA9\xD0\x96", {}, {0, 0, 400, 40});
   ASSERT_EQ(t.glyphs.size(), 2u);
   EXPECT_NE(t.glyphs[0].uv0, t.glyphs[1].uv0) << "two letters, not two boxes";
+}
+
+// Texels of a glyph's atlas rect, read through its uv.
+std::vector<uint8_t> Ink(const FontAtlas& a, const Glyph& g) {
+  const Texture& t = *a.texture();
+  std::vector<uint8_t> out;
+  const int x0 = int(std::lround(g.u0 * t.width)), x1 = int(std::lround(g.u1 * t.width));
+  const int y0 = int(std::lround(g.v0 * t.height)), y1 = int(std::lround(g.v1 * t.height));
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) out.push_back(t.GetPixel(x, y).r);
+  return out;
+}
+
+// A size costs only the glyphs text asks for; filling it grows the texture, and every glyph
+// rendered before still finds its own ink through its (moved) coordinates, with a gap of empty
+// texels to every other glyph so linear filtering never mixes two.
+TEST(Font, GlyphsAreRenderedOnFirstUseAndKeepTheirInkWhenTheAtlasGrows) {
+  FontLibrary lib;
+  ASSERT_TRUE(lib.loaded());
+  const FontAtlas& a = lib.Atlas(72);
+  EXPECT_EQ(a.renderedGlyphs(), 0);
+  LayoutText(a, "Play Play", {}, {0, 0, 800, 100});
+  EXPECT_EQ(a.renderedGlyphs(), 5) << "P l a y and the space";
+  const Glyph& p = a.Find(FontStyle::Regular, 'P');
+  const std::vector<uint8_t> before = Ink(a, p);
+  const int height = a.texture()->height;
+  const uint32_t generation = lib.generation();
+  for (uint32_t cp : BakedCodepoints())
+    for (FontStyle s : {FontStyle::Regular, FontStyle::Bold}) a.Find(s, cp);
+  EXPECT_GT(a.texture()->height, height);
+  EXPECT_NE(lib.generation(), generation) << "layouts made before the growth are made again";
+  EXPECT_EQ(Ink(a, p), before);
+  EXPECT_GT(std::count_if(before.begin(), before.end(), [](uint8_t c) { return c > 128; }), 50);
+
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Box> boxes;
+  const Texture& t = *a.texture();
+  for (uint32_t cp : BakedCodepoints())
+    for (FontStyle s : {FontStyle::Regular, FontStyle::Bold}) {
+      const Glyph& g = a.Find(s, cp);
+      if (!(g.x1 > g.x0) || &g == &a.Find(s, 0x4E2Du)) continue;
+      boxes.push_back({int(std::lround(g.u0 * t.width)), int(std::lround(g.v0 * t.height)),
+                       int(std::lround(g.u1 * t.width)), int(std::lround(g.v1 * t.height))});
+    }
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box& m = boxes[i];
+      const Box& n = boxes[j];
+      const bool apart = m.x1 < n.x0 || n.x1 < m.x0 || m.y1 < n.y0 || n.y1 < m.y0;
+      ASSERT_TRUE(apart) << "glyph rects " << i << " and " << j << " touch";
+    }
 }
 
 // A character the font cannot draw is one box however many codepoints it takes; an accent the

@@ -1,8 +1,9 @@
-// Rect layout, canvas scaling, image fills and draw-list batching.
+// Rect layout, canvas scaling, image fills, draw-list batching and text on the draw list.
 #include <gtest/gtest.h>
 
 #include "platform/ui/draw_list_builder.h"
 #include "platform/ui/rect_layout.h"
+#include "tests/ui/ui_fixture.h"
 
 namespace eng {
 namespace {
@@ -150,6 +151,39 @@ TEST(DrawList, BatchesByTextureKindAndClip) {
   }
   EXPECT_EQ(total, list.indices.size());
   for (uint32_t i : list.indices) EXPECT_LT(i, list.vertices.size());
+}
+
+// The first frame of a new text size renders its glyphs as it draws them; when a later text fills
+// the atlas and it grows, the texts drawn before it in that frame must not sample the old rows.
+class TextDraw : public testing_ui::UITest {};
+
+TEST_F(TextDraw, FirstFrameOfANewSizeSamplesEveryGlyphsOwnInk) {
+  GameObject* canvas = ui::CreateCanvas("Canvas");
+  ui::CreateText(&canvas->transform(), "Short", ui::Fixed({0, 0}, {0, 0}, {1900, 120}), "Tj", 90.f);
+  std::string all;
+  for (uint32_t c = 33; c < 127; ++c) all += char(c);
+  Text* longText = ui::CreateText(&canvas->transform(), "Long", ui::Fixed({0, 0}, {0, 200}, {1900, 800}), all, 90.f);
+  longText->wrap = true;
+  UIDrawList l;
+  ui->Build(l);
+  ASSERT_FALSE(l.cmds.empty());
+  const UIDrawCmd& c = l.cmds.front();
+  ASSERT_EQ(c.kind, kUIDrawText);
+  ASSERT_TRUE(c.texture);
+  const Texture& t = *c.texture;
+  ASSERT_GT(t.height, t.width / 4) << "the long text grew the atlas";
+  // The first two quads are "T" and "j": they carry the coordinates their glyphs have now.
+  const int px = std::stoi(t.name.substr(4));  // atlases are named "font<size>"
+  const FontAtlas& atlas = ui->fonts().Atlas(px);
+  ASSERT_EQ(atlas.texture().get(), &t);
+  const char letters[] = {'T', 'j'};
+  for (int q = 0; q < 2; ++q) {
+    const Glyph& g = atlas.Find(FontStyle::Regular, uint32_t(letters[q]));
+    const Vec2 uv0 = l.vertices[l.indices[c.firstIndex + q * 6]].uv;
+    const Vec2 uv1 = l.vertices[l.indices[c.firstIndex + q * 6 + 2]].uv;
+    EXPECT_EQ(uv0, Vec2(g.u0, g.v0)) << letters[q];
+    EXPECT_EQ(uv1, Vec2(g.u1, g.v1)) << letters[q];
+  }
 }
 
 }  // namespace
