@@ -1,17 +1,45 @@
 # One case of the library-graph check on the fixture project (see fixture/CMakeLists.txt), run
-# as `cmake -DCASE=... -DMODULE=<cmake/layering.cmake> -DWORK=<dir> -DGENERATOR=Ninja -P run_fixture.cmake`.
+# as `cmake -DCASE=... -DMODULE=<cmake/layering.cmake> -DWORK=<dir> -DGENERATOR=Ninja -P run_fixture.cmake`
+# [-DCXX=<compiler> -DSEED=<build>/CMakeFiles/<cmake version> -DPYTHON=<python3>]: SEED is the
+# project's own compiler detection, copied in so each case skips a detection of its own.
 # CASE "edited" configures the good graph, builds, then adds an upward include to an existing
 # file and builds again: the build-time re-check must refuse it without a new configure.
 cmake_minimum_required(VERSION 3.25)
 set(src ${WORK}/src)
 file(REMOVE_RECURSE ${WORK})
 file(COPY ${CMAKE_CURRENT_LIST_DIR}/fixture/ DESTINATION ${src})
+# Files a case adds or changes before the first configure; the graph is the good one unless
+# fixture/CMakeLists.txt declares the case itself.
 set(fixture_case ${CASE})
-if(CASE STREQUAL "edited")
+if(CASE MATCHES "^(edited|angle|dots|gles|sdl|unused)$")
   set(fixture_case ok)
 endif()
+if(CASE STREQUAL "angle")
+  file(WRITE ${src}/low/angle.cpp "#include <high/high.h>\nint Angle() { return High(); }\n")
+elseif(CASE STREQUAL "dots")
+  file(WRITE ${src}/low/dots.cpp "#include \"low/../high/high.h\"\nint Dots() { return High(); }\n")
+elseif(CASE STREQUAL "relative")
+  file(WRITE ${src}/low/extra/extra.h "#pragma once\nint Upward();\n")
+  file(WRITE ${src}/low/relative.cpp "#include \"extra/extra.h\"\nint Relative() { return Upward(); }\n")
+elseif(CASE STREQUAL "gles")
+  file(WRITE ${src}/low/gl.cpp "#include <GLES3/gl3.h>\nint Gl() { return GL_TRUE; }\n")
+elseif(CASE STREQUAL "sdl")
+  file(WRITE ${src}/low/sdl.cpp "#include <SDL2/SDL.h>\nint Sdl() { return SDL_INIT_VIDEO; }\n")
+elseif(CASE STREQUAL "unused")
+  file(WRITE ${src}/top/top.cpp "#include \"high/high.h\"\nint Top() { return High(); }\n")
+endif()
+set(extra "")
+if(SEED AND IS_DIRECTORY ${SEED})
+  file(COPY ${SEED} DESTINATION ${WORK}/build/CMakeFiles)
+endif()
+if(CXX)
+  list(APPEND extra -DCMAKE_CXX_COMPILER=${CXX})
+endif()
+if(PYTHON)
+  list(APPEND extra -DPython3_EXECUTABLE=${PYTHON})
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${src} -B ${WORK}/build -G ${GENERATOR} -DBK_FIXTURE_CASE=${fixture_case}
-                        -DBK_LAYERING_MODULE=${MODULE}
+                        -DBK_LAYERING_MODULE=${MODULE} ${extra}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 message("${out}")
 if(NOT rc EQUAL 0)
