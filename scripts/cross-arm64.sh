@@ -21,7 +21,7 @@ suites=("$@")
 bash "$root/scripts/install-deps.sh" --arm64
 
 launcher=()
-if command -v ccache >/dev/null; then
+if [ -z "${CI:-}" ] && command -v ccache >/dev/null; then  # CI measures a clean build: no cache
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 

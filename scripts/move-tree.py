@@ -121,7 +121,8 @@ def edit_library(rel, lib, dirs=None, drop=(), add=()):
     nxt = r'(?=\s+(?:%s)\b|\s*\))' % '|'.join(KEYWORDS)
     if dirs is not None:
         call = re.sub(r'\s+EXCLUDE\s.*?' + nxt, '', call, flags=re.S)
-        value = ' '.join('${CMAKE_CURRENT_SOURCE_DIR}/' + d for d in dirs)
+        sep = ' ' if len(dirs) < 3 else '\n               '
+        value = sep.join('${CMAKE_CURRENT_SOURCE_DIR}/' + d for d in dirs)
         if re.search(r'\sDIR\s', call):
             call = re.sub(r'(\sDIR\s+).*?' + nxt, lambda mm: mm.group(1) + value, call, count=1, flags=re.S)
         else:
@@ -171,8 +172,8 @@ def add_test_link(rel, program, lib):
 def declare_libraries():
     """The library declarations that follow the moved folders."""
     edit_library('world/CMakeLists.txt', 'bk_world', dirs=['voxels'])
-    edit('world/CMakeLists.txt', '# The world proper: everything under world/ except the block interaction',
-         '# The world proper (world/voxels/); the block interaction (world/interaction/)')
+    edit('world/CMakeLists.txt', '# The world proper: everything under world/ except the block interaction, which drives the player,',
+         '# The world proper (world/voxels/). The block interaction (world/interaction/) drives the player,', required=False)
 
     edit_library('ads/CMakeLists.txt', 'bk_ads', dirs=['controller'], drop=['bk_ui'])
     edit('ads/CMakeLists.txt', 'set_source_files_properties(ads_ids.cpp', 'set_source_files_properties(controller/ads_ids.cpp')
@@ -196,7 +197,7 @@ def declare_libraries():
     edit_library('platform/ui/CMakeLists.txt', 'bk_ui', drop=['bk_services'])
     write('platform/dialogs/CMakeLists.txt',
           '# bk_dialogs: the native-dialog service\'s alerts drawn with the engine\'s UI.\n'
-          'bk_library(bk_dialogs TIER engine DEPS bk_core bk_ui bk_services)\n')
+          'bk_library(bk_dialogs TIER engine DEPS bk_ui bk_services)\n')
     edit('CMakeLists.txt', 'platform/ui platform/services ', 'platform/ui platform/services platform/local_ads platform/dialogs ')
 
     with open(os.path.join(ROOT, 'app/CMakeLists.txt'), encoding='utf-8') as f:
