@@ -172,8 +172,15 @@ def add_test_link(rel, program, lib):
 def declare_libraries():
     """The library declarations that follow the moved folders."""
     edit_library('world/CMakeLists.txt', 'bk_world', dirs=['voxels'])
-    edit('world/CMakeLists.txt', '# The world proper: everything under world/ except the block interaction, which drives the player,',
-         '# The world proper (world/voxels/). The block interaction (world/interaction/) drives the player,', required=False)
+    path = os.path.join(ROOT, 'world/CMakeLists.txt')
+    with open(path, encoding='utf-8') as f:
+        text = f.read()
+    text = re.sub(r'# The world proper: [^\n]*\n(?:#[^\n]*\n)*(?=bk_library\(bk_world )',
+                  '# The world proper (voxels/): catalogue, chunks, terrain, meshes, streaming, falling blocks, clouds.\n'
+                  '# The block interaction (interaction/) drives the player, menus and advertisements, so it is a\n'
+                  '# library above them.\n', text)
+    with open(path, 'w', encoding='utf-8') as f:
+        f.write(text)
 
     edit_library('ads/CMakeLists.txt', 'bk_ads', dirs=['controller'], drop=['bk_ui'])
     edit('ads/CMakeLists.txt', 'set_source_files_properties(ads_ids.cpp', 'set_source_files_properties(controller/ads_ids.cpp')
