@@ -31,8 +31,8 @@
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
-#include "platform/ui/ui_dialogs.h"
-#include "scenes/scenes.h"
+#include "platform/dialogs/ui_dialogs.h"
+#include "scenes/registry/scenes.h"
 #include "world/store/world_db.h"
 
 namespace app {

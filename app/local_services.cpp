@@ -1,7 +1,7 @@
 // Installation of the desktop service stand-ins.
 #include "app/local_services.h"
 
-#include "platform/services/local_ads/local_ad_network.h"
+#include "platform/local_ads/local_ad_network.h"
 #include "platform/services/local_ad_surfaces.h"
 #include "platform/services/services.h"
 #include "platform/storage/data_dir.h"

@@ -6,7 +6,7 @@
 #include "app/game_app.h"
 #include "app/options.h"
 #include "meta/save/save_tool.h"
-#include "world/world_tool.h"
+#include "world/voxels/world_tool.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

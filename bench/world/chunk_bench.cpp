@@ -2,9 +2,9 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/core/random.h"
-#include "world/block_catalogue.h"
-#include "world/chunk_mesh_data.h"
-#include "world/terrain_gen.h"
+#include "world/voxels/block_catalogue.h"
+#include "world/voxels/chunk_mesh_data.h"
+#include "world/voxels/terrain_gen.h"
 
 namespace {
 

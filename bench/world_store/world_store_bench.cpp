@@ -21,11 +21,11 @@
 #include "platform/core/random.h"
 #include "platform/storage/data_dir.h"
 #include "scenes/world/world_scene.h"
-#include "world/chunk.h"
+#include "world/voxels/chunk.h"
 #include "world/store/chunk_blob.h"
 #include "world/store/world_db.h"
 #include "world/store/world_keeper.h"
-#include "world/world.h"
+#include "world/voxels/world.h"
 
 namespace {
 

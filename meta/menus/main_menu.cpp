@@ -1,7 +1,7 @@
 // MainMenu: start-up, the first-run profile flow, choices and the other buttons.
 #include "meta/menus/main_menu.h"
 
-#include "ads/ads_manager_brikora.h"
+#include "ads/controller/ads_manager_brikora.h"
 #include "meta/audio/audio_manager_new.h"
 #include "meta/loading/loading.h"
 #include "meta/menus/daily_reward.h"

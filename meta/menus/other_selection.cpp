@@ -1,14 +1,14 @@
 // OtherSelection: stepping through the panels, the character marks and the notification.
 #include "meta/menus/other_selection.h"
 
-#include "ads/ads_manager_brikora.h"
+#include "ads/controller/ads_manager_brikora.h"
 #include "meta/audio/audio_manager_new.h"
 #include "meta/loading/loading.h"
 #include "meta/menus/main_menu.h"
 #include "meta/menus/menu_report.h"
 #include "platform/core/scene.h"
 #include "platform/ui/graphic.h"
-#include "telemetry/halvex_remote_config.h"
+#include "telemetry/analytics/halvex_remote_config.h"
 
 namespace {
 AdsManager_Brikora* Ads() { return AdsManager_Brikora::instance; }

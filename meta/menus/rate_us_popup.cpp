@@ -1,12 +1,12 @@
 // RateUsPopup: the prompt's timer, the stars and the two answers.
 #include "meta/menus/rate_us_popup.h"
 
-#include "ads/ad_controller.h"
+#include "ads/controller/ad_controller.h"
 #include "meta/menus/inapp_review_manager.h"
 #include "platform/core/time.h"
 #include "platform/storage/settings.h"
-#include "telemetry/halvex_analysis_manager.h"
-#include "telemetry/halvex_remote_config.h"
+#include "telemetry/analytics/halvex_analysis_manager.h"
+#include "telemetry/analytics/halvex_remote_config.h"
 
 using eng::Settings;
 

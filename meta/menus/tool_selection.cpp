@@ -1,14 +1,14 @@
 // ToolSelection: paging, buying, unlocking and selecting tools.
 #include "meta/menus/tool_selection.h"
 
-#include "ads/ads_manager_brikora.h"
+#include "ads/controller/ads_manager_brikora.h"
 #include "meta/audio/audio_manager_new.h"
 #include "meta/loading/loading.h"
 #include "meta/menus/menu_report.h"
 #include "meta/save/gdata.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "telemetry/halvex_remote_config.h"
+#include "telemetry/analytics/halvex_remote_config.h"
 
 namespace {
 

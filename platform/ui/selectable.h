@@ -4,7 +4,7 @@
 #include "platform/core/object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer.h"
-#include "platform/ui/ui_event.h"
+#include "platform/core/ui_event.h"
 
 namespace eng {
 

@@ -10,7 +10,7 @@
 #include "platform/core/object.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_event.h"
+#include "platform/core/ui_event.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 // InputCover: the overlays that take the player's input, asked by the controls and the health.
 #include "player/controller/input_cover.h"
 
-#include "ads/ad_constants.h"
+#include "ads/controller/ad_constants.h"
 
 using namespace eng;
 

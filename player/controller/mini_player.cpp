@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "ads/ads_manager_brikora.h"
-#include "ads/free_mode_ad_brikora.h"
+#include "ads/controller/ads_manager_brikora.h"
+#include "ads/controller/free_mode_ad_brikora.h"
 #include "meta/save/gdata.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"

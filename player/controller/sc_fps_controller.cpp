@@ -2,7 +2,7 @@
 // probe, and yaw on the body with clamped pitch on the camera.
 #include "player/controller/sc_fps_controller.h"
 
-#include "ads/ad_constants.h"
+#include "ads/controller/ad_constants.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/core/report.h"

@@ -1,8 +1,8 @@
 // GameManager: scene start, pause toggle, restart, home and the coin reward.
 #include "player/managers/game_manager.h"
 
-#include "ads/ads_manager_brikora.h"
-#include "ads/free_mode_ad_brikora.h"
+#include "ads/controller/ads_manager_brikora.h"
+#include "ads/controller/free_mode_ad_brikora.h"
 #include "meta/loading/loading.h"
 #include "meta/save/gdata.h"
 #include "platform/core/log.h"

@@ -2,7 +2,7 @@
 #include "player/props/limbo_teleport.h"
 
 #include "platform/core/random.h"
-#include "world/world.h"
+#include "world/voxels/world.h"
 
 using namespace eng;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_test_screens.h"
+#include "ads/test_screens/ad_test_screens.h"
 #include "platform/core/scene.h"
 #include "platform/ui/ui_factory.h"
 #include "scenes/mainmenu/long_lived_objects.h"

@@ -6,10 +6,10 @@
 
 #include "ads/placements/ad_surface_board.h"
 #include "assets/models/prop_models.h"
-#include "creatures/black_hole_spawner.h"
-#include "creatures/character_spawner.h"
+#include "creatures/actors/black_hole_spawner.h"
+#include "creatures/actors/character_spawner.h"
 #include "creatures/portals/runestone_controller.h"
-#include "creatures/random_object_activator.h"
+#include "creatures/actors/random_object_activator.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/light.h"

@@ -22,7 +22,7 @@
 #include "player/props/limbo_teleport.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/world/world_scene.h"
-#include "world/world.h"
+#include "world/voxels/world.h"
 
 namespace scenes {
 

@@ -7,7 +7,7 @@
 #include "platform/core/object.h"
 #include "platform/core/math.h"
 #include "platform/render/material.h"
-#include "world/place_on_ground.h"
+#include "world/voxels/place_on_ground.h"
 
 namespace scenes {
 

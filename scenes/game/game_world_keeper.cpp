@@ -1,14 +1,14 @@
 // The game scene's WorldKeeper and its hooks into the player, the day and the HUD.
 #include "scenes/game/game_world_keeper.h"
 
-#include "creatures/advanced_day_night_system.h"
+#include "creatures/actors/advanced_day_night_system.h"
 #include "platform/render/camera.h"
 #include "platform/storage/data_dir.h"
 #include "player/controller/sc_fps_controller.h"
 #include "player/managers/ui_manager.h"
-#include "world/place_on_ground.h"
+#include "world/voxels/place_on_ground.h"
 #include "world/store/world_keeper.h"
-#include "world/world.h"
+#include "world/voxels/world.h"
 
 namespace scenes {
 

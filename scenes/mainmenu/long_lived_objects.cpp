@@ -1,7 +1,7 @@
 // Creation of the long-lived objects when no earlier scene has made them.
 #include "scenes/mainmenu/long_lived_objects.h"
 
-#include "ads/ads_manager_brikora.h"
+#include "ads/controller/ads_manager_brikora.h"
 #include "meta/audio/audio_manager_new.h"
 #include "meta/audio/background_sound_maniger.h"
 #include "meta/audio/sound_table.h"

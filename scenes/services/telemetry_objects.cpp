@@ -1,14 +1,14 @@
 // Wiring of the long-lived telemetry object.
 #include "scenes/services/telemetry_objects.h"
 
-#include "ads/ad_controller.h"
+#include "ads/controller/ad_controller.h"
 #include "meta/device/device_settings_manager.h"
 #include "platform/core/object.h"
 #include "scenes/services/ads_settings_template.h"
-#include "telemetry/analytics_manager.h"
-#include "telemetry/halvex_analysis_manager.h"
-#include "telemetry/halvex_notification_permission.h"
-#include "telemetry/halvex_session_analytics_manager.h"
+#include "telemetry/analytics/analytics_manager.h"
+#include "telemetry/analytics/halvex_analysis_manager.h"
+#include "telemetry/analytics/halvex_notification_permission.h"
+#include "telemetry/analytics/halvex_session_analytics_manager.h"
 
 namespace scenes {
 

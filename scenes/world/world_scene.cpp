@@ -13,12 +13,12 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/primitives.h"
 #include "platform/render/render_settings.h"
-#include "world/block_catalogue.h"
-#include "world/block_particles.h"
-#include "world/chunk.h"
-#include "world/clouds_chunk.h"
-#include "world/gravity_block.h"
-#include "world/world.h"
+#include "world/voxels/block_catalogue.h"
+#include "world/voxels/block_particles.h"
+#include "world/voxels/chunk.h"
+#include "world/voxels/clouds_chunk.h"
+#include "world/voxels/gravity_block.h"
+#include "world/voxels/world.h"
 
 namespace worldscene {
 

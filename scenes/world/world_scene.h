@@ -7,8 +7,8 @@
 
 #include "platform/core/object.h"
 #include "platform/render/material.h"
-#include "world/world_settings.h"
-#include "world/world_settings_file.h"
+#include "world/voxels/world_settings.h"
+#include "world/voxels/world_settings_file.h"
 
 class World;
 

@@ -3,9 +3,9 @@
 // facade's medium rectangle and free-reward offer on the real controller.
 #include <vector>
 
-#include "ads/ad_test_screens.h"
-#include "ads/free_mode_ad_brikora.h"
-#include "ads/show_mrec_brikora.h"
+#include "ads/test_screens/ad_test_screens.h"
+#include "ads/controller/free_mode_ad_brikora.h"
+#include "ads/controller/show_mrec_brikora.h"
 #include "meta/save/gdata.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"

@@ -8,19 +8,19 @@
 #include <memory>
 #include <string>
 
-#include "ads/ad_constants.h"
-#include "ads/ad_controller.h"
-#include "ads/ads_ids.h"
-#include "ads/ads_manager_brikora.h"
+#include "ads/controller/ad_constants.h"
+#include "ads/controller/ad_controller.h"
+#include "ads/controller/ads_ids.h"
+#include "ads/controller/ads_manager_brikora.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"
 #include "platform/core/wall_clock.h"
-#include "platform/services/local_ads/local_ad_network.h"
+#include "platform/local_ads/local_ad_network.h"
 #include "platform/services/services.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
-#include "telemetry/halvex_remote_config.h"
+#include "telemetry/analytics/halvex_remote_config.h"
 #include "tests/save/log_capture.h"
 #include "tests/storage/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/input.h"
-#include "platform/services/local_ads/local_ad_network.h"
+#include "platform/local_ads/local_ad_network.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"

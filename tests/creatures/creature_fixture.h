@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "creatures/ai_jump_on_box.h"
-#include "creatures/target_health.h"
+#include "creatures/actors/ai_jump_on_box.h"
+#include "creatures/actors/target_health.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "creature_fixture.h"
-#include "creatures/advanced_day_night_system.h"
-#include "creatures/sky_follows_light.h"
+#include "creatures/actors/advanced_day_night_system.h"
+#include "creatures/actors/sky_follows_light.h"
 #include "platform/core/random.h"
 #include "platform/core/report.h"
 #include "platform/render/light.h"

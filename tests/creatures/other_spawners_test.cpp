@@ -1,12 +1,12 @@
 // The one-shot spawn pad, the random one-at-a-time activator and the rewarded black hole.
 #include <gtest/gtest.h>
 
-#include "ads/ads_manager_brikora.h"
-#include "ads/free_mode_ad_brikora.h"
+#include "ads/controller/ads_manager_brikora.h"
+#include "ads/controller/free_mode_ad_brikora.h"
 #include "creature_fixture.h"
-#include "creatures/black_hole_spawner.h"
-#include "creatures/character_spawner.h"
-#include "creatures/random_object_activator.h"
+#include "creatures/actors/black_hole_spawner.h"
+#include "creatures/actors/character_spawner.h"
+#include "creatures/actors/random_object_activator.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/physics/character_controller.h"

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "creature_fixture.h"
-#include "creatures/shooting_ai_spawner.h"
-#include "creatures/spawn_existing_objects_with_ground_check.h"
+#include "creatures/actors/shooting_ai_spawner.h"
+#include "creatures/actors/spawn_existing_objects_with_ground_check.h"
 #include "platform/core/random.h"
 #include "platform/physics/rigidbody.h"
 

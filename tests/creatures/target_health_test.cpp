@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "ads/ads_manager_brikora.h"
-#include "ads/free_mode_ad_brikora.h"
+#include "ads/controller/ads_manager_brikora.h"
+#include "ads/controller/free_mode_ad_brikora.h"
 #include "creature_fixture.h"
-#include "creatures/damage_flash.h"
-#include "creatures/shooting_ai_spawner.h"
+#include "creatures/actors/damage_flash.h"
+#include "creatures/actors/shooting_ai_spawner.h"
 #include "meta/loading/loading.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ui/canvas.h"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "ads/ads_manager_brikora.h"
-#include "creatures/black_hole_spawner.h"
+#include "ads/controller/ads_manager_brikora.h"
+#include "creatures/actors/black_hole_spawner.h"
 #include "game_fixture.h"
 #include "platform/core/random.h"
 #include "platform/host/sdl_input.h"
@@ -24,9 +24,9 @@
 #include "player/managers/game_manager.h"
 #include "player/managers/ui_manager.h"
 #include "world/interaction/block_outline.h"
-#include "world/chunk.h"
+#include "world/voxels/chunk.h"
 #include "world/interaction/world_interactor.h"
-#include "world/world.h"
+#include "world/voxels/world.h"
 
 namespace {
 using namespace game_test;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_constants.h"
-#include "creatures/ai_jump_on_box.h"
-#include "creatures/target_health.h"
+#include "ads/controller/ad_constants.h"
+#include "creatures/actors/ai_jump_on_box.h"
+#include "creatures/actors/target_health.h"
 #include "meta/loading/loading.h"
 #include "platform/core/report.h"
 #include "platform/physics/character_controller.h"

@@ -3,9 +3,9 @@
 // and without a rewarded video, and everything that can fall coming back from below the world.
 #include <gtest/gtest.h>
 
-#include "creatures/ai_jump_on_box.h"
-#include "creatures/shooting_ai_spawner.h"
-#include "creatures/target_health.h"
+#include "creatures/actors/ai_jump_on_box.h"
+#include "creatures/actors/shooting_ai_spawner.h"
+#include "creatures/actors/target_health.h"
 #include "game_fixture.h"
 #include "meta/loading/loading.h"
 #include "platform/core/random.h"
@@ -23,7 +23,7 @@
 #include "scenes/game/game_scene.h"
 #include "scenes/mainmenu/loading_panel.h"
 #include "tests/storage/temp_dir.h"
-#include "world/world.h"
+#include "world/voxels/world.h"
 
 namespace {
 using namespace game_test;

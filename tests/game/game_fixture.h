@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ads/ad_controller.h"
+#include "ads/controller/ad_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/tween_system.h"
 #include "scenes/game/game_scene.h"
-#include "telemetry/halvex_remote_config.h"
+#include "telemetry/analytics/halvex_remote_config.h"
 #include "tests/storage/temp_dir.h"
 
 namespace game_test {

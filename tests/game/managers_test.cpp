@@ -2,8 +2,8 @@
 // typing in game time, the notification timer, home, the coin reward and the free-reward offer.
 #include <gtest/gtest.h>
 
-#include "ads/ads_manager_brikora.h"
-#include "ads/free_mode_ad_brikora.h"
+#include "ads/controller/ads_manager_brikora.h"
+#include "ads/controller/free_mode_ad_brikora.h"
 #include "game_fixture.h"
 #include "meta/loading/loading.h"
 #include "meta/save/gdata.h"

@@ -17,7 +17,7 @@
 #include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
 #include "platform/ui/ui_system.h"
-#include "scenes/scenes.h"
+#include "scenes/registry/scenes.h"
 #include "tests/storage/temp_dir.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "platform/ui/selectable.h"
 #include "scenes/game/game_scene.h"
 #include "tests/storage/temp_dir.h"
-#include "world/chunk.h"
-#include "world/place_on_ground.h"
-#include "world/world.h"
+#include "world/voxels/chunk.h"
+#include "world/voxels/place_on_ground.h"
+#include "world/voxels/world.h"
 
 namespace {
 using namespace game_test;

@@ -6,7 +6,7 @@
 #include "creatures/portals/runestone_controller.h"
 #include "game_fixture.h"
 #include "platform/core/log.h"
-#include "scenes/scenes.h"
+#include "scenes/registry/scenes.h"
 
 namespace {
 using namespace game_test;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "ads/ad_constants.h"
+#include "ads/controller/ad_constants.h"
 #include "game_fixture.h"
 #include "platform/core/random.h"
 #include "platform/host/sdl_input.h"
@@ -18,7 +18,7 @@
 #include "platform/storage/settings.h"
 #include "platform/ui/ui_system.h"
 #include "player/controller/desktop_controls.h"
-#include "scenes/scenes.h"
+#include "scenes/registry/scenes.h"
 #include "tests/storage/temp_dir.h"
 #include "world/interaction/inetract_button.h"
 

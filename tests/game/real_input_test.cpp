@@ -8,13 +8,13 @@
 #include <optional>
 #include <vector>
 
-#include "ads/ad_constants.h"
-#include "ads/ads_manager_brikora.h"
+#include "ads/controller/ad_constants.h"
+#include "ads/controller/ads_manager_brikora.h"
 #include "meta/save/gdata.h"
 #include "platform/audio/audio_system.h"
-#include "platform/services/local_ads/local_ad_network.h"
+#include "platform/local_ads/local_ad_network.h"
 #include "platform/services/services.h"
-#include "creatures/target_health.h"
+#include "creatures/actors/target_health.h"
 #include "real_input_fixture.h"
 #include "platform/core/random.h"
 #include "platform/host/sdl_input.h"
@@ -31,7 +31,7 @@
 #include "player/managers/ui_manager.h"
 #include "scenes/game/game_scene.h"
 #include "scenes/mainmenu/loading_panel.h"
-#include "scenes/scenes.h"
+#include "scenes/registry/scenes.h"
 #include "tests/storage/temp_dir.h"
 #include "world/interaction/inetract_button.h"
 

@@ -12,7 +12,7 @@
 #include "meta/save/gdata.h"
 #include "platform/core/report.h"
 #include "platform/host/sdl_input.h"
-#include "platform/services/local_ads/local_ad_network.h"
+#include "platform/local_ads/local_ad_network.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui_system.h"
 #include "tests/menus/menus_fixture.h"

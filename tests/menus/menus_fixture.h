@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ads/ads_manager_brikora.h"
+#include "ads/controller/ads_manager_brikora.h"
 #include "platform/core/object.h"
 #include "platform/core/wall_clock.h"
 #include "platform/physics/physics.h"
@@ -13,7 +13,7 @@
 #include "platform/storage/settings.h"
 #include "platform/ui/selectable.h"
 #include "scenes/mainmenu/loading_panel.h"
-#include "scenes/scenes.h"
+#include "scenes/registry/scenes.h"
 #include "tests/game/game_fixture.h"
 #include "tests/storage/temp_dir.h"
 

@@ -9,7 +9,7 @@
 
 #include "meta/menus/main_menu.h"
 #include "platform/host/sdl_input.h"
-#include "platform/services/local_ads/local_ad_network.h"
+#include "platform/local_ads/local_ad_network.h"
 #include "platform/services/services.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"

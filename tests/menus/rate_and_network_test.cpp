@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ads/ad_controller.h"
+#include "ads/controller/ad_controller.h"
 #include "meta/menus/inapp_review_manager.h"
 #include "meta/menus/internet_check.h"
 #include "meta/menus/rate_us_popup.h"
@@ -13,8 +13,8 @@
 #include "platform/services/services.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
-#include "telemetry/halvex_analysis_manager.h"
-#include "telemetry/halvex_remote_config.h"
+#include "telemetry/analytics/halvex_analysis_manager.h"
+#include "telemetry/analytics/halvex_remote_config.h"
 #include "tests/game/game_fixture.h"
 #include "tests/storage/temp_dir.h"
 

@@ -4,11 +4,11 @@
 
 #include <array>
 
-#include "ads/ads_manager_brikora.h"
+#include "ads/controller/ads_manager_brikora.h"
 #include "meta/audio/audio_manager_new.h"
 #include "meta/save/gdata.h"
 #include "platform/core/wall_clock.h"
-#include "scenes/scenes.h"
+#include "scenes/registry/scenes.h"
 #include "tests/menus/menus_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "meta/menus/other_selection.h"
 #include "meta/menus/tool_selection.h"
 #include "meta/save/gdata.h"
-#include "telemetry/halvex_remote_config.h"
+#include "telemetry/analytics/halvex_remote_config.h"
 #include "tests/menus/menus_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // materials, Escape pauses and frees the cursor.
 #include <gtest/gtest.h>
 
-#include "ads/ad_constants.h"
+#include "ads/controller/ad_constants.h"
 #include "platform/core/time.h"
 #include "player/controller/desktop_controls.h"
 #include "player/controller/input_cover.h"

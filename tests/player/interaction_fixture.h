@@ -14,10 +14,10 @@
 #include "player/managers/game_manager.h"
 #include "player/managers/ui_manager.h"
 #include "tests/player/player_fixture.h"
-#include "world/chunk.h"
+#include "world/voxels/chunk.h"
 #include "world/interaction/inetract_button.h"
 #include "world/interaction/world_interactor.h"
-#include "world/world.h"
+#include "world/voxels/world.h"
 
 namespace player_test {
 

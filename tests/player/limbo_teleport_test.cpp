@@ -9,7 +9,7 @@
 
 #include "platform/core/random.h"
 #include "tests/player/player_fixture.h"
-#include "world/world.h"
+#include "world/voxels/world.h"
 
 namespace player_test {
 namespace {

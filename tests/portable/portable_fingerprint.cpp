@@ -13,12 +13,12 @@
 #include "meta/save/game_data.h"
 #include "meta/save/nrbf.h"
 #include "platform/core/random.h"
-#include "world/block_catalogue.h"
-#include "world/chunk_cells.h"
-#include "world/chunk_mesh_data.h"
-#include "world/cloud_cells.h"
-#include "world/terrain_gen.h"
-#include "world/world_settings.h"
+#include "world/voxels/block_catalogue.h"
+#include "world/voxels/chunk_cells.h"
+#include "world/voxels/chunk_mesh_data.h"
+#include "world/voxels/cloud_cells.h"
+#include "world/voxels/terrain_gen.h"
+#include "world/voxels/world_settings.h"
 
 namespace {
 

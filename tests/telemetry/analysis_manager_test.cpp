@@ -3,8 +3,8 @@
 // reports carry their labels and parameters as the analytics type asks.
 #include <gtest/gtest.h>
 
-#include "ads/ad_controller.h"
-#include "telemetry/halvex_notification_permission.h"
+#include "ads/controller/ad_controller.h"
+#include "telemetry/analytics/halvex_notification_permission.h"
 #include "telemetry_fixture.h"
 
 namespace telemetry_test {

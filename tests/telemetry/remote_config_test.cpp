@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "ads/ad_controller.h"
+#include "ads/controller/ad_controller.h"
 #include "telemetry_fixture.h"
 
 namespace telemetry_test {

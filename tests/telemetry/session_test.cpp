@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/time.h"
-#include "telemetry/halvex_session_analytics_manager.h"
+#include "telemetry/analytics/halvex_session_analytics_manager.h"
 #include "telemetry_fixture.h"
 
 namespace telemetry_test {

@@ -14,8 +14,8 @@
 #include "platform/services/services.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
-#include "telemetry/halvex_analysis_manager.h"
-#include "telemetry/halvex_remote_config.h"
+#include "telemetry/analytics/halvex_analysis_manager.h"
+#include "telemetry/analytics/halvex_remote_config.h"
 #include "tests/save/log_capture.h"
 #include "tests/storage/temp_dir.h"
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/ui/ui_dialogs.h"
+#include "platform/dialogs/ui_dialogs.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace eng::testing_ui {

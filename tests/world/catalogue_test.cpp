@@ -3,8 +3,8 @@
 
 #include <random>
 
-#include "world/block_catalogue.h"
-#include "world/chunk_index.h"
+#include "world/voxels/block_catalogue.h"
+#include "world/voxels/chunk_index.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "assets/textures/block_atlas.h"
-#include "world/block_catalogue.h"
-#include "world/cloud_cells.h"
-#include "world/world_tool.h"
+#include "world/voxels/block_catalogue.h"
+#include "world/voxels/cloud_cells.h"
+#include "world/voxels/world_tool.h"
 #include "tests/world/world_fixtures.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/core/random.h"
 #include "tests/world/world_fixtures.h"
-#include "world/terrain_gen.h"
+#include "world/voxels/terrain_gen.h"
 
 namespace {
 

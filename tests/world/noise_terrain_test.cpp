@@ -7,8 +7,8 @@
 #include <set>
 
 #include "platform/core/random.h"
-#include "world/perlin.h"
-#include "world/terrain_gen.h"
+#include "world/voxels/perlin.h"
+#include "world/voxels/terrain_gen.h"
 #include "tests/world/world_fixtures.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "world/block_catalogue.h"
-#include "world/chunk_cells.h"
-#include "world/chunk_mesh_data.h"
+#include "world/voxels/block_catalogue.h"
+#include "world/voxels/chunk_cells.h"
+#include "world/voxels/chunk_mesh_data.h"
 
 namespace worldtest {
 

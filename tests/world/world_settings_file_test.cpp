@@ -1,6 +1,6 @@
 // The world settings file: the shipped one, out-of-range and mistyped values, unreadable files,
 // and the block catalogue a game refuses because terrain could not be built from it.
-#include "world/world_settings_file.h"
+#include "world/voxels/world_settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "platform/core/log.h"
-#include "world/block_catalogue.h"
+#include "world/voxels/block_catalogue.h"
 
 namespace {
 namespace fs = std::filesystem;

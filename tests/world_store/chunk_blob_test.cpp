@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "world/chunk_cells.h"
+#include "world/voxels/chunk_cells.h"
 #include "world/store/chunk_blob.h"
 
 namespace {

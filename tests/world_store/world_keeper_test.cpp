@@ -8,18 +8,18 @@
 #include <map>
 #include <vector>
 
-#include "creatures/advanced_day_night_system.h"
+#include "creatures/actors/advanced_day_night_system.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/ui/selectable.h"
 #include "player/controller/sc_fps_controller.h"
 #include "tests/game/game_fixture.h"
-#include "world/chunk.h"
+#include "world/voxels/chunk.h"
 #include "world/interaction/world_interactor.h"
-#include "world/place_on_ground.h"
+#include "world/voxels/place_on_ground.h"
 #include "world/store/world_db.h"
 #include "world/store/world_keeper.h"
-#include "world/world.h"
+#include "world/voxels/world.h"
 
 namespace {
 using namespace game_test;

@@ -5,8 +5,8 @@
 
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
-#include "world/chunk.h"
-#include "world/world.h"
+#include "world/voxels/chunk.h"
+#include "world/voxels/world.h"
 
 namespace look_ray {
 

@@ -3,17 +3,17 @@
 
 #include <algorithm>
 
-#include "ads/ads_manager_brikora.h"
-#include "ads/free_mode_ad_brikora.h"
+#include "ads/controller/ads_manager_brikora.h"
+#include "ads/controller/free_mode_ad_brikora.h"
 #include "meta/save/gdata.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "player/managers/game_manager.h"
 #include "player/managers/ui_manager.h"
-#include "world/chunk.h"
+#include "world/voxels/chunk.h"
 #include "world/interaction/look_ray.h"
-#include "world/world.h"
+#include "world/voxels/world.h"
 
 using namespace eng;
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "world/packed_cells.h"
+#include "world/voxels/packed_cells.h"
 
 namespace worldstore {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "world/chunk_cells.h"
+#include "world/voxels/chunk_cells.h"
 
 namespace worldstore {
 

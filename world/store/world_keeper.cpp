@@ -11,9 +11,9 @@
 #include "platform/core/random.h"
 #include "platform/core/report.h"
 #include "platform/core/time.h"
-#include "world/chunk.h"
+#include "world/voxels/chunk.h"
 #include "world/store/chunk_blob.h"
-#include "world/world.h"
+#include "world/voxels/world.h"
 
 using namespace eng;
 

@@ -12,9 +12,9 @@
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
 #include "scenes/world/world_scene.h"
-#include "world/chunk.h"
-#include "world/gravity_block.h"
-#include "world/world.h"
+#include "world/voxels/chunk.h"
+#include "world/voxels/gravity_block.h"
+#include "world/voxels/world.h"
 
 namespace {
 

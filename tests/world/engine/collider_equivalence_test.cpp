@@ -11,10 +11,10 @@
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
 #include "scenes/world/world_scene.h"
-#include "world/chunk_collider.h"
-#include "world/chunk_mesh_data.h"
-#include "world/terrain_gen.h"
-#include "world/world.h"
+#include "world/voxels/chunk_collider.h"
+#include "world/voxels/chunk_mesh_data.h"
+#include "world/voxels/terrain_gen.h"
+#include "world/voxels/world.h"
 
 namespace {
 

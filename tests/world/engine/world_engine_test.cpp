@@ -11,10 +11,10 @@
 #include "platform/core/scene.h"
 #include "platform/physics/physics.h"
 #include "scenes/world/world_scene.h"
-#include "world/chunk.h"
-#include "world/clouds_chunk.h"
-#include "world/gravity_block.h"
-#include "world/world.h"
+#include "world/voxels/chunk.h"
+#include "world/voxels/clouds_chunk.h"
+#include "world/voxels/gravity_block.h"
+#include "world/voxels/world.h"
 
 namespace {
 

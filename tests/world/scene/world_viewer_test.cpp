@@ -11,7 +11,7 @@
 #include "platform/render/render_settings.h"
 #include "platform/render/render_system.h"
 #include "scenes/world/world_scene.h"
-#include "world/world.h"
+#include "world/voxels/world.h"
 
 namespace {
 

@@ -1,0 +1,16 @@
+// AdsIds: the build's identifiers.
+#include "ads/controller/ads_ids.h"
+
+#ifndef BRIKORA_AD_UNIT_INTERSTITIAL
+#error "the ad unit identifiers come from ads/CMakeLists.txt"
+#endif
+
+AdsIds::Set AdsIds::Build() {
+  return {BRIKORA_AD_UNIT_INTERSTITIAL, BRIKORA_AD_UNIT_REWARDED, BRIKORA_AD_UNIT_BANNER,
+          BRIKORA_AD_UNIT_MREC,         BRIKORA_AD_UNIT_APP_OPEN, BRIKORA_AD_SDK_KEY};
+}
+
+AdsIds::Set& AdsIds::Units() {
+  static Set units = Build();  // settings of the build, swapped only by tests
+  return units;
+}

@@ -1,0 +1,34 @@
+// The shared placement steps of the spawners around the player.
+#include "creatures/actors/around_player_spawner.h"
+
+#include "platform/core/random.h"
+#include "platform/physics/physics.h"
+
+using namespace eng;
+
+Vec3 AroundPlayerSpawner::PlayerPosition() const { return player ? player->transform().position() : Vec3(0.f); }
+
+Vec3 AroundPlayerSpawner::GetRandomPositionAroundPlayer() const {
+  const Vec3 centre = PlayerPosition();
+  const Vec2 d = Random::InsideUnitCircle() * spawnRadius;
+  return {centre.x + d.x, maxSpawnHeight, centre.z + d.y};
+}
+
+Vec3 AroundPlayerSpawner::GetGroundedPosition(Vec3 pos) const {
+  RaycastHit hit;
+  if (Physics::Raycast(pos, -kUp, maxSpawnHeight * 2.f, hit, groundLayer))
+    pos.y = hit.point.y;
+  else
+    pos.y = PlayerPosition().y;
+  return pos;
+}
+
+bool AroundPlayerSpawner::IsPositionValid(Vec3 pos, const std::vector<Vec3>& usedPositions) const {
+  for (const Vec3& used : usedPositions)
+    if (glm::length(pos - used) < minDistanceBetweenObjects) return false;
+  return true;
+}
+
+bool AroundPlayerSpawner::PlayerMovedFar() const {
+  return glm::length(PlayerPosition() - lastPlayerPosition) >= respawnDistance;
+}

@@ -1,0 +1,69 @@
+// CloudsChunk: the cloud layer above one terrain chunk, a flat map of cloud columns drawn as
+// slabs one cell thick with World::cloudsMaterial; no collider, no refresh, no edits. Reads the
+// settings and the catalogue through the world it was given when created (world()).
+#pragma once
+#include <cstdint>
+
+#include "platform/core/object.h"
+#include "platform/render/mesh_renderer.h"
+#include "world/voxels/cloud_cells.h"
+
+class World;
+
+class CloudsChunk : public eng::Component {
+ public:
+  int32_t RoutinesRunning = 0;
+  CloudMeshData meshData;  // verts, the one triangle list, uv (stays empty)
+  CloudCells cells;        // map: 1 cloud, airDef open sky
+  eng::MeshPtr t_mesh;
+  eng::MeshFilter* t_meshFilter = nullptr;
+  eng::MeshRenderer* t_meshRenderer = nullptr;
+
+  void Start() override;
+  void InitComponents();
+
+  // Trimming while hidden, as for terrain chunks (Chunk::Trim): the map packed, the mesh data
+  // and the mesh dropped; Restore rebuilds the mesh from the map.
+  bool Trim();
+  void Restore();
+  bool trimmed() const { return trimmed_; }
+
+  bool IndexExists(int x, int z) const { return cells.IndexExists(x, z); }
+  int32_t GetBlockAt(int x, int z) const { return cells.GetBlockAt(x, z); }
+  int32_t GetBlockAt(eng::Vec3 p) const { return cells.GetBlockAt(p); }
+  int32_t GetBlockAt(eng::Vec3i p) const { return cells.GetBlockAt(p); }
+  bool IsAirBlock(int x, int y, int z) const { return cells.IsAirBlock(x, y, z); }
+  bool IsAirBlock(eng::Vec3 p) const { return cells.IsAirBlock(p); }
+  bool IsAirBlock(eng::Vec3i p) const { return cells.IsAirBlock(p); }
+
+  void GenerateChunkSync();
+  virtual eng::Routine GenerateChunk();
+  void ResetChunkInternal() { meshData.Reset(); }
+  void GenerateMapInternal();
+  void GenerateMeshDataInternal();
+  void GenerateChunkMeshInternal();
+  eng::Routine GenerateMap();  // one x row per frame; nothing in the game starts it
+  eng::Routine ResetChunk();
+  eng::Routine GenerateMeshData();
+  eng::Routine GenerateChunkMesh();
+
+  // The world this cloud chunk belongs to: the one that created or registered it, else the
+  // scene's current world (a cloud chunk instantiated by hand).
+  World* world() const;
+
+ private:
+  friend class World;
+  World* world_ = nullptr;
+  bool trimmed_ = false;
+  // What the map was made from by the start-up generation: the chunk's own first-frame pass
+  // finds the same map when nothing changed since (the cloud map draws nothing at random).
+  struct MapKey {
+    WorldSettings settings;
+    eng::Vec3 origin{0.f};
+    int32_t airDef = 0;
+    bool Same(const MapKey& o) const;
+  };
+  MapKey KeyNow() const;
+  bool startupMap_ = false;
+  MapKey startupKey_;
+};
