@@ -17,7 +17,8 @@ the line to change) when:
   - a file includes a header of another library that its DEPS do not list, or of a project
     folder that no library owns;
   - a file outside platform/ includes a header of SDL, GLES, EGL/KHR or Bullet (LinearMath);
-  - a library lists a dependency none of its files includes.
+  - a library lists a dependency none of its files includes;
+  - a folder holds files of two libraries, or files of one beside a sub-folder of another.
 Without a compile database (the first configure) the include path is the source folder alone.
 """
 import argparse
@@ -132,6 +133,26 @@ def owner_of(rel, libs, order):
     return None
 
 
+def layout_errors(src, libs):
+    """Each folder holds the files of one library, and none sits beside a sub-folder of another:
+    a subsystem's libraries each have sub-folders of their own."""
+    errors, where = [], {}
+    for name, lib in libs.items():
+        for path in lib['files']:
+            where.setdefault(os.path.dirname(os.path.relpath(path, src)), set()).add(name)
+    for folder, names in sorted(where.items()):
+        if len(names) > 1:
+            errors.append(f"{folder}/ holds files of {', '.join(sorted(names))}: give each library a folder of its own.")
+            continue
+        (name,) = names
+        for other, others in where.items():
+            if other.startswith(folder + '/') and others - {name}:
+                errors.append(f"{folder}/ holds files of {name} beside {other}/ of {', '.join(sorted(others - {name}))}: "
+                              f"move the files of {name} into a sub-folder of {folder}/ of their own.")
+                break
+    return errors
+
+
 def check(src, binary_dir, tiers, libs, paths):
     errors = graph_errors(tiers, libs)
     if errors:
@@ -139,7 +160,7 @@ def check(src, binary_dir, tiers, libs, paths):
     order = sorted(((n, d) for n, lib in libs.items() for d in lib['dirs']), key=lambda x: -len(x[1]))
     top_folders = {e for e in os.listdir(src) if os.path.isdir(os.path.join(src, e))}
     binary_dir = os.path.normpath(binary_dir) if binary_dir else None
-    errors, used = [], {n: set() for n in libs}
+    errors, used = layout_errors(src, libs), {n: set() for n in libs}
     for name, lib in libs.items():
         where = f"bk_library({name} ...) in {lib['cmake']}"
         quote_dirs, angle_dirs = paths.get(name, ([], [src]))

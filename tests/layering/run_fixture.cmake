@@ -13,6 +13,8 @@ file(COPY ${CMAKE_CURRENT_LIST_DIR}/fixture/ DESTINATION ${src})
 set(fixture_case ${CASE})
 if(CASE MATCHES "^(edited|angle|dots|gles|sdl|unused)$")
   set(fixture_case ok)
+elseif(CASE STREQUAL "loose")
+  set(fixture_case relative)  # fx_extra's folder inside fx_low's
 endif()
 if(CASE STREQUAL "angle")
   file(WRITE ${src}/low/angle.cpp "#include <high/high.h>\nint Angle() { return High(); }\n")
