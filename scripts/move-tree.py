@@ -5,10 +5,10 @@ with nothing loose at a subsystem's top level, and rewrites what names the old p
   python3 scripts/move-tree.py          git mv every file of MOVES, rewrite includes, CMake source
                                         lists and other path mentions, and the library
                                         declarations the moves change
-  python3 scripts/move-tree.py --fix    only rewrite includes, CMake lists and path mentions in a
-                                        tree where the moves are already done (a branch rebased
-                                        onto the moved main: files it added in a moved folder
-                                        followed the folder, their includes did not)
+  python3 scripts/move-tree.py --fix    in a tree where the moves are already done (a branch
+                                        rebased onto the moved main): git mv the files the branch
+                                        added at an old place, and rewrite includes, CMake lists
+                                        and path mentions
 
 Both forms are idempotent. Class and file names stay; only folders change.
 """
@@ -65,12 +65,18 @@ def map_path(path):
     return None
 
 
+def present(rel):
+    """A file, or a folder with something in it (git mv leaves emptied folders behind)."""
+    path = os.path.join(ROOT, rel)
+    return os.path.isfile(path) or (os.path.isdir(path) and any(True for _ in os.scandir(path)))
+
+
 def rewrite_text(text):
     """Every path mention whose file or folder moved (the new one there, the old one gone)."""
     def sub(m):
         p = m.group(1)
         n = map_path(p)
-        if n and n != p and os.path.exists(os.path.join(ROOT, n)) and not os.path.exists(os.path.join(ROOT, p)):
+        if n and n != p and present(n) and not present(p):
             return n
         return p
     return PATH_TOKEN.sub(sub, text)
@@ -223,12 +229,15 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
     ap.add_argument('--fix', action='store_true', help='only rewrite paths in an already moved tree')
     a = ap.parse_args()
-    if not a.fix:
-        if os.path.isdir(os.path.join(ROOT, 'world/voxels')) and not os.path.exists(os.path.join(ROOT, 'world/chunk.h')):
-            print('move-tree: the tree is already moved; rewriting paths only (as --fix)')
-        else:
-            print(f'move-tree: {move_files()} files moved')
-            declare_libraries()
+    moved_already = os.path.isdir(os.path.join(ROOT, 'world/voxels')) and not os.path.exists(os.path.join(ROOT, 'world/chunk.h'))
+    if not a.fix and moved_already:
+        print('move-tree: the tree is already moved; doing what --fix does')
+    # In a moved tree this moves only files a branch added at an old place (git follows a
+    # renamed folder, but world/, ads/, creatures/ and telemetry/ stayed, so their new
+    # top-level files stay there too).
+    print(f'move-tree: {move_files()} files moved')
+    if not a.fix and not moved_already:
+        declare_libraries()
     changed = rewrite_tree()
     for rel in changed:
         git('add', rel)
