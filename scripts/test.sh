@@ -16,16 +16,28 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 # Builds a configured folder. Without ccache the build compiles files in batches (BRIKORA_UNITY);
-# when that fails, the folder is rebuilt file by file: a failure there is a real compile error, a
-# success means two files' file-local names clash in a batch (rename one, or list it in the top
-# CMakeLists.txt), which is said and does not fail the run.
+# when a batch fails, the targets whose batches failed are rebuilt file by file
+# (BRIKORA_UNITY_SKIP), then, if that is not enough, the whole folder: a failure there is a real
+# compile error, a success means two files' file-local names clash in a batch (rename one, or
+# list it with SKIP_UNITY_BUILD_INCLUSION), which is said and does not fail the run.
 build() {
-  if ! cmake --build "$1" -j "$jobs"; then
-    echo "test.sh: the batched build of $1 failed; building it file by file" >&2
-    cmake -S "$root" -B "$1" -DBRIKORA_UNITY=OFF >/dev/null
-    cmake --build "$1" -j "$jobs"
+  local log
+  log=$(mktemp)
+  if ! cmake --build "$1" -j "$jobs" 2>&1 | tee "$log"; then
+    local targets
+    targets=$(sed -n 's|^FAILED: .*CMakeFiles/\([^/]*\)\.dir/Unity/.*|\1|p' "$log" | sort -u | paste -sd ';' -)
+    if [ -n "$targets" ]; then
+      echo "test.sh: batches of $targets failed in $1; building those file by file" >&2
+      cmake -S "$root" -B "$1" "-DBRIKORA_UNITY_SKIP=$targets" >/dev/null
+    fi
+    if [ -z "$targets" ] || ! cmake --build "$1" -j "$jobs"; then
+      echo "test.sh: the batched build of $1 failed; building it file by file" >&2
+      cmake -S "$root" -B "$1" -DBRIKORA_UNITY=OFF >/dev/null
+      cmake --build "$1" -j "$jobs"
+    fi
     echo "test.sh: WARNING: $1 builds file by file but not in batches: see the clash above" >&2
   fi
+  rm -f "$log"
 }
 
 echo "== Release build (assertions on) =="
