@@ -10,7 +10,7 @@ void AdConstants::ResetToDefaults() {
   shouldShowRateMenu = isfirstTime = isAdmobSDKInitilized = false;
   ResetSwitches();
   AdDelayReward = 2;
-  sawRewarded = resumeFromAds = IsAdWasShowing = isUiOverNgui = showAppOpenAfterAd = false;
+  sawRewarded = resumeFromAds = appOpenInFront = IsAdWasShowing = isUiOverNgui = showAppOpenAfterAd = false;
   firstAppOpenSession = 2;
 }
 

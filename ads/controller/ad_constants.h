@@ -33,6 +33,7 @@ class AdConstants : public AdSwitches {
   static inline int32_t AdDelayReward = 2;   // seconds: rewarded availability
   static inline bool sawRewarded = false;    // the service reported the reward of the current video
   static inline bool resumeFromAds = false;  // an interstitial or rewarded video is in front
+  static inline bool appOpenInFront = false; // an app-open ad is in front (shown until closed or failed)
   static inline bool IsAdWasShowing = false; // the next app-open request consumes it instead of showing
   static inline bool isUiOverNgui = false;
   static inline bool showAppOpenAfterAd = false;

@@ -253,6 +253,7 @@ void AdController::ShowAppLovinAppOpen(const std::string& placement) {
   if (!unit.empty() && Service().IsReady(eng::AdFormat::AppOpen, unit)) {
     Report(OPEN_AD_MAX);
     AdConstants::IsAdWasShowing = true;
+    AdConstants::appOpenInFront = true;
     Service().Show(eng::AdFormat::AppOpen, unit, placement);
   } else {
     eng::Log::Info("Load App Open Ad");
@@ -289,8 +290,12 @@ void AdController::OnAppOpen(const eng::AdEvent& e) {
     case eng::AdEvent::ShowFailed:
       eng::Log::Info("=============> Display Failed App Open Ads <===============");
       AdConstants::IsAdWasShowing = false;
+      AdConstants::appOpenInFront = false;
       break;
-    case eng::AdEvent::Closed: OnAppOpenDismissedEvent(); break;
+    case eng::AdEvent::Closed:
+      AdConstants::appOpenInFront = false;  // also when the dismissal itself is ignored below
+      OnAppOpenDismissedEvent();
+      break;
     case eng::AdEvent::Revenue:
       TrackRevenueOf(e, "=============> App Open Ads Renevue Paid <===============");
       break;

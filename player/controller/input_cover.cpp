@@ -5,7 +5,7 @@
 
 using namespace eng;
 
-bool InputCover::FullScreenAdInFront() { return AdConstants::resumeFromAds; }
+bool InputCover::FullScreenAdInFront() { return AdConstants::resumeFromAds || AdConstants::appOpenInFront; }
 
 bool InputCover::Covered() const {
   if (FullScreenAdInFront()) return true;

@@ -1,5 +1,5 @@
 // InputCover: whether something in front of the game holds the player's input away from it: a
-// full-screen ad (interstitial or rewarded video), the loading screen a respawn shows over the
+// full-screen ad (interstitial, rewarded video or app-open ad), the loading screen a respawn shows over the
 // live game, or one of the HUD's modal panels (objective, free-coins offer and its thanks, skip,
 // fail panel). While it is covered the keyboard and mouse leave the game alone (DesktopControls)
 // and no damage lands on the player (TargetHealth): a player cannot fight back from behind it.

@@ -2,13 +2,13 @@
 // probe, and yaw on the body with clamped pitch on the camera.
 #include "player/controller/sc_fps_controller.h"
 
-#include "ads/controller/ad_constants.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/core/report.h"
 #include "platform/core/time.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
+#include "player/controller/input_cover.h"
 #include "player/controller/player_report.h"
 
 using namespace eng;
@@ -50,9 +50,9 @@ void SC_FPSController::HandleMovement() {
   const Vec3 forward = transform().forward();
   const Vec3 right = transform().right();
   const float speed = Input::GetKey(Key::LeftShift) ? runningSpeed : walkingSpeed;
-  // An interstitial or rewarded video in front holds the player still: time runs on behind it,
-  // and keys held down there must not walk the player about unseen.
-  const bool steer = canMove && !AdConstants::resumeFromAds;
+  // A full-screen ad in front holds the player still: keys held down there must not walk the
+  // player about unseen.
+  const bool steer = canMove && !InputCover::FullScreenAdInFront();
   const float forwardAmount = steer ? speed * Input::GetAxis("Vertical") : 0.f;
   const float sideAmount = steer ? speed * Input::GetAxis("Horizontal") : 0.f;
 

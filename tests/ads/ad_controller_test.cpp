@@ -188,6 +188,9 @@ TEST_F(AdsTest, AppOpenAdsComeOnResumeUnlessAFullScreenAdJustClosedOrTheCappingR
   Frame();
   EXPECT_EQ(ads->counts.app_open, 1);
   EXPECT_EQ(net->fullScreen()->placement, "AppOpenOnResume");
+  EXPECT_TRUE(AdConstants::appOpenInFront) << "an app-open ad in front is an ad in front";
+  RunFor(4.f);
+  EXPECT_FALSE(AdConstants::appOpenInFront) << "until it closes";
 }
 
 TEST_F(AdsTest, TheSecondLaunchInitialisesTheAppOpenAdRightAfterTheMediumRectangle) {

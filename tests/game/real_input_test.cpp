@@ -25,6 +25,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
 #include "player/controller/desktop_controls.h"
+#include "player/controller/input_cover.h"
 #include "player/controller/sc_fps_controller.h"
 #include "player/managers/block_interaction.h"
 #include "player/managers/game_manager.h"
@@ -411,6 +412,45 @@ TEST_F(RealInputTest, AFullScreenAdPausesTheGameUnderFireUntilAClickOrItsEndClos
   EXPECT_FALSE(AdConstants::IsAdWasShowing) << "each return from an ad consumed its mark";
   ASSERT_NE(AdController::instance, nullptr);
   EXPECT_EQ(AdController::instance->counts.app_open, 0);
+}
+
+// The app-open ad that a return to the window brings is an ad in front like the others: the
+// player cannot be hurt behind it, and can again once it has closed.
+TEST_F(RealInputTest, AnAppOpenAdOnTheReturnToTheWindowCoversThePlayerUntilItCloses) {
+  auto network = std::make_unique<eng::LocalAdNetwork>(eng::LocalAdBehaviour::Defaults(), /*drawOverlay=*/true);
+  eng::LocalAdNetwork* net = network.get();
+  eng::Services::SetAdMediation(std::move(network));
+  engine.AddSystem(std::make_unique<eng::LocalAdNetworkSystem>());
+  OpenGame();
+  ClickOn("ObjectiveOkButton");
+  auto healths = eng::FindObjectsOfType<TargetHealth>();
+  ASSERT_FALSE(healths.empty());
+  TargetHealth* health = healths.front();
+  // Loaded, and past the capping that the start-up's reset of the app-open time begins.
+  ASSERT_GT(RunUntil([&] { return net->slot(eng::AdFormat::AppOpen).ready; }, 10.f), -1.f);
+  RunFor(11.f);
+  health->currentHealth = 100.f;
+  auto window = [&](Uint8 event) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    Push(e);
+    Frame();
+  };
+  window(SDL_WINDOWEVENT_FOCUS_LOST);
+  window(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(net->fullScreen());
+  ASSERT_EQ(net->fullScreen()->format, eng::AdFormat::AppOpen);
+  EXPECT_TRUE(InputCover::FullScreenAdInFront());
+  health->TakeDamage(10.f);
+  Frame();
+  EXPECT_EQ(health->currentHealth, 100.f) << "hurt behind the app-open ad";
+  ASSERT_GT(RunUntil([&] { return !net->fullScreen(); }, 6.f), -1.f) << "it closes itself at its end";
+  Frame();
+  EXPECT_FALSE(InputCover::FullScreenAdInFront());
+  health->TakeDamage(10.f);
+  EXPECT_EQ(health->currentHealth, 90.f) << "hurt in the open once it has gone";
 }
 
 // A phone may end an app while it is in the background without a quit: losing focus and going
