@@ -57,7 +57,8 @@ Transform* Step(Transform* c, OtherSelection* s, int index, const std::string& t
 // A card with a picture (or a colour) and a caption; locked cards say so and call OnLockClick.
 Button* Card(Transform* p, const std::string& name, float x, const std::string& caption, TexturePtr picture, Color color,
              bool locked, std::function<void()> fn) {
-  Button* b = Control(p, name, ui::Fixed({0.5f, 0}, {x, 170}, {300, 380}), "", 10.f, {0.2f, 0.26f, 0.36f, 1.f}, std::move(fn));
+  // Below the title and the strip the locked notice shows in (see the notification).
+  Button* b = Control(p, name, ui::Fixed({0.5f, 0}, {x, 200}, {300, 380}), "", 10.f, {0.2f, 0.26f, 0.36f, 1.f}, std::move(fn));
   Transform* bt = &b->transform();
   Image* img = ui::CreateImage(bt, "Picture", ui::Fixed({0.5f, 0}, {0, 20}, {260, 260}), picture ? Color::White() : color, picture);
   img->raycastTarget = false;
@@ -123,11 +124,13 @@ void BuildCharacterSelectionScene() {
   label->screen = sel;
   label->text = LabelOf(select);
 
-  // The notice shows over the top of the panel: the medium rectangle (300 x 250 device units at
-  // the bottom centre) covers the lower middle, all the more on small or dense screens.
-  Image* bar = ui::CreatePanel(c, "notification", ui::Fixed({0.5f, 0}, {0, 60}, {900, 90}), {0.f, 0.f, 0.f, 0.85f});
+  // The notice shows in the strip between the panel's title (to 154) and the cards (from 240,
+  // their selection mark from 230): the medium rectangle (300 x 250 device units at the bottom
+  // centre) covers the lower middle, all the more on small or dense screens, and the title must
+  // stay readable.
+  Image* bar = ui::CreatePanel(c, "notification", ui::Fixed({0.5f, 0}, {0, 158}, {900, 68}), {0.f, 0.f, 0.f, 0.85f});
   bar->raycastTarget = false;
-  Label(&bar->transform(), "Text", ui::Stretch(20, 0, 20, 0), "", 44.f, {1.f, 0.6f, 0.55f, 1.f});
+  Label(&bar->transform(), "Text", ui::Stretch(20, 0, 20, 0), "", 40.f, {1.f, 0.6f, 0.55f, 1.f});
   bar->gameObject()->SetActive(false);
   sel->notification = bar->gameObject();
 

@@ -1,6 +1,6 @@
 // The menus' short notices, reached with real SDL clicks: a link that does not open says so
 // (More Games, Privacy, Rate Us), and the locked-item notice of the selection screen shows clear
-// of the medium-rectangle ad below it, at the window sizes of phones and desktops.
+// of the panel's title and of the medium-rectangle ad below it, at the window sizes of phones and desktops.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ TEST_F(NoticesTest, ALinkThatDoesNotOpenSaysSoAndOneThatOpensSaysNothing) {
   EXPECT_EQ(TextOf(Shown("noticeBar")), MainMenu::kLinkFailedText);
 }
 
-TEST_F(NoticesTest, TheLockedNoticeShowsClearOfTheMediumRectangle) {
+TEST_F(NoticesTest, TheLockedNoticeShowsClearOfTheTitleAndTheMediumRectangle) {
   auto net = std::make_unique<eng::LocalAdNetwork>(eng::LocalAdBehaviour::Defaults(), /*overlay=*/true);
   eng::LocalAdNetwork* n = net.get();
   eng::Services::SetAdMediation(std::move(net));
@@ -113,9 +113,17 @@ TEST_F(NoticesTest, TheLockedNoticeShowsClearOfTheMediumRectangle) {
     ASSERT_EQ(TextOf(Shown("notification")), "Selected Item is locked");
     const eng::UIRect note = ScreenRect("notification"), ad = ScreenRect("AdMrec");
     ASSERT_GT(ad.w, 0.f) << "the medium rectangle shows";
-    const bool overlap = note.x < ad.x + ad.w && ad.x < note.x + note.w && note.y < ad.y + ad.h && ad.y < note.y + note.h;
-    EXPECT_FALSE(overlap) << size.x << "x" << size.y << ": notice at y " << note.y << ".." << note.y + note.h
-                          << ", ad from y " << ad.y;
+    eng::GameObject* panel = Shown("selectionPanels(0)");
+    eng::Transform* titleT = panel ? panel->transform().Find("Title") : nullptr;
+    ASSERT_NE(titleT, nullptr);
+    const eng::UIRect title = titleT->gameObject()->GetComponent<eng::RectTransform>()->screenRect();
+    const auto overlap = [](const eng::UIRect& a, const eng::UIRect& b) {
+      return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    EXPECT_FALSE(overlap(note, ad)) << size.x << "x" << size.y << ": notice at y " << note.y << ".." << note.y + note.h
+                                    << ", ad from y " << ad.y;
+    EXPECT_FALSE(overlap(note, title)) << size.x << "x" << size.y << ": notice at y " << note.y << ".."
+                                       << note.y + note.h << ", title to y " << title.y + title.h;
     EXPECT_GE(note.y, 0.f);
     EXPECT_LE(note.y + note.h, size.y);
   }
