@@ -1,6 +1,8 @@
 // The shared placement steps of the spawners around the player.
 #include "creatures/actors/around_player_spawner.h"
 
+#include <cmath>
+
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
 
@@ -10,7 +12,16 @@ Vec3 AroundPlayerSpawner::PlayerPosition() const { return player ? player->trans
 
 Vec3 AroundPlayerSpawner::GetRandomPositionAroundPlayer() const {
   const Vec3 centre = PlayerPosition();
-  const Vec2 d = Random::InsideUnitCircle() * spawnRadius;
+  Vec2 d;
+  if (minSpawnRadius > 0.f && minSpawnRadius < spawnRadius) {
+    // Uniform over the ring's area: the radius's square is uniform between the two squares.
+    const float inner = minSpawnRadius * minSpawnRadius, outer = spawnRadius * spawnRadius;
+    const float r = std::sqrt(inner + Random::Value() * (outer - inner));
+    const float a = Random::Range(0.f, 6.2831853f);
+    d = Vec2(std::cos(a), std::sin(a)) * r;
+  } else {
+    d = Random::InsideUnitCircle() * spawnRadius;
+  }
   return {centre.x + d.x, maxSpawnHeight, centre.z + d.y};
 }
 

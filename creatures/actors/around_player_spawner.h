@@ -21,8 +21,13 @@ class AroundPlayerSpawner : public eng::Component {
   // Height above the grounded point at which an object's origin is put (0: on the ground). A
   // creature whose origin is its body's centre is set this far up instead of half into the ground.
   float spawnHeightOffset = 0.f;
+  // Least horizontal distance of a candidate from the player (0: the whole disc). Above 0 the
+  // candidates are drawn uniformly from the ring between it and spawnRadius, so that nothing the
+  // spawner places lands right beside the player.
+  float minSpawnRadius = 0.f;
 
-  // A point drawn uniformly from the disc around the player, at the absolute height maxSpawnHeight.
+  // A point drawn uniformly from the disc around the player (the ring, with minSpawnRadius), at
+  // the absolute height maxSpawnHeight.
   virtual eng::Vec3 GetRandomPositionAroundPlayer() const;
   // pos moved down onto the ground below it, or to the player's height when there is none.
   eng::Vec3 GetGroundedPosition(eng::Vec3 pos) const;

@@ -160,6 +160,7 @@ CreatureSet BuildCreatures(GameObject* player, GameObject* target, const std::ve
   set.spawner->groundLayer = Layers::Mask(0);
   set.spawner->spawnHeightOffset = models::kCreatureHalfHeight + 0.05f;
   set.spawner->spawnRadius = kCreatureSpawnRadius;
+  set.spawner->minSpawnRadius = kCreatureSpawnMinRadius;
 
   GameObject* ps = CreateGameObject("PropSpawner", &spawners->transform());  // the animals and their food
   set.propSpawner = ps->AddComponent<SpawnExistingObjectsWithGroundCheck>();

@@ -18,7 +18,11 @@ namespace scenes {
 inline constexpr int kCreatureCount = 2;
 // They are placed this far around the player (the spawner's default is 10), so that one that
 // comes back after its death needs a few seconds to be in range again.
-inline constexpr float kCreatureSpawnRadius = 16.f;
+inline constexpr float kCreatureSpawnRadius = 20.f;
+// ...and never nearer than this: one placed at the start, after a kill or after a respawn walks
+// 3.5 s or more (2 units a second) before it can shoot, and can be met on the way (the action
+// reaches 6.5), so that a player fights them one at a time.
+inline constexpr float kCreatureSpawnMinRadius = 12.f;
 // Seconds of game time after the ground is ready (the objective panel holds time) before the
 // creatures first appear.
 inline constexpr float kCreatureArrivalSeconds = 10.f;

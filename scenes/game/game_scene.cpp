@@ -34,6 +34,7 @@
 #include "assets/audio/game_sounds.h"
 #include "creatures/actors/advanced_day_night_system.h"
 #include "creatures/actors/damage_flash.h"
+#include "creatures/actors/health_recovery.h"
 #include "creatures/actors/shooting_ai_spawner.h"
 #include "creatures/actors/sky_follows_light.h"
 #include "creatures/actors/target_health.h"
@@ -237,6 +238,8 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
   health->healthBarFill = hud.healthFill;
   health->failPanel = hud.failPanel;
   health->Loading = hud.loadingPanel->GetComponent<Loading>();
+  // Out of combat the player's health climbs slowly back to full.
+  managers->AddComponent<HealthRecovery>()->health = health;
   auto* flash = managers->AddComponent<DamageFlash>();
   flash->health = health;
   flash->flash = hud.hurtFlash;

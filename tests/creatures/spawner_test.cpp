@@ -84,6 +84,25 @@ TEST_F(SpawnerTest, EveryObjectLandsInTheDiscOnTheGroundOrAtThePlayersHeightWith
   }
 }
 
+// With a least distance from the player, candidates come from the ring: none beside the player,
+// all within the radius, and spread over the ring (not bunched at either edge).
+TEST_F(SpawnerTest, ALeastDistanceFromThePlayerDrawsFromTheRing) {
+  auto* s = Make<ShootingAISpawner>({5, 7, -3}, 1);
+  s->spawnRadius = 16.f;
+  s->minSpawnRadius = 8.f;
+  int inner = 0;
+  const int n = 2000;
+  for (int i = 0; i < n; ++i) {
+    const Vec3 c = s->GetRandomPositionAroundPlayer();
+    const float r = glm::length(Vec2(c.x - 5.f, c.z + 3.f));
+    ASSERT_GE(r, 8.f - 1e-3f);
+    ASSERT_LE(r, 16.f + 1e-3f);
+    if (r < 12.f) ++inner;
+  }
+  // Uniform over the area: (12² − 8²) / (16² − 8²) = 5/12 of the draws fall inside radius 12.
+  EXPECT_NEAR(float(inner) / n, 5.f / 12.f, 0.04f);
+}
+
 TEST_F(SpawnerTest, CandidateLimitsAre21And20AndTheLastCandidateIsUsed) {
   auto* shooting = Make<Counting<ShootingAISpawner>>({0, 5, 0}, 2);
   shooting->minDistanceBetweenObjects = 1000.f;  // no second place can be valid

@@ -8,6 +8,7 @@
 #include "ads/controller/free_mode_ad_brikora.h"
 #include "creature_fixture.h"
 #include "creatures/actors/damage_flash.h"
+#include "creatures/actors/health_recovery.h"
 #include "creatures/actors/shooting_ai_spawner.h"
 #include "meta/loading/loading.h"
 #include "platform/physics/character_controller.h"
@@ -215,6 +216,32 @@ TEST_F(HealthTest, AHitFlashesTheViewRedAndTheFlashFadesInHalfASecond) {
   health->TakeDamage(-5.f);  // a heal does not flash
   Frames(1);
   EXPECT_FLOAT_EQ(flash->color.a, 0.f);
+}
+
+// Out of combat the player slowly recovers: only after a calm without hits, never beyond full,
+// never from 0 (the fail panel's revive and respawn are the ways back), and each hit starts the
+// calm over.
+TEST_F(HealthTest, RecoveryAfterACalmWithoutHitsClimbsToFullButNeverRaisesTheDead) {
+  HealthRecovery* rec = nullptr;
+  Build([&] {
+    rec = CreateGameObject("Recovery")->AddComponent<HealthRecovery>();
+    rec->health = health;
+  });
+  Frames(1);
+  health->TakeDamage(30.f);
+  RunFor(rec->calmSeconds - 0.2f);
+  EXPECT_FLOAT_EQ(health->currentHealth, 70.f) << "no recovery before the calm";
+  health->TakeDamage(10.f);  // a hit just before: the calm starts again
+  RunFor(rec->calmSeconds - 0.2f);
+  EXPECT_FLOAT_EQ(health->currentHealth, 60.f);
+  RunFor(0.2f + 2.f);
+  EXPECT_NEAR(health->currentHealth, 60.f + 2.f * rec->perSecond, 1.f);
+  RunFor(20.f);
+  EXPECT_FLOAT_EQ(health->currentHealth, health->maxHealth);
+
+  health->TakeDamage(200.f);
+  RunFor(rec->calmSeconds + 3.f);
+  EXPECT_EQ(health->currentHealth, 0.f) << "the dead do not recover";
 }
 
 }  // namespace
