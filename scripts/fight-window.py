@@ -193,8 +193,10 @@ def fight(w, seed, seconds, idle):
             continue
         turn, pitch, distance = b
         if abs(turn) > 4 or abs(pitch) > 8:
-            px = round(max(-60, min(60, turn)) / 0.2) if abs(turn) > 4 else 0
-            py = round(max(-30, min(30, pitch)) / 0.2) if abs(pitch) > 8 else 0
+            # Half the error at a time at 0.2 degrees a pixel: a hand closes in on the target,
+            # and under Xvfb a relative move sometimes turns the view twice as far.
+            px = round(max(-60, min(60, turn)) / 0.4) if abs(turn) > 4 else 0
+            py = round(max(-30, min(30, pitch)) / 0.4) if abs(pitch) > 8 else 0
             w.xdo(['mousemove_relative', '--', str(px), str(py)])
             continue
         if distance > 6:
