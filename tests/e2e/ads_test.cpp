@@ -74,9 +74,9 @@ TEST(AdsFlow, AdsThatFailToDisplayOrNeverFillLeaveTheGameRunningAndPayNothing) {
 }
 
 TEST(AdsFlow, RewardedVideosUnlockTheNextToolAndReviveThePlayer) {
-  // Seed 2: the creatures reach the player standing still; 4 s: "New tool" by a video (a fresh
+  // Seed 7: the creatures reach the player standing still; 4 s: "New tool" by a video (a fresh
   // game has no tool yet, so the first one unlocks); 37.5 s: revive from the fail panel by another.
-  e2e::RunResult r = e2e::PlayHeadless("ads_tool_and_revive", "--seed 2");
+  e2e::RunResult r = e2e::PlayHeadless("ads_tool_and_revive", "--seed 7");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_TRUE(r.report.is_object()) << r.output;
   EXPECT_EQ(r.report["log"]["warning"], 0) << r.output;

@@ -10,9 +10,10 @@ using e2e::RunResult;
 
 namespace {
 
-// A world where the creatures find the player in the open (on seed 1's the player stands where
-// most shots miss).
-const char* const kSeed = "--seed 2";
+// A world where the creatures find a player standing still in the open and shoot them down within
+// half a minute (on others they come out farther off, or the player stands where most shots
+// miss).
+const char* const kSeed = "--seed 7";
 
 void ExpectCleanGame(const RunResult& r) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
