@@ -17,10 +17,17 @@ flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefin
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DBRIKORA_FUZZ=ON -DBRIKORA_BENCH=OFF -DBRIKORA_UNITY=OFF \
+  -DBRIKORA_FUZZ=ON -DBRIKORA_BENCH=OFF \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$build" --target save_fuzzer
+# In batches of files, as the other builds without ccache; file by file when a batch fails
+# (a clash of file-local names, said and not fatal, as in scripts/test.sh).
+if ! cmake --build "$build" --target save_fuzzer; then
+  echo "fuzz-save: the batched build failed; building file by file" >&2
+  cmake -S "$root" -B "$build" -DBRIKORA_UNITY=OFF >/dev/null
+  cmake --build "$build" --target save_fuzzer
+  echo "fuzz-save: WARNING: the fuzzer builds file by file but not in batches: see the clash above" >&2
+fi
 
 # New inputs go to a scratch copy so the committed corpus stays small and reviewed.
 work="$(mktemp -d)"
