@@ -191,8 +191,25 @@ TEST_F(GDataTest, KillsDuringTheLoadAlwaysLeaveTheStoredRecord) {
   GameData stored = ReferenceRecord("varied");
   stored.Players = std::vector<int32_t>{3, 1, 4, 1};  // every array present, so a load writes it unchanged
   stored.rv = std::vector<int32_t>{5, 9};
+  // The chosen avatar is one that is unlocked: the start-up sync rightly puts a locked choice
+  // back to 0 and saves that, which a kill after the sync would show as a changed record.
+  stored.ModeArray = std::vector<int32_t>{1, 0, 1, 0};
+  stored.Current_Player = 2;
   ASSERT_TRUE(SaveSystem::Save(stored));
   const std::vector<uint8_t> expected = *eng::ReadFile(SaveSystem::Path());
+  {  // a whole load, start-up sync included, leaves the file as it was
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      eng::Log::SetQuiet(true);
+      Create();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(eng::ReadFile(SaveSystem::Path()), expected) << "a load without a kill changed the record";
+  }
   std::mt19937 rng(2026);
   for (int round = 0; round < 150; ++round) {
     saves_.Take();
