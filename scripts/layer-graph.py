@@ -11,7 +11,6 @@ dependencies (those implied by others left out). --check fails (status 1) when t
 is not the one the declarations give.
 """
 import argparse
-import importlib.util
 import os
 import sys
 
@@ -19,11 +18,11 @@ BEGIN, END = '<!-- library-graph:begin -->', '<!-- library-graph:end -->'
 
 
 def load_checker():
-    here = os.path.dirname(os.path.abspath(__file__))
-    spec = importlib.util.spec_from_file_location('check_layering', os.path.join(here, '..', 'cmake', 'check_layering.py'))
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
-    return mod
+    """cmake/check_layering.py, whose manifest reader and graph walk the drawing shares."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'cmake'))
+    sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+    import check_layering
+    return check_layering
 
 
 def drawing(manifest):
