@@ -10,9 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <random>
 
 #include "app/local_services.h"
+#include "app/run_recording.h"
 #include "app/systems.h"
 #include "platform/core/engine.h"
 #include "platform/core/frame_pacer.h"
@@ -25,6 +31,7 @@
 #include "platform/core/time.h"
 #include "platform/core/wall_clock.h"
 #include "platform/host/quit_signals.h"
+#include "platform/host/input_recording.h"
 #include "platform/host/script_input.h"
 #include "platform/host/sdl_input.h"
 #include "platform/services/services.h"
@@ -82,9 +89,15 @@ bool WriteReportAtomically(const std::string& path, const std::string& text) {
   return !ec;
 }
 
+void QuitOnSignal(eng::Engine& engine, int sig) {
+  eng::Log::Info(std::string("Quit requested by ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT"));
+  engine.RequestQuit();
+}
+
 }  // namespace
 
-int RunGame(const Options& o) {
+int RunGame(const Options& given) {
+  Options o = given;  // a recording replayed sets the size, the touch switch and the seed
   if (!o.dataDir.empty()) eng::SetDataDir(o.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(eng::DataDir(), ec);
@@ -99,16 +112,14 @@ int RunGame(const Options& o) {
   eng::Log::SetLogFile(eng::DataDir() + "/brikora.log");
   if (lock == eng::DataDirLock::Taken) eng::RemoveStaleTemporaries(eng::DataDir());  // no other writer now
   else eng::Log::Warning("Data folder not locked (" + lockError + "); a second game could write over this one's save");
-  if (o.seed) eng::Random::Seed(*o.seed);
-  // A seeded run (tests, tools) and --new-world begin a new world; otherwise Play continues the
-  // one kept in the data folder.
-  if (o.seed || o.newWorld) {
-    std::string message;
-    if (!worldstore::ClearWorldFile(eng::DataDir() + "/world.db", &message)) eng::Log::Error("World: " + message);
-    else if (!message.empty()) eng::Log::Warning("World: " + message);
-  }
+  // A recorded run keeps its seed (drawn here when none is given) and its starting files.
+  std::optional<unsigned long long> seed = o.seed;
+  if (!seed && !o.record.empty()) seed = (unsigned long long)std::random_device{}();
+  std::map<std::string, std::vector<uint8_t>> startingData;
+  if (!o.record.empty()) startingData = ReadStartingData(o);
 
   std::vector<eng::ScriptEvent> script;
+  std::optional<eng::InputRecording> recording;
   if (!o.script.empty()) {
     std::ifstream in(o.script, std::ios::binary);
     if (!in) {
@@ -131,6 +142,29 @@ int RunGame(const Options& o) {
       return 2;
     }
     script = std::move(*parsed);
+    if (auto doc = eng::ParseJson(text)) recording = eng::ParseInputRecording(*doc, &err);
+    if (!recording && !err.empty()) {
+      std::fprintf(stderr, "brikora: script '%s': %s\n", o.script.c_str(), err.c_str());
+      return 2;
+    }
+  }
+  if (recording) {
+    if (!o.headless && !o.offscreen) {
+      std::fprintf(stderr, "brikora: a recording replays with --headless or --offscreen\n");
+      return 2;
+    }
+    seed = recording->seed;
+    PrepareReplay(*recording, o);
+  }
+  if (seed) eng::Random::Seed(*seed);
+  // A seeded run (tests, tools) and --new-world begin a new world; otherwise Play continues the
+  // one kept in the data folder.
+  const std::string worldFile = eng::DataDir() + "/world.db";
+  const bool keptWorld = !(o.seed || o.newWorld) && eng::PathPresent(worldFile);
+  if (o.seed || o.newWorld) {
+    std::string message;
+    if (!worldstore::ClearWorldFile(worldFile, &message)) eng::Log::Error("World: " + message);
+    else if (!message.empty()) eng::Log::Warning("World: " + message);
   }
 
   const bool simulated = o.headless || o.offscreen;
@@ -140,19 +174,29 @@ int RunGame(const Options& o) {
 
   {
     eng::Engine engine;
-    engine.SetRealTimeClock(!simulated);
-    if (o.clockUtc) eng::WallClock::Set(double(*o.clockUtc));
-    // A windowed game asks the real machine; simulated runs keep the null device's fixed answers.
+    // A recorded window budgets its work by nominal costs, as its replay will.
+    engine.SetRealTimeClock(!simulated && o.record.empty());
+    // A recorded run's wall clock starts where the machine's stood and then follows the run, so
+    // that its replay reads the same times.
+    std::optional<double> clock;
+    if (o.clockUtc) clock = double(*o.clockUtc);
+    if (!o.record.empty() && !clock) clock = eng::WallClock::NowUtc();
+    if (recording) clock = recording->clockUtc;
+    if (clock) eng::WallClock::Set(*clock);
+    // A windowed game asks the real machine; the replay of one hears what that machine said;
+    // other simulated runs keep the null device's fixed answers.
     if (!simulated) eng::Services::SetDevice(eng::CreateDesktopDevice());
-    // Desktop alerts and the review prompt as dialogs of our own UI.
-    if (!simulated) eng::Services::SetNativeUI(eng::CreateUiDialogs());
+    if (recording) eng::Services::SetDevice(ReplayDevice(*recording));
+    // Desktop alerts and the review prompt as dialogs of our own UI (in a window's replay too).
+    if (!simulated || recording) eng::Services::SetNativeUI(eng::CreateUiDialogs());
     LocalServices services(o);
     SystemsConfig sc;
     sc.headless = o.headless;
     sc.offscreen = o.offscreen;
     sc.width = o.width;
     sc.height = o.height;
-    sc.hasScript = !script.empty();
+    sc.hasScript = !script.empty() || recording;
+    if (recording) sc.recorded = std::move(recording->events);
     eng::QuitSignals::Install();
     Systems systems = CreateSystems(engine, sc, std::move(script));
     // Without a display SDL quietly falls back to a driver that shows nothing: a game asked for a
@@ -168,6 +212,9 @@ int RunGame(const Options& o) {
 
     RegisterAllScenes();
     std::string first = o.scene.empty() ? DefaultSceneName() : o.scene;
+    std::unique_ptr<eng::InputRecorder> recorder;
+    if (!o.record.empty()) recorder = StartRecording(engine, o, *seed, *clock, first, keptWorld, std::move(startingData));
+    double nextRecording = 0;  // run clock: a crash leaves the input up to the last rewrite
     if (!eng::SceneManager::LoadSceneNow(first)) {
       std::fprintf(stderr, "brikora: unknown scene '%s'; scenes:", first.c_str());
       for (auto& n : eng::SceneManager::SceneNames()) std::fprintf(stderr, " %s", n.c_str());
@@ -185,8 +232,12 @@ int RunGame(const Options& o) {
     for (;;) {
       if (const int sig = eng::QuitSignals::Requested(); sig && !signalled) {
         signalled = true;
-        eng::Log::Info(std::string("Quit requested by ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT"));
-        engine.RequestQuit();
+        QuitOnSignal(engine, sig);
+        if (recorder) recorder->SetQuitSignal(sig);
+      }
+      if (recorder && engine.runTime() >= nextRecording) {
+        nextRecording = engine.runTime() + 5;
+        WriteRecording(*recorder, o.record);
       }
       if (engine.quitRequested()) break;
       float dt = o.dt;
@@ -194,6 +245,20 @@ int RunGame(const Options& o) {
         auto now = Clock::now();
         dt = std::chrono::duration<float>(now - last).count();
         last = now;
+      }
+      // A recorded window steps whole microseconds, which its replay takes, and ends with.
+      if (recorder) {
+        const int64_t us = std::llround(std::clamp(double(dt), 0.0, 10.0) * 1e6);
+        recorder->AddStep(us);
+        dt = eng::StepSeconds(us);
+      }
+      if (recording) {
+        if (size_t(engine.frameCount()) >= recording->stepsUs.size()) {
+          // The recorded run ended here on a quit signal (the window's own quit is an event).
+          if (recording->quitSignal) QuitOnSignal(engine, recording->quitSignal);
+          break;
+        }
+        dt = eng::StepSeconds(recording->stepsUs[size_t(engine.frameCount())]);
       }
       bool shotFrame = !o.screenshot.empty() && o.screenshotFrame == engine.frameCount();
       if (shotFrame) RequestScreenshot(systems, o.screenshot);
@@ -209,7 +274,8 @@ int RunGame(const Options& o) {
       if (o.frames >= 0 && engine.frameCount() >= o.frames) break;
       if (o.seconds >= 0 && engine.unscaledTime() + 1e-6 >= o.seconds) break;
       // A headless run with no limit still ends once its script has played out.
-      if (simulated && o.frames < 0 && o.seconds < 0 && ScriptFinished(systems) && engine.frameCount() > 1) break;
+      if (simulated && !recording && o.frames < 0 && o.seconds < 0 && ScriptFinished(systems) && engine.frameCount() > 1)
+        break;
       // A window keeps to its frame rate even when the swap does not wait for the display, and
       // to a few frames a second while paused in the background.
       if (!simulated) {
@@ -220,6 +286,7 @@ int RunGame(const Options& o) {
     if (!o.screenshot.empty() && !shotTaken && o.screenshotFrame < 0) shotTaken = SaveScreenshotNow(systems, o.screenshot);
     if (!o.screenshot.empty() && !shotTaken) eng::Log::Error("Screenshot '" + o.screenshot + "' was not written");
 
+    if (recorder) WriteRecording(*recorder, o.record);
     engine.SendApplicationQuit();
     if (!o.report.empty()) {
       if (!WriteReportAtomically(o.report, eng::ToJsonText(BuildReport(engine, startupCpu), true) + "\n"))

@@ -36,7 +36,10 @@ Options:
   --fps N               frame limit of a window (default 60, 0 = unlimited)
   --frames N            stop after N frames
   --seconds S           stop after S seconds (simulated when headless)
-  --script FILE         play a scripted input timeline (JSON)
+  --script FILE         play a scripted input timeline (JSON), or replay a recording
+  --record FILE         record the window's input (keys, mouse, fingers, text, window
+                        events, each frame's step, the seed, the clock) as a timeline
+                        that a headless --script FILE replays to the same state
   --screenshot FILE[@FRAME]
                         save a PNG at the end, or after frame FRAME
   --scene NAME          start in scene NAME
@@ -105,6 +108,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.seconds = d;
     } else if (a == "--script") {
       if (!value(o.script) || o.script.empty()) return fail("--script needs a file");
+    } else if (a == "--record") {
+      if (!value(o.record) || o.record.empty()) return fail("--record needs a file");
     } else if (a == "--screenshot") {
       if (!value(v) || v.empty()) return fail("--screenshot needs a file");
       size_t at = v.rfind('@');
@@ -149,6 +154,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
   }
   if (o.headless && o.offscreen) return fail("--headless and --offscreen exclude each other");
+  if (!o.record.empty() && (o.headless || o.offscreen)) return fail("--record records a window's input: leave out --headless and --offscreen");
+  if (!o.record.empty() && !o.script.empty()) return fail("--record and --script exclude each other");
   if (o.reportEvery > 0 && o.report.empty()) return fail("--report-every needs --report FILE");
   return o;
 }

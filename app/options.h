@@ -16,7 +16,8 @@ struct Options {
   int fps = 60;              // frame limit of a window (0 = unlimited); simulated runs have none
   int frames = -1;           // stop after this many frames
   double seconds = -1;       // stop after this much real (or simulated) time
-  std::string script;        // scripted input timeline (JSON)
+  std::string script;        // scripted input timeline (JSON), or a recording to replay
+  std::string record;        // write the window's input as a recording to this file
   std::string screenshot;    // PNG path
   int screenshotFrame = -1;  // -1 = at the end
   std::string scene;         // first scene; empty = the default

@@ -8,6 +8,7 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
+#include "platform/host/input_recording.h"
 #include "platform/host/sdl_input.h"
 #include "platform/host/text_input.h"
 #include "platform/physics/physics.h"
@@ -46,6 +47,11 @@ Systems CreateSystems(eng::Engine& engine, const SystemsConfig& c, std::vector<e
 
   // Input: a script replaces the devices; a window still delivers quit and focus events.
   if (c.hasScript) s.script = engine.AddSystem(std::make_unique<eng::ScriptInputSystem>(std::move(script)));
+  // A recording's events go back into SDL's queue and through the pump the window had.
+  if (c.hasScript && !c.recorded.empty()) {
+    engine.AddSystem(std::make_unique<eng::RecordedInputSystem>(c.recorded));
+    engine.AddSystem(std::make_unique<eng::SdlInputSystem>(0, /*osCursor=*/false));
+  }
   if (window && !c.hasScript) engine.AddSystem(std::make_unique<eng::SdlInputSystem>(window->SdlWindowId()));
   if (window) {
     auto px = window->DrawableSize();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/json.h"
 #include "platform/host/script_input.h"
 
 namespace eng {
@@ -18,6 +19,7 @@ struct SystemsConfig {
   bool offscreen = false;
   int width = 1280, height = 720;
   bool hasScript = false;
+  std::vector<eng::Json> recorded;  // a recording's events: replayed through an SDL pump of its own
 };
 
 struct Systems {

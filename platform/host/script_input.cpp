@@ -41,6 +41,7 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
   for (auto& ev : *list) {
     std::string where = "event " + std::to_string(index++) + ": ";
     if (!ev.is_object()) return fail(where + "not an object");
+    if (ev.contains("sdl")) continue;  // a recorded event: the replay pushes it into the pump
     ScriptEvent e;
     if (ev.contains("frame")) {
       if (!ev["frame"].is_number_integer() || ev["frame"].get<int64_t>() < 0 || ev["frame"].get<int64_t>() > INT32_MAX)

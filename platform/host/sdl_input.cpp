@@ -8,6 +8,7 @@
 
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/host/input_recording.h"
 
 namespace eng {
 namespace {
@@ -64,6 +65,7 @@ void SdlInputSystem::PreUpdate() {
   Vec2 screen = Input::screenSize();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (recorder_) recorder_->Add(e, engine->frameCount());
     switch (e.type) {
       case SDL_QUIT: engine->RequestQuit(); break;
       case SDL_KEYDOWN:
@@ -115,6 +117,11 @@ void SdlInputSystem::PreUpdate() {
           case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Without a window to ask (a recording replayed), the event's size is the screen's.
+            if (!w && e.window.data1 > 0 && e.window.data2 > 0)
+              Input::SetScreenSize(screen = {float(e.window.data1), float(e.window.data2)});
+            break;
           default: break;
         }
         UpdateApplicationPause(engine);
@@ -139,7 +146,7 @@ void SdlInputSystem::UpdateApplicationPause(Engine* engine) {
 
 void SdlInputSystem::ApplyCursorLock() {
   bool want = Input::cursorLockRequested();
-  if (want == osLocked_) return;
+  if (!osCursor_ || want == osLocked_) return;
   osLocked_ = want;
   // Offscreen drivers refuse relative mode; the game still works with a visible cursor.
   if (SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE) != 0)

@@ -8,17 +8,24 @@
 
 namespace eng {
 
+class InputRecorder;
+
 class SdlInputSystem final : public EngineSystem {
  public:
   // windowId: the window (Window::SdlWindowId) whose sizes map mouse positions to pixels; 0 for
   // none (positions are then taken as pixels).
-  explicit SdlInputSystem(uint32_t windowId = 0) : windowId_(windowId) {}
+  // osCursor: whether it locks and hides the system's cursor (a replay without a window does not).
+  explicit SdlInputSystem(uint32_t windowId = 0, bool osCursor = true) : windowId_(windowId), osCursor_(osCursor) {}
   void PreUpdate() override;
+  // Every event pumped from now on is also handed to `recorder` (none: stop), with its frame.
+  void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
 
  private:
   void ApplyCursorLock();
   void UpdateApplicationPause(Engine* engine);
   uint32_t windowId_;
+  bool osCursor_ = true;
+  InputRecorder* recorder_ = nullptr;
   bool osLocked_ = false;
   bool focused_ = true, minimised_ = false, background_ = false;
 };

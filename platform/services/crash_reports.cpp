@@ -38,6 +38,7 @@ struct CrashState {
   // sanitizers refuse an odd one, and some ABIs fault on it).
   alignas(16) char altStack[64 * 1024] = {};
   char message[kLineBytes] = {};
+  char note[2048] = {};
 };
 CrashState g_crash;
 
@@ -93,6 +94,10 @@ void WriteReport(const char* reason) {
   if (fd < 0) return;
   WriteText(fd, "Brikora crash report\nreason: ");
   WriteText(fd, reason);
+  if (g_crash.note[0]) {
+    WriteText(fd, "\n");
+    WriteText(fd, g_crash.note);
+  }
   WriteText(fd, "\nlast log lines:\n");
   unsigned total = g_crash.linesWritten.load();
   unsigned first = total > unsigned(kKeptLines) ? total - kKeptLines : 0;
@@ -226,6 +231,12 @@ class LocalCrashReports final : public ICrashReports {
 
 std::unique_ptr<ICrashReports> CreateLocalCrashReports(const std::string& dataDir) {
   return std::make_unique<LocalCrashReports>(dataDir);
+}
+
+void SetCrashReportNote(const std::string& line) {
+  const size_t n = std::min(line.size(), sizeof g_crash.note - 1);
+  std::memcpy(g_crash.note, line.data(), n);
+  g_crash.note[n] = 0;
 }
 
 }  // namespace eng

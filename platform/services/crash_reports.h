@@ -30,5 +30,8 @@ class NullCrashReports final : public ICrashReports {
 // process then ends as it would have. Signal handlers are process-wide: the reporter enabled
 // last owns them, and disabling (or destroying) it restores what was there before.
 std::unique_ptr<ICrashReports> CreateLocalCrashReports(const std::string& dataDir);
+// A line every later crash report carries under its reason (the input recording of the run, say);
+// empty for none. Longer lines are cut.
+void SetCrashReportNote(const std::string& line);
 
 }  // namespace eng

@@ -141,3 +141,41 @@ TEST(AppRun, TermAndIntSignalsEndTheGameThroughItsQuitPath) {
     EXPECT_NE(text.find(sig == SIGTERM ? "Quit requested by SIGTERM" : "Quit requested by SIGINT"), std::string::npos);
   }
 }
+
+// A crash in a recorded run: the crash report names the recording, which holds the run's input
+// up to its last rewrite (it is written from the first frame on).
+TEST(AppRun, ACrashReportNamesTheInputRecording) {
+  fs::path dir = TempDir("record-crash");
+  const fs::path data = dir / "data", report = dir / "report.json", recording = dir / "session.json";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A real window on SDL's offscreen driver: no X server needed, a real-time clock as in a window.
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execl(BK_BRIKORA_EXE, BK_BRIKORA_EXE, "--record", recording.c_str(), "--scene", "MainMenu", "--data-dir",
+            data.c_str(), "--report", report.c_str(), "--report-every", "0.25", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // Running, recording, and reporting crashes (switched on once the analytics check is done).
+  auto ready = [&] { return fs::exists(report) && fs::exists(recording) && fs::exists(data / "crashes"); };
+  for (int i = 0; i < 2400 && !ready(); ++i) ::usleep(25000);
+  ASSERT_TRUE(ready());
+  ASSERT_EQ(::kill(pid, SIGSEGV), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string crash;
+  for (const auto& e : fs::directory_iterator(data / "crashes")) {
+    std::ifstream in(e.path());
+    crash.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(crash.find("input recording: " + recording.string() + "\n"), std::string::npos) << crash;
+  std::string err;
+  auto rec = eng::LoadJsonFile(recording.string(), &err);
+  ASSERT_TRUE(rec.has_value()) << err;
+  EXPECT_EQ((*rec)["recording"]["scene"], "MainMenu");
+}

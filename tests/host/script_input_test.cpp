@@ -125,7 +125,10 @@ TEST(AppOptions, ParsesFlagsAndRejectsBadOnes) {
                                                          // a step that is 0 as a float never ends a timed run
                                                          {"--dt", "1e-300"}, {"--dt", "1e-5"},
                                                          // not silently truncated to 2 frames
-                                                         {"--frames", "2147483648"}, {"--screenshot", "a.png@4294967296"}})
+                                                         {"--frames", "2147483648"}, {"--screenshot", "a.png@4294967296"},
+                                                         // a recording is of a window's input, and not of a script's
+                                                         {"--record"}, {"--record", "r.json", "--headless"},
+                                                         {"--record", "r.json", "--script", "s.json"}})
     EXPECT_FALSE(app::ParseOptions(bad, &err)) << bad[0];
 }
 
