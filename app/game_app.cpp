@@ -7,11 +7,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -30,8 +30,8 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/core/wall_clock.h"
-#include "platform/host/quit_signals.h"
 #include "platform/host/input_recording.h"
+#include "platform/host/quit_signals.h"
 #include "platform/host/script_input.h"
 #include "platform/host/sdl_input.h"
 #include "platform/services/services.h"
