@@ -71,6 +71,15 @@ void Put(Json& ev, const char* key, T v) {
 }
 
 // A field of a recorded event: a finite number within a bound no device reaches.
+// A device, finger or mouse id: any whole number (SDL marks its copies with ids such as 2^32 - 1).
+bool Id(const Json& ev, const char* key, int64_t& out) {
+  auto it = ev.find(key);
+  if (it == ev.end()) return out = 0, true;
+  if (!it->is_number_integer()) return false;
+  out = it->get<int64_t>();
+  return true;
+}
+
 bool Num(const Json& ev, const char* key, double& out) {
   auto it = ev.find(key);
   if (it == ev.end()) return out = 0, true;
@@ -86,7 +95,8 @@ bool ToSdl(const Json& ev, SDL_Event& e) {
                                                                            : std::nullopt;
   if (!type) return false;
   e.type = *type;
-  double a = 0, b = 0, c = 0, d = 0, w = 0, n = 0;
+  double a = 0, b = 0, c = 0, d = 0, n = 0;
+  int64_t w = 0, f = 0;
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -103,30 +113,30 @@ bool ToSdl(const Json& ev, SDL_Event& e) {
       return true;
     }
     case SDL_MOUSEMOTION:
-      if (!Num(ev, "which", w) || !Num(ev, "x", a) || !Num(ev, "y", b) || !Num(ev, "dx", c) || !Num(ev, "dy", d))
+      if (!Id(ev, "which", w) || !Num(ev, "x", a) || !Num(ev, "y", b) || !Num(ev, "dx", c) || !Num(ev, "dy", d))
         return false;
-      e.motion.which = Uint32(int64_t(w));
+      e.motion.which = Uint32(w);
       e.motion.x = int(a), e.motion.y = int(b), e.motion.xrel = int(c), e.motion.yrel = int(d);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (!Num(ev, "which", w) || !Num(ev, "button", n) || !Num(ev, "x", a) || !Num(ev, "y", b)) return false;
-      e.button.which = Uint32(int64_t(w));
+      if (!Id(ev, "which", w) || !Num(ev, "button", n) || !Num(ev, "x", a) || !Num(ev, "y", b)) return false;
+      e.button.which = Uint32(w);
       e.button.button = Uint8(n);
       e.button.state = e.type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
       e.button.x = int(a), e.button.y = int(b);
       return true;
     case SDL_MOUSEWHEEL:
-      if (!Num(ev, "which", w) || !Num(ev, "y", a)) return false;
-      e.wheel.which = Uint32(int64_t(w));
+      if (!Id(ev, "which", w) || !Num(ev, "y", a)) return false;
+      e.wheel.which = Uint32(w);
       e.wheel.y = int(a);
       return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
-      if (!Num(ev, "device", w) || !Num(ev, "finger", n) || !Num(ev, "x", a) || !Num(ev, "y", b)) return false;
-      e.tfinger.touchId = SDL_TouchID(int64_t(w));
-      e.tfinger.fingerId = SDL_FingerID(int64_t(n));
+      if (!Id(ev, "device", w) || !Id(ev, "finger", f) || !Num(ev, "x", a) || !Num(ev, "y", b)) return false;
+      e.tfinger.touchId = SDL_TouchID(w);
+      e.tfinger.fingerId = SDL_FingerID(f);
       e.tfinger.x = float(a), e.tfinger.y = float(b);
       return true;
     case SDL_WINDOWEVENT:

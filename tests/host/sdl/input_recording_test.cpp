@@ -41,10 +41,10 @@ SDL_Event Button(bool down, int x, int y) {
   e.button.x = x, e.button.y = y;
   return e;
 }
-SDL_Event Finger(Uint32 type, float x, float y) {
+SDL_Event Finger(Uint32 type, float x, float y, SDL_TouchID device = 7) {
   SDL_Event e = Of(type);
-  e.tfinger.touchId = 7;
-  e.tfinger.fingerId = 3;
+  e.tfinger.touchId = device;
+  e.tfinger.fingerId = (SDL_FingerID(1) << 40) + 3;  // ids are opaque 64-bit numbers
   e.tfinger.x = x, e.tfinger.y = y;
   return e;
 }
@@ -86,9 +86,14 @@ std::vector<std::vector<SDL_Event>> Session() {
          e.wheel.y = -2;
          return e;
        }()},
-      {Finger(SDL_FINGERDOWN, 0.25f, 0.5f)},
+      // A finger, with the mouse copy SDL makes of it (the pump drops such copies).
+      {Finger(SDL_FINGERDOWN, 0.25f, 0.5f), [] {
+         SDL_Event e = Button(true, 320, 360);
+         e.button.which = SDL_TOUCH_MOUSEID;
+         return e;
+       }()},
       {Finger(SDL_FINGERMOTION, 0.3f, 0.5f), Finger(SDL_FINGERMOTION, 0.35f, 0.55f)},
-      {Finger(SDL_FINGERUP, 0.35f, 0.55f), KeyEv(true, SDL_SCANCODE_ESCAPE)},
+      {Finger(SDL_FINGERUP, 0.35f, 0.55f), KeyEv(true, SDL_SCANCODE_ESCAPE), Finger(SDL_FINGERDOWN, 0.5f, 0.5f, SDL_MOUSE_TOUCHID)},
       {Window(SDL_WINDOWEVENT_FOCUS_LOST)},
       {},
       {Window(SDL_WINDOWEVENT_FOCUS_GAINED), Window(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600)},
@@ -129,7 +134,7 @@ TEST_F(InputRecordingTest, EveryKindOfEventComesBackThroughThePumpOnItsFrame) {
   }
   const std::string text = ToJsonText(recorder.Document());
   // A motion run of one frame is one motion; the rest arrive one for one.
-  EXPECT_EQ(recorder.Document()["events"].size(), 18u) << text;
+  EXPECT_EQ(recorder.Document()["events"].size(), 20u) << text;
 
   // The file is a script timeline as well as a recording.
   std::string err;
