@@ -97,6 +97,12 @@ def check(db_path, ledger):
         ok = con.execute('PRAGMA integrity_check').fetchone()[0]
         if ok != 'ok':
             return ['integrity_check: ' + str(ok)]
+        tables = {name for (name,) in con.execute("SELECT name FROM sqlite_master WHERE type = 'table'")}
+        if not {'world', 'chunks'} <= tables:
+            # A kill between creating the file and its first commit leaves no tables: sound when
+            # no flush has completed yet (the next start makes them), lost progress otherwise.
+            con.close()
+            return ['world.db has no world or chunks table after %d logged flushes' % ledger.flushes] if ledger.flushes else []
         row = con.execute('SELECT flush_seq FROM world WHERE id = 1').fetchone()
         if ledger.flushes and (row is None or row[0] < ledger.last_seq):
             problems.append('world row from flush %s, the log says %d completed' % (row and row[0], ledger.last_seq))
