@@ -86,6 +86,12 @@ bool UseTriangleNormal(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, 
 
 // Which pairs Bullet should test: anything against a dynamic body; a trigger against anything
 // that moves; never a body against its own riding triggers.
+// Counts the pairs whose shapes were tested in the last step (both asleep: not tested).
+struct CountingDispatcher : btCollisionDispatcher {
+  using btCollisionDispatcher::btCollisionDispatcher;
+  size_t testedPairs = 0;
+};
+
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     Proxy* a = ProxyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
@@ -180,7 +186,7 @@ struct PhysicsWorld::Impl {
   using PendingEvent = physics_internal::PendingEvent;
 
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  physics_internal::CountingDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   physics_internal::PairFilter filter;  // outlives the world, whose pair cache holds it

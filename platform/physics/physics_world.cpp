@@ -9,7 +9,37 @@
 namespace eng {
 using namespace physics_internal;
 
+namespace {
+// Bullet's near callback, except that a body asleep against a static collider (a resting animal
+// on a chunk) is not tested again every step: Bullet tests every pair with one awake side, and
+// static colliders count as awake. Its contact points stay (it still touches), reset as a new
+// test would leave them, so a body woken in this step is solved exactly as before.
+void SkippingNearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+  auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  const bool resting = pair.m_algorithm && ((a->isStaticObject() && b->getActivationState() == ISLAND_SLEEPING) ||
+                                            (b->isStaticObject() && a->getActivationState() == ISLAND_SLEEPING));
+  if (resting) {
+    btManifoldArray manifolds;
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+      for (int k = 0; k < manifolds[i]->getNumContacts(); ++k) {
+        btManifoldPoint& p = manifolds[i]->getContactPoint(k);
+        p.m_appliedImpulse = 0.f;
+        p.m_appliedImpulseLateral1 = 0.f;
+        p.m_appliedImpulseLateral2 = 0.f;
+        p.m_prevRHS = 0.f;
+        p.m_lifeTime = 1;
+      }
+    return;
+  }
+  if (d.needsCollision(a, b)) ++static_cast<CountingDispatcher&>(d).testedPairs;
+  btCollisionDispatcher::defaultNearCallback(pair, d, info);
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl() {
+  dispatcher.setNearCallback(SkippingNearCallback);
   world.setGravity(btVector3(0, -9.81f, 0));
   // Several contact points per touch from the first step on: a box landing on a mesh is then
   // held at its corners at once instead of tipping over the single first point.
@@ -167,6 +197,7 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 void PhysicsWorld::SyncFromTransforms() { impl_->Sync(); }
 
 void PhysicsWorld::Step(float dt) {
+  impl_->dispatcher.testedPairs = 0;
   impl_->StepWithSweeps(dt);
   impl_->WriteBack();
   impl_->FollowBodies();
@@ -176,6 +207,7 @@ void PhysicsWorld::Step(float dt) {
 void PhysicsWorld::DeliverEvents() { impl_->Deliver(); }
 size_t PhysicsWorld::pendingEventCount() const { return impl_->events.size(); }
 size_t PhysicsWorld::objectCount() const { return impl_->proxies.size(); }
+size_t PhysicsWorld::testedPairs() const { return impl_->dispatcher.testedPairs; }
 
 void PhysicsWorld::UpdateCharacterPose(CharacterController* cc) {
   auto it = impl_->colliders.find(cc);

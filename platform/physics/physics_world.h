@@ -81,6 +81,8 @@ class PhysicsWorld {
 
   // Counters for tests and benchmarks.
   size_t objectCount() const;
+  // Pairs whose shapes were tested against each other in the last step.
+  size_t testedPairs() const;
 
  private:
   struct Impl;

@@ -35,7 +35,9 @@ TEST_F(BodyTest, FallingBoxLandsOnMeshWithOneContactBegin) {
   auto* groundRec = ground->AddComponent<Recorder>();
   FallingBox box = Box({0, 3, 0});
 
-  Frames(150);  // 3 s: falls 2.5 m in about 0.7 s, then settles
+  Frames(60);  // falls 2.5 m in about 0.7 s, then settles
+  EXPECT_EQ(physics->world().testedPairs(), 1u) << "the settling box against the ground";
+  Frames(90);
 
   EXPECT_NEAR(box.obj->transform().position().y, 0.5f, 0.02f);
   EXPECT_NEAR(box.obj->transform().position().x, 0.f, 0.01f);
@@ -54,10 +56,13 @@ TEST_F(BodyTest, FallingBoxLandsOnMeshWithOneContactBegin) {
   EXPECT_EQ(g.rigidbody, box.rb);
   EXPECT_NEAR(g.contacts.at(0).normal.y, -1.f, 1e-3f);
 
-  // At rest the body goes to sleep and its speed is exactly zero.
+  // At rest the body goes to sleep and its speed is exactly zero; asleep on still ground it is
+  // no longer tested against it every step, yet it still counts as touching it.
   Frames(150);
   EXPECT_TRUE(box.rb->IsSleeping());
   EXPECT_EQ(box.rb->speed(), 0.f);
+  EXPECT_EQ(physics->world().testedPairs(), 0u);
+  EXPECT_EQ(box.rec->Count("exit:Ground"), 0);
 
   // Removing the ground wakes it and lets it fall again; no exit is reported for a removed
   // collider.
