@@ -158,4 +158,32 @@ void UIDrawListBuilder::AddText(const TextLayout& layout, const TexturePtr& atla
   if (out_.cmds.back().indexCount == 0) out_.cmds.pop_back();
 }
 
+void UIDrawListBuilder::Capture(Mark from, UIDrawCapture& c) const {
+  c.vertices.assign(out_.vertices.begin() + std::ptrdiff_t(from.vertices), out_.vertices.end());
+  c.indices.resize(out_.indices.size() - from.indices);
+  for (size_t i = from.indices; i < out_.indices.size(); ++i)
+    c.indices[i - from.indices] = out_.indices[i] - uint32_t(from.vertices);
+  c.runs.clear();
+  // The element's indices are the tail of the list: walk the commands back over them (the
+  // first may have begun before the element, merged with what came before).
+  for (auto it = out_.cmds.rbegin(); it != out_.cmds.rend(); ++it) {
+    const size_t end = size_t(it->firstIndex) + it->indexCount;
+    if (end <= from.indices) break;
+    const size_t begin = std::max<size_t>(it->firstIndex, from.indices);
+    c.runs.push_back({it->texture, it->kind, uint32_t(end - begin)});
+  }
+  std::reverse(c.runs.begin(), c.runs.end());
+}
+
+void UIDrawListBuilder::Replay(const UIDrawCapture& c) {
+  const auto base = uint32_t(out_.vertices.size());
+  out_.vertices.insert(out_.vertices.end(), c.vertices.begin(), c.vertices.end());
+  size_t next = 0;
+  for (const UIDrawCapture::Run& r : c.runs) {
+    Reserve(r.texture, r.kind, 0, r.indexCount);
+    for (size_t k = 0; k < r.indexCount; ++k) out_.indices.push_back(base + c.indices[next + k]);
+    next += r.indexCount;
+  }
+}
+
 }  // namespace eng

@@ -30,8 +30,25 @@ std::vector<Vec2> FillPolygon(const UIRect& r, const FillSpec& fill);
 // Area of a convex polygon given in order.
 float PolygonArea(const std::vector<Vec2>& pts);
 
+// What one element added to a draw list, kept so an unchanged element can add it again without
+// working it out: its vertices, its indices counted from its first vertex, and the runs of
+// texture and kind they were drawn with.
+struct UIDrawCapture {
+  struct Run {
+    TexturePtr texture;
+    int kind = kUIDrawImage;
+    uint32_t indexCount = 0;
+  };
+  std::vector<UIVertex> vertices;
+  std::vector<uint32_t> indices;
+  std::vector<Run> runs;
+};
+
 class UIDrawListBuilder {
  public:
+  struct Mark {
+    size_t vertices = 0, indices = 0;
+  };
   explicit UIDrawListBuilder(UIDrawList& out) : out_(out) {}
 
   // Scissor rectangles nest: each push intersects with the current one.
@@ -49,6 +66,12 @@ class UIDrawListBuilder {
   // `offset` shifts them (pixels) and `colorOverride` replaces their colours (drop shadows).
   void AddText(const TextLayout& layout, const TexturePtr& atlas, float alpha = 1.f, Vec2 offset = {0, 0},
                const Color32* colorOverride = nullptr);
+
+  // Where the list ends now; Capture copies what was added since (unclipped drawing only), and
+  // Replay appends a capture as if its drawing calls were made again here.
+  Mark Here() const { return {out_.vertices.size(), out_.indices.size()}; }
+  void Capture(Mark from, UIDrawCapture& into) const;
+  void Replay(const UIDrawCapture& c);
 
  private:
   void Reserve(const TexturePtr& tex, int kind, size_t vertices, size_t indices);

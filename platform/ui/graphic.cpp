@@ -10,9 +10,44 @@ Color32 Graphic::DrawColor(float alpha) const {
   return ToColor32({color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * alpha});
 }
 
+void Graphic::PutContext(DrawKey& k, const UIDrawContext& ctx) {
+  k.Put({ctx.rect.x, ctx.rect.y, ctx.rect.w, ctx.rect.h, ctx.toPx.scale.x, ctx.toPx.scale.y,
+                         ctx.toPx.offset.x, ctx.toPx.offset.y, ctx.canvasToPx.scale.x, ctx.canvasToPx.scale.y,
+                         ctx.canvasToPx.offset.x, ctx.canvasToPx.offset.y, ctx.alpha});
+}
+
+bool Graphic::ReplayIfSame(UIDrawContext& ctx, DrawKey& k) {
+  if (drawnValid_ && k == drawKey_) {
+    ctx.builder->Replay(drawn_);
+    return true;
+  }
+  drawKey_ = k;
+  drawnValid_ = false;
+  return false;
+}
+
+void Graphic::EndCapture(UIDrawContext& ctx, UIDrawListBuilder::Mark from) {
+  ctx.builder->Capture(from, drawn_);
+  drawnValid_ = true;
+}
+
 // --- Image ---
 
 void Image::Populate(UIDrawContext& ctx) {
+  DrawKey k;
+  PutContext(k, ctx);
+  k.Put({color.r, color.g, color.b, color.a, tint.r, tint.g, tint.b, tint.a, uv.u, uv.v, uv.w, uv.h,
+                         float(type), border.x, border.y, border.z, border.w, pixelsPerUnit, float(fillMethod),
+                         float(fillOrigin), fillAmount, float(fillClockwise), float(preserveAspect),
+                         sprite ? float(sprite->width) : 0.f, sprite ? float(sprite->height) : 0.f});
+  k.texture = sprite.get();
+  if (ReplayIfSame(ctx, k)) return;
+  const UIDrawListBuilder::Mark from = ctx.builder->Here();
+  PopulateFresh(ctx);
+  EndCapture(ctx, from);
+}
+
+void Image::PopulateFresh(UIDrawContext& ctx) {
   const Color32 c = DrawColor(ctx.alpha);
   if (c.a == 0) return;
   UIRect r = ctx.Px();
@@ -61,8 +96,11 @@ void Image::Populate(UIDrawContext& ctx) {
 // --- Text ---
 
 void Text::Populate(UIDrawContext& ctx) {
-  layout_.glyphs.clear();
-  if (text.empty() || !ctx.fonts) return;
+  if (text.empty() || !ctx.fonts) {
+    layout_.glyphs.clear();
+    drawnValid_ = false;
+    return;
+  }
   const float canvasScale = ctx.canvasToPx.scale.x;
   const int px = std::max(4, int(std::lround(fontSize * canvasScale)));
   const float w = ctx.rect.w * canvasScale, h = ctx.rect.h * canvasScale;
@@ -74,7 +112,8 @@ void Text::Populate(UIDrawContext& ctx) {
   if (text != key_.text) ctx.fonts->Require(text);
   Key k{text, px, w, h, alignment, wrap, richText, fontStyle, lineSpacing, bestFit, bestFit ? minPx : 0, base,
         ctx.fonts->generation()};
-  if (!(k == key_) || !atlas_) {
+  const bool relaid = !(k == key_) || !atlas_;
+  if (relaid) {
     TextSettings st;
     st.alignment = alignment;
     st.wrap = wrap;
@@ -96,6 +135,17 @@ void Text::Populate(UIDrawContext& ctx) {
   // scales (pulsing buttons) then map those pixels on.
   const Vec2 origin = glm::round(ctx.canvasToPx.Apply(Vec2{ctx.rect.x, ctx.rect.y}));
   const bool scaled = !(ctx.toPx.scale == ctx.canvasToPx.scale && ctx.toPx.offset == ctx.canvasToPx.offset);
+  const float alpha = color.a * tint.a * ctx.alpha;
+  // The same layout placed the same way: the glyph quads of the last frame stand.
+  DrawKey dk;
+  dk.Put({origin.x, origin.y, ctx.toPx.scale.x, ctx.toPx.scale.y, ctx.toPx.offset.x, ctx.toPx.offset.y,
+          ctx.canvasToPx.scale.x, ctx.canvasToPx.scale.y, ctx.canvasToPx.offset.x, ctx.canvasToPx.offset.y,
+          alpha, float(shadow), shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a, shadowOffset.x,
+          shadowOffset.y});
+  dk.texture = atlas_->texture().get();
+  if (relaid) drawnValid_ = false;
+  if (ReplayIfSame(ctx, dk)) return;
+  const UIDrawListBuilder::Mark from = ctx.builder->Here();
   layout_ = local_;
   for (LaidGlyph& g : layout_.glyphs) {
     UIRect q{g.quad.x + origin.x, g.quad.y + origin.y, g.quad.w, g.quad.h};
@@ -106,13 +156,13 @@ void Text::Populate(UIDrawContext& ctx) {
     }
     g.quad = q;
   }
-  const float alpha = color.a * tint.a * ctx.alpha;
   if (shadow) {
     const Color32 sc = ToColor32(shadowColor);
     const Vec2 off = glm::round(shadowOffset * ctx.toPx.scale);
     ctx.builder->AddText(layout_, atlas_->texture(), alpha, off, &sc);
   }
   ctx.builder->AddText(layout_, atlas_->texture(), alpha);
+  EndCapture(ctx, from);
 }
 
 int Text::FitPixelSize(FontLibrary& fonts, const TextSettings& st, int px, int minPx, float w, float h) const {

@@ -2,6 +2,8 @@
 // (DejaVu Sans, size in canvas units, alignment, wrapping, rich text). The UI system calls
 // Populate once per frame, in hierarchy order, with the element's computed rectangle.
 #pragma once
+#include <array>
+#include <initializer_list>
 #include <string>
 
 #include "platform/core/component.h"
@@ -39,6 +41,27 @@ class Graphic : public Component {
 
  protected:
   Color32 DrawColor(float alpha) const;
+
+  // Everything a graphic's drawing depends on, as numbers: when a frame's key equals the last
+  // one, the geometry kept from that frame is added again instead of being worked out.
+  struct DrawKey {
+    std::array<float, 40> v{};
+    int n = 0;
+    const void* texture = nullptr;
+    void Put(std::initializer_list<float> values) {
+      for (float f : values) v[size_t(n++)] = f;
+    }
+    bool operator==(const DrawKey&) const = default;
+  };
+  static void PutContext(DrawKey& k, const UIDrawContext& ctx);
+  // Adds the kept geometry when `k` matches the last frame's; otherwise returns false and the
+  // caller draws afresh between BeginCapture and EndCapture.
+  bool ReplayIfSame(UIDrawContext& ctx, DrawKey& k);
+  void EndCapture(UIDrawContext& ctx, UIDrawListBuilder::Mark from);
+
+  DrawKey drawKey_;
+  UIDrawCapture drawn_;
+  bool drawnValid_ = false;
 };
 
 // Extra drawing on top of an element's graphic (effects, carets): any component of the object
@@ -70,6 +93,9 @@ class Image : public Graphic {
 
   void SetFillAmount(float f) { fillAmount = Clamp01(f); }
   void Populate(UIDrawContext& ctx) override;
+
+ private:
+  void PopulateFresh(UIDrawContext& ctx);
 };
 
 class Text : public Graphic {

@@ -1,6 +1,9 @@
 // Rect layout, canvas scaling, image fills, draw-list batching and text on the draw list.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/ui/canvas.h"
 #include "platform/ui/draw_list_builder.h"
 #include "platform/ui/rect_layout.h"
 #include "tests/ui/ui_fixture.h"
@@ -183,6 +186,60 @@ TEST_F(TextDraw, FirstFrameOfANewSizeSamplesEveryGlyphsOwnInk) {
     const Vec2 uv1 = l.vertices[l.indices[c.firstIndex + q * 6 + 2]].uv;
     EXPECT_EQ(uv0, Vec2(g.u0, g.v0)) << letters[q];
     EXPECT_EQ(uv1, Vec2(g.u1, g.v1)) << letters[q];
+  }
+}
+
+// Elements that did not change add the geometry kept from the last frame; any change of what
+// they draw with shows in the very next frame, and the list stays the same while nothing moves.
+bool SameList(const UIDrawList& a, const UIDrawList& b) {
+  if (a.vertices.size() != b.vertices.size() || a.indices != b.indices || a.cmds.size() != b.cmds.size()) return false;
+  for (size_t i = 0; i < a.vertices.size(); ++i)
+    if (a.vertices[i].pos != b.vertices[i].pos || a.vertices[i].uv != b.vertices[i].uv ||
+        !(a.vertices[i].color == b.vertices[i].color))
+      return false;
+  for (size_t i = 0; i < a.cmds.size(); ++i)
+    if (a.cmds[i].texture != b.cmds[i].texture || a.cmds[i].firstIndex != b.cmds[i].firstIndex ||
+        a.cmds[i].indexCount != b.cmds[i].indexCount || a.cmds[i].kind != b.cmds[i].kind)
+      return false;
+  return true;
+}
+
+TEST_F(TextDraw, KeptGeometryFollowsEveryChangeOfWhatIsDrawn) {
+  GameObject* canvas = ui::CreateCanvas("Canvas");
+  GameObject* groupObj = CreateGameObject("Group", &canvas->transform());
+  groupObj->AddComponent<RectTransform>()->SetStretch();
+  auto* group = groupObj->AddComponent<CanvasGroup>();
+  auto sprite = std::make_shared<Texture>(8, 8);
+  Image* img = ui::CreateImage(&groupObj->transform(), "Bar", ui::Fixed({0, 0}, {100, 100}, {300, 40}), Color::White(), sprite);
+  Text* label = ui::CreateText(&groupObj->transform(), "Label", ui::Fixed({0, 0}, {100, 200}, {600, 60}), "Coins 10", 40.f);
+  label->shadow = true;
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"image colour", [&] { img->color = Color(1, 0, 0, 1); }},
+      {"fill amount", [&] { img->type = ImageType::Filled; img->fillAmount = 0.4f; }},
+      {"sprite region", [&] { img->uv = {0.5f, 0.f, 0.5f, 1.f}; }},
+      {"sprite", [&] { img->sprite = std::make_shared<Texture>(8, 8); }},
+      {"position", [&] { img->gameObject()->GetComponent<RectTransform>()->anchoredPosition.x += 7.f; }},
+      {"group alpha", [&] { group->alpha = 0.5f; }},
+      {"text", [&] { label->text = "Coins 11"; }},
+      {"text colour", [&] { label->color = Color(0, 1, 0, 1); }},
+      {"text alpha", [&] { label->color.a = 0.25f; }},
+      {"shadow offset", [&] { label->shadowOffset = {4.f, 4.f}; }},
+      {"text position", [&] { label->gameObject()->GetComponent<RectTransform>()->anchoredPosition.y += 3.f; }},
+  };
+  UIDrawList before, again;
+  ui->Build(before);
+  for (const Change& c : changes) {
+    ui->Build(again);
+    EXPECT_TRUE(SameList(before, again)) << "nothing changed before: " << c.what;
+    c.apply();
+    UIDrawList after;
+    ui->Build(after);
+    EXPECT_FALSE(SameList(before, after)) << c.what << " did not reach the draw list";
+    before = std::move(after);
   }
 }
 

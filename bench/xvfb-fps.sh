@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Frames per second of the windowed game at 1280x720 under Xvfb (Mesa's software GL), a
+# reference executable and this build interleaved so both see the same machine load.
+#
+#   bash bench/xvfb-fps.sh REFERENCE_EXE [EXE] [ROUNDS]
+#
+# Each run: `--scene Game --fps 0 --seconds 12` in a fresh data folder, the objective closed and
+# the player running (bench/scripts/steady_walk.json); fps = frame_count / 12 from the run report.
+# Prints each run and the medians. Needs xvfb-run (package xvfb).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+ref="${1:?reference executable}"
+exe="${2:-$here/../build/app/brikora}"
+rounds="${3:-3}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export SDL_AUDIODRIVER=dummy
+
+fps() {
+  rm -rf "$work/data"
+  xvfb-run -a -s "-screen 0 1280x720x24" "$1" --scene Game --fps 0 --seconds 12 --size 1280x720 \
+    --script "$here/scripts/steady_walk.json" --data-dir "$work/data" --report "$work/report.json" >/dev/null 2>&1 || true
+  python3 -c "import json,sys; print('%.1f' % (json.load(open(sys.argv[1]))['frame_count'] / 12.0))" "$work/report.json"
+}
+
+a=(); b=()
+for ((i = 0; i < rounds; i++)); do
+  a+=("$(fps "$ref")")
+  b+=("$(fps "$exe")")
+  echo "round $i: reference ${a[-1]} fps, this ${b[-1]} fps"
+done
+median() { printf '%s\n' "$@" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+echo "median: reference $(median "${a[@]}") fps, this $(median "${b[@]}") fps"
