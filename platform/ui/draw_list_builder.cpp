@@ -178,11 +178,14 @@ void UIDrawListBuilder::Capture(Mark from, UIDrawCapture& c) const {
 void UIDrawListBuilder::Replay(const UIDrawCapture& c) {
   const auto base = uint32_t(out_.vertices.size());
   out_.vertices.insert(out_.vertices.end(), c.vertices.begin(), c.vertices.end());
-  size_t next = 0;
+  const uint32_t* src = c.indices.data();
   for (const UIDrawCapture::Run& r : c.runs) {
-    Reserve(r.texture, r.kind, 0, r.indexCount);
-    for (size_t k = 0; k < r.indexCount; ++k) out_.indices.push_back(base + c.indices[next + k]);
-    next += r.indexCount;
+    Reserve(r.texture, r.kind, 0, r.indexCount);  // a new command starts at the list's end
+    const size_t at = out_.indices.size();
+    out_.indices.resize(at + r.indexCount);
+    uint32_t* dst = out_.indices.data() + at;
+    for (uint32_t k = 0; k < r.indexCount; ++k) dst[k] = base + src[k];
+    src += r.indexCount;
   }
 }
 
