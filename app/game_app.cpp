@@ -98,6 +98,8 @@ void QuitOnSignal(eng::Engine& engine, int sig) {
 
 int RunGame(const Options& given) {
   Options o = given;  // a recording replayed sets the size, the touch switch and the seed
+  // The run: its data folder, settings, log level and counts live on it from the first line on.
+  eng::Engine engine;
   if (!o.dataDir.empty()) eng::SetDataDir(o.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(eng::DataDir(), ec);
@@ -173,7 +175,6 @@ int RunGame(const Options& given) {
   eng::Input::SetScreenSize({float(o.width), float(o.height)});
 
   {
-    eng::Engine engine;
     // A recorded window budgets its work by nominal costs, as its replay will.
     engine.SetRealTimeClock(!simulated && o.record.empty());
     // A recorded run's wall clock starts where the machine's stood and then follows the run, so

@@ -6,12 +6,8 @@
 #include "platform/storage/settings.h"
 
 void AdConstants::ResetToDefaults() {
-  currentState = OnGameOver;
-  shouldShowRateMenu = isfirstTime = isAdmobSDKInitilized = false;
+  eng::Engine::CurrentRunStateOrDetached<Values>() = Values{};
   ResetSwitches();
-  AdDelayReward = 2;
-  sawRewarded = resumeFromAds = appOpenInFront = IsAdWasShowing = isUiOverNgui = showAppOpenAfterAd = false;
-  firstAppOpenSession = 2;
 }
 
 bool AdConstants::shouldDisplayAds() { return eng::Settings::GetInt("ADS_KEY", 1) == 1; }

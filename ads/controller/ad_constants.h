@@ -2,6 +2,7 @@
 // stored keys behind them ("ADS_KEY", "RATE_KEY", "CP_Menu", "GameSession", "AppOpenSplash") and
 // the small helpers the ad code and the game share (internet status, installed-package test,
 // log colouring). The device tier step overwrites the switches and adDelay before ads start.
+// Every field's value belongs to the running engine (see run_field.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,22 +25,38 @@ class AdConstants : public AdSwitches {
   };
   enum RewardedAdsShowState : int32_t { None = 0, Rewarded = 1, RewardedInterstitial = 2 };
 
-  static inline States currentState = OnGameOver;
-  static inline std::string packageName = "com.halvex.skyislands";  // another app of ours (cross-promotion)
-  static inline bool shouldShowRateMenu = false;
-  static inline bool isfirstTime = false;
-  static inline bool isAdmobSDKInitilized = false;
+  // The run's values of the fields below (each engine starts with these).
+  struct Values {
+    States currentState = OnGameOver;
+    std::string packageName = "com.halvex.skyislands";  // another app of ours (cross-promotion)
+    bool shouldShowRateMenu = false;
+    bool isfirstTime = false;
+    bool isAdmobSDKInitilized = false;
+    int32_t AdDelayReward = 2;   // seconds: rewarded availability
+    bool sawRewarded = false;    // the service reported the reward of the current video
+    bool resumeFromAds = false;  // an interstitial or rewarded video is in front
+    bool appOpenInFront = false; // an app-open ad is in front (shown until closed or failed)
+    bool IsAdWasShowing = false; // the next app-open request consumes it instead of showing
+    bool isUiOverNgui = false;
+    bool showAppOpenAfterAd = false;
+    int32_t firstAppOpenSession = 2;
+  };
+  static inline F<&Values::currentState> currentState;
+  static inline F<&Values::packageName> packageName;
+  static inline F<&Values::shouldShowRateMenu> shouldShowRateMenu;
+  static inline F<&Values::isfirstTime> isfirstTime;
+  static inline F<&Values::isAdmobSDKInitilized> isAdmobSDKInitilized;
   // isLowEndDevice, limitAds, the show… switches and adDelay come from AdSwitches.
-  static inline int32_t AdDelayReward = 2;   // seconds: rewarded availability
-  static inline bool sawRewarded = false;    // the service reported the reward of the current video
-  static inline bool resumeFromAds = false;  // an interstitial or rewarded video is in front
-  static inline bool appOpenInFront = false; // an app-open ad is in front (shown until closed or failed)
-  static inline bool IsAdWasShowing = false; // the next app-open request consumes it instead of showing
-  static inline bool isUiOverNgui = false;
-  static inline bool showAppOpenAfterAd = false;
-  static inline int32_t firstAppOpenSession = 2;
+  static inline F<&Values::AdDelayReward> AdDelayReward;
+  static inline F<&Values::sawRewarded> sawRewarded;
+  static inline F<&Values::resumeFromAds> resumeFromAds;
+  static inline F<&Values::appOpenInFront> appOpenInFront;
+  static inline F<&Values::IsAdWasShowing> IsAdWasShowing;
+  static inline F<&Values::isUiOverNgui> isUiOverNgui;
+  static inline F<&Values::showAppOpenAfterAd> showAppOpenAfterAd;
+  static inline F<&Values::firstAppOpenSession> firstAppOpenSession;
 
-  // Back to the values above (tests; a new run of the app starts with them).
+  // Back to the values above (a new engine starts with them anyway).
   static void ResetToDefaults();
 
   static bool shouldDisplayAds();  // "ADS_KEY" (default 1) = 1

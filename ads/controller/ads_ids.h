@@ -1,6 +1,7 @@
 // AdsIds: the ad unit identifiers and the service's account key, settings of the build (CMake
 // cache entries BRIKORA_AD_UNIT_* and BRIKORA_AD_SDK_KEY). An empty identifier switches its
-// format off. Tests may swap the set through Units() and put it back with ResetToBuild().
+// format off. Tests may swap the set through Units(); the set in use belongs to the running
+// engine, so a new engine starts with the build's.
 #pragma once
 #include <string>
 

@@ -31,7 +31,17 @@ Engine::Engine() {
 
 Engine::~Engine() {
   Shutdown();
-  if (g_current == this) g_current = previous_;
+  // Engines usually end in the reverse order of their making; one that ends out of turn is taken
+  // out of the chain, so no later engine's outer() names it.
+  if (g_current == this) {
+    g_current = previous_;
+  } else {
+    for (Engine* e = g_current; e; e = e->previous_)
+      if (e->previous_ == this) {
+        e->previous_ = previous_;
+        break;
+      }
+  }
 }
 
 Engine* Engine::Current() { return g_current; }

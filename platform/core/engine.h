@@ -140,6 +140,21 @@ class Engine {
     Engine* e = Current();
     return e ? &e->RunState<T>() : nullptr;
   }
+  // The running engine's T, or, when no engine runs (a command-line tool, the moments before the
+  // app makes its engine), one T kept by the process for such code.
+  template <class T>
+  static T& CurrentRunStateOrDetached() {
+    if (T* t = CurrentRunState<T>()) return *t;
+    return Detached<T>();
+  }
+  // The process's own T, used while no engine runs.
+  template <class T>
+  static T& Detached() {
+    static T detached{};
+    return detached;
+  }
+  // The engine that was running when this one was made (a run inside a run), or null.
+  Engine* outer() const { return previous_; }
 
   // --- Component watchers ---
   // A watcher added while components are already enabled is told of each of them at once, in

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/core/engine.h"
 #include "platform/core/line_file.h"
 
 namespace eng::Log {
@@ -11,20 +12,26 @@ namespace {
 // Past this the log moves to "<path>.1" and starts again.
 constexpr std::size_t kLogFileMaxBytes = std::size_t(4) << 20;
 
+// What one run hears and counts: its level, its listeners, its counts. A new engine starts with
+// none of another's; with no engine running (tools, the moments before the app makes its engine)
+// the process keeps one of its own.
 struct State {
   LogLevel minimum = LogLevel::Log;
   bool verbose = false;
   bool quiet = false;
-  LineFile file;
-  bool fileFailing = false;  // the last line to the file failed (a full disk); said once on stderr
   std::map<int, Listener> listeners;
-  int nextId = 1;
   std::array<int, 3> counts{};
   std::string last;
 };
-State& S() {
-  static State s;
-  return s;
+// The log file is the process's: every run of it writes to the one file.
+struct FileState {
+  LineFile file;
+  bool fileFailing = false;  // the last line to the file failed (a full disk); said once on stderr
+};
+State& S() { return Engine::CurrentRunStateOrDetached<State>(); }
+FileState& F() {
+  static FileState f;
+  return f;
 }
 const char* Prefix(LogLevel l) {
   switch (l) {
@@ -41,15 +48,15 @@ void Write(LogLevel level, std::string_view message) {
   s.counts[static_cast<int>(level)]++;
   s.last.assign(message);
   if (!s.quiet) std::fprintf(stderr, "%s%.*s\n", Prefix(level), (int)message.size(), message.data());
-  if (s.file.isOpen()) {
+  if (FileState& f = F(); f.file.isOpen()) {
     std::string why;
     std::string line = Prefix(level);
     line.append(message);
-    const bool ok = s.file.Append(line, &why);
-    if (!ok && !s.fileFailing)
+    const bool ok = f.file.Append(line, &why);
+    if (!ok && !f.fileFailing)
       std::fprintf(stderr, "[error] cannot write to %s: %s; its lines are missing until it works again\n",
-                   s.file.path().c_str(), why.c_str());
-    s.fileFailing = !ok;
+                   f.file.path().c_str(), why.c_str());
+    f.fileFailing = !ok;
   }
   // Copy so a listener may remove itself while being called.
   auto listeners = s.listeners;
@@ -63,7 +70,7 @@ bool Verbose() { return S().verbose; }
 void SetQuiet(bool on) { S().quiet = on; }
 
 void SetLogFile(const std::string& path) {
-  State& s = S();
+  FileState& s = F();
   s.file.Close();
   s.fileFailing = false;
   if (path.empty()) return;
@@ -79,11 +86,19 @@ void SetLogFile(const std::string& path) {
 }
 
 int AddListener(Listener listener) {
-  State& s = S();
-  s.listeners[s.nextId] = std::move(listener);
-  return s.nextId++;
+  // Ids are the process's, so removing one never takes another run's listener.
+  static int nextId = 1;
+  S().listeners[nextId] = std::move(listener);
+  return nextId++;
 }
-void RemoveListener(int id) { S().listeners.erase(id); }
+void RemoveListener(int id) {
+  // A listener may go after its engine has stopped running (a service ended with a run inside it
+  // still going): look for it in the runs around the current one too.
+  if (S().listeners.erase(id)) return;
+  for (Engine* e = Engine::Current(); e; e = e->outer())
+    if (e->RunState<State>().listeners.erase(id)) return;
+  Engine::Detached<State>().listeners.erase(id);
+}
 
 std::array<int, 3> Counts() { return S().counts; }
 void ResetCounts() { S().counts = {}; }

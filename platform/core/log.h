@@ -9,7 +9,9 @@ namespace eng {
 
 enum class LogLevel { Log = 0, Warning = 1, Error = 2 };
 
-// The log is one of the engine's few process-wide services; everything in it is main-thread only.
+// The log file is the process's; the level, the listeners, the counts and the last line belong to
+// the running engine (a new engine starts with none of another's), or to the process while no
+// engine runs. Everything in it is main-thread only.
 namespace Log {
 using Listener = std::function<void(LogLevel, std::string_view)>;
 

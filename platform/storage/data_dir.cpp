@@ -14,19 +14,32 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 
 namespace eng {
 namespace {
+// The folder a run chose (SetDataDir while its engine runs; empty: none). A run that chose none
+// uses the folder of the run it was started in, else the one chosen with no engine running (the
+// app's --data-dir), else the environment's default; the choice ends with its engine.
+struct DataDirChoice {
+  std::string overridden;
+};
+// What belongs to the process: the lock is the operating system's, held until the process ends.
 struct DataDirState {
-  std::string overridden;  // empty: use the environment's default
-  std::string ensured;     // the last folder we created (or found), so we stat it once
-  std::string locked;      // the folder whose lock this process holds
-  int lockFd = -1;         // kept open (and locked) until the process ends
+  std::string ensured;  // the last folder we created (or found), so we stat it once
+  std::string locked;   // the folder whose lock this process holds
+  int lockFd = -1;      // kept open (and locked) until the process ends
 };
 DataDirState& S() {
   static DataDirState s;
   return s;
+}
+
+std::string ChosenDataDir() {
+  for (Engine* e = Engine::Current(); e; e = e->outer())
+    if (const std::string& dir = e->RunState<DataDirChoice>().overridden; !dir.empty()) return dir;
+  return Engine::Detached<DataDirChoice>().overridden;
 }
 
 std::string DefaultDataDir() {
@@ -45,7 +58,8 @@ std::string WithoutTrailingSeparator(std::string p) {
 
 std::string DataDir() {
   DataDirState& s = S();
-  std::string dir = WithoutTrailingSeparator(s.overridden.empty() ? DefaultDataDir() : s.overridden);
+  const std::string chosen = ChosenDataDir();
+  std::string dir = WithoutTrailingSeparator(chosen.empty() ? DefaultDataDir() : chosen);
   if (s.ensured != dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -116,7 +130,7 @@ ScopedFolderLock::~ScopedFolderLock() {
 }
 
 void SetDataDir(const std::string& path) {
-  S().overridden = path;
+  Engine::CurrentRunStateOrDetached<DataDirChoice>().overridden = path;
   S().ensured.clear();
 }
 

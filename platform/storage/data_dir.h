@@ -9,8 +9,11 @@ namespace eng {
 // created on the first call after it is chosen; a failure to create it is logged once.
 std::string DataDir();
 
-// Points the data folder elsewhere (the app's --data-dir, tests' temporary folders). An empty
-// path goes back to the default. Call it before anything has read or written data.
+// Points the data folder elsewhere (the app's --data-dir, tests' temporary folders). The choice
+// belongs to the running engine and ends with it; an engine started inside another uses the outer
+// one's folder unless it chooses its own, and with no engine running the choice is the process's
+// (the folder every engine uses that chooses none). An empty path drops the choice. Call it
+// before anything has read or written data.
 void SetDataDir(const std::string& path);
 
 // Takes an advisory lock on the data folder ("<folder>/brikora.lock") for the rest of the

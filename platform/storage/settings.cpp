@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/engine.h"
 #include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/storage/atomic_file.h"
@@ -27,10 +28,8 @@ struct Store {
   std::string path;
   std::map<std::string, Value> values;
 };
-Store& S() {
-  static Store s;
-  return s;
-}
+// The running engine's store: each run reads the file afresh and keeps its own changes.
+Store& S() { return Engine::CurrentRunStateOrDetached<Store>(); }
 
 bool ParseEntry(const nlohmann::json& j, Value& out) {
   if (!j.is_object() || j.size() != 1) return false;

@@ -6,8 +6,8 @@
 
 namespace eng {
 
-// One process-wide store kept in "settings.json" in the data folder. It is read lazily on first
-// use and written (atomically) by Save() and when the app quits; changes between saves live in
+// One store per run (it lives on the running engine; a new engine reads the file afresh), kept in
+// "settings.json" in the data folder. It is read lazily on first use and written (atomically) by Save() and when the app quits; changes between saves live in
 // memory only. A key holds one value of one type; setting it with another type replaces it, and a
 // Get of the wrong type returns the caller's default. Main thread only.
 //
@@ -38,7 +38,7 @@ class Settings {
   static std::vector<std::string> Keys();
 
   // Forgets everything in memory without saving, so the next use reads the file of the current
-  // data folder again (tests point the data folder at a temporary one first).
+  // data folder again, as a new run would (a test that changes the file behind the store's back).
   static void ResetForTests();
 };
 

@@ -30,12 +30,12 @@ void HalvexAnalysisManager::Awake() {
   Instance = this;
   // What the game reads of the remote values at exit, and how analytics fared this run.
   reportSections_[0] = eng::Report::AddSection("remote_config", [] {
-    return eng::Json{{"Ad_AllScreen", HalvexRemoteConfig::Ad_AllScreen},
-                     {"timerAD", HalvexRemoteConfig::timerAD},
-                     {"Use_AppOpen_Ad", HalvexRemoteConfig::Use_AppOpen_Ad},
-                     {"Rate_us_popup", HalvexRemoteConfig::Rate_us_popup},
-                     {"adDelayTime_sdk", HalvexRemoteConfig::adDelayTime_sdk},
-                     {"deviceIds", HalvexRemoteConfig::deviceIds}};
+    return eng::Json{{"Ad_AllScreen", HalvexRemoteConfig::Ad_AllScreen.get()},
+                     {"timerAD", HalvexRemoteConfig::timerAD.get()},
+                     {"Use_AppOpen_Ad", HalvexRemoteConfig::Use_AppOpen_Ad.get()},
+                     {"Rate_us_popup", HalvexRemoteConfig::Rate_us_popup.get()},
+                     {"adDelayTime_sdk", HalvexRemoteConfig::adDelayTime_sdk.get()},
+                     {"deviceIds", HalvexRemoteConfig::deviceIds.get()}};
   });
   reportSections_[1] = eng::Report::AddSection("analytics", [this] {
     return eng::Json{{"ready", sendAnalytics}, {"events", eng::Services::Analytics().eventsWritten()}};

@@ -45,11 +45,4 @@ void HalvexRemoteConfig::SetLogStatus() {
   }
 }
 
-void HalvexRemoteConfig::ResetToDefaults() {
-  Ad_AllScreen = Defaults::Ad_AllScreen;
-  timerAD = Defaults::timerAD;
-  Use_AppOpen_Ad = Defaults::Use_AppOpen_Ad;
-  Rate_us_popup = Defaults::Rate_us_popup;
-  adDelayTime_sdk = Defaults::adDelayTime_sdk;
-  deviceIds.clear();
-}
+void HalvexRemoteConfig::ResetToDefaults() { eng::Engine::CurrentRunStateOrDetached<Values>() = Values{}; }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/run_field.h"
+
 class HalvexRemoteConfig {
  public:
   HalvexRemoteConfig() = delete;
@@ -30,12 +32,21 @@ class HalvexRemoteConfig {
     static constexpr int32_t kMinPromptSeconds = 5;  // rate prompt interval
     static constexpr int32_t kMaxSeconds = 86400;    // any of the three times, a day
   };
-  static inline bool Ad_AllScreen = Defaults::Ad_AllScreen;
-  static inline int32_t timerAD = Defaults::timerAD;
-  static inline bool Use_AppOpen_Ad = Defaults::Use_AppOpen_Ad;
-  static inline int32_t Rate_us_popup = Defaults::Rate_us_popup;
-  static inline int32_t adDelayTime_sdk = Defaults::adDelayTime_sdk;
-  static inline std::vector<std::string> deviceIds{};
+  // The run's values (each engine starts from the defaults; see run_field.h).
+  struct Values {
+    bool Ad_AllScreen = Defaults::Ad_AllScreen;
+    int32_t timerAD = Defaults::timerAD;
+    bool Use_AppOpen_Ad = Defaults::Use_AppOpen_Ad;
+    int32_t Rate_us_popup = Defaults::Rate_us_popup;
+    int32_t adDelayTime_sdk = Defaults::adDelayTime_sdk;
+    std::vector<std::string> deviceIds{};
+  };
+  static inline eng::RunField<&Values::Ad_AllScreen> Ad_AllScreen;
+  static inline eng::RunField<&Values::timerAD> timerAD;
+  static inline eng::RunField<&Values::Use_AppOpen_Ad> Use_AppOpen_Ad;
+  static inline eng::RunField<&Values::Rate_us_popup> Rate_us_popup;
+  static inline eng::RunField<&Values::adDelayTime_sdk> adDelayTime_sdk;
+  static inline eng::RunField<&Values::deviceIds> deviceIds;
 
   // Reads the six values from the active remote values (each keeps its current value when the
   // service lacks it or holds a value of the wrong form; a time outside Limits takes its
@@ -44,6 +55,6 @@ class HalvexRemoteConfig {
   // Full logging when this install's identifier is listed in deviceIds, warnings only otherwise.
   static void SetLogStatus();
 
-  // Back to the built-in defaults (tests; a fresh start of the game has them already).
+  // Back to the built-in defaults (a new engine starts with them already).
   static void ResetToDefaults();
 };

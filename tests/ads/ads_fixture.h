@@ -39,8 +39,6 @@ class AdsTest : public ::testing::Test {
 
   void SetUp() override {
     eng::SetDataDir(dir.path());
-    eng::Settings::ResetForTests();
-    eng::Services::Reset();
     auto d = std::make_unique<eng::NullDevice>();
     device = d.get();
     eng::Services::SetDevice(std::move(d));
@@ -52,16 +50,7 @@ class AdsTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.Shutdown();
-    eng::Services::Reset();
-    eng::Log::SetVerbose(false);
-    eng::Log::SetQuiet(false);
-    eng::Log::SetMinimumLevel(eng::LogLevel::Log);
-    AdConstants::ResetToDefaults();
-    AdsIds::ResetToBuild();
-    HalvexRemoteConfig::ResetToDefaults();
     AdController::gaveRewardAction = nullptr;
-    eng::Settings::ResetForTests();
-    eng::SetDataDir("");
   }
 
   // Installs the local network with `b`, makes the controller (configured by `setup` before it

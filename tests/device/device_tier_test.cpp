@@ -87,18 +87,11 @@ class DeviceTierTest : public ::testing::Test {
   eng::NullDevice* device = nullptr;
 
   void SetUp() override {
-    eng::Services::Reset();
     auto d = std::make_unique<eng::NullDevice>();
     device = d.get();
     eng::Services::SetDevice(std::move(d));
-    AdSwitches::ResetSwitches();
-    eng::Log::SetMinimumLevel(LogLevel::Log);
   }
-  void TearDown() override {
-    engine.Shutdown();
-    eng::Services::Reset();
-    AdSwitches::ResetSwitches();
-  }
+  void TearDown() override { engine.Shutdown(); }
   // A manager whose template carries `records`.
   DeviceSettingsManager* Make(const DeviceSettings& records = Fixture()) {
     engine.BeginBuild();

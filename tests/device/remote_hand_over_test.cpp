@@ -11,14 +11,6 @@ namespace {
 
 class RemoteHandOver : public telemetry_test::TelemetryTest {
  protected:
-  void SetUp() override {
-    TelemetryTest::SetUp();
-    AdSwitches::ResetSwitches();
-  }
-  void TearDown() override {
-    AdSwitches::ResetSwitches();
-    TelemetryTest::TearDown();
-  }
 };
 
 TEST_F(RemoteHandOver, TheTemplateSeedsBothRecordsAndAFetchedDeviceSettingsDecidesTheTier) {

@@ -58,7 +58,6 @@ class GameTest : public ::testing::Test {
   void SetUp() override {
     eng::SceneManager::Reset();
     eng::Input::Reset();
-    HalvexRemoteConfig::ResetToDefaults();
     engine.AddSystem(std::make_unique<SceneTickSystem>());
     engine.AddSystem(std::make_unique<eng::TweenSystem>());
   }
@@ -112,14 +111,9 @@ class GameSceneFixture : public GameTest {
 
   void SetUp() override {
     eng::SetDataDir(dir.path());
-    eng::Settings::ResetForTests();
     GameTest::SetUp();
     engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
     RegisterGameScenes();
-  }
-  void TearDown() override {
-    GameTest::TearDown();
-    eng::SetDataDir("");
   }
 };
 

@@ -256,7 +256,6 @@ TEST_F(ManagersTest, CoinVideoPaysFiftyOnceAndOnlyWhenWatched) {
   EXPECT_TRUE(rig.offer->counting());
   eng::Destroy(GData::Instance->gameObject());
   Frame();
-  eng::SetDataDir("");
 }
 
 TEST_F(ManagersTest, FreeOfferOpensAfterUnpausedCountdownOnlyWithAVideo) {

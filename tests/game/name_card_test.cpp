@@ -35,7 +35,6 @@ class NameCardTest : public GameTest {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     eng::SetDataDir(dir.path());
-    eng::Settings::ResetForTests();
     GameTest::SetUp();
     engine.AddSystem(std::make_unique<eng::SdlInputSystem>());
     ui = engine.AddSystem(std::make_unique<eng::UISystem>());

@@ -33,7 +33,6 @@ class RealInputTest : public GameTest {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     eng::SetDataDir(dir.path());
-    eng::Settings::ResetForTests();
     GameTest::SetUp();
     eng::Random::Seed(20261224u);
     engine.AddSystem(std::make_unique<eng::SdlInputSystem>());
@@ -44,9 +43,6 @@ class RealInputTest : public GameTest {
   }
   void TearDown() override {
     GameTest::TearDown();
-    eng::Services::Reset();  // an ad network a test installed goes after the engine
-    AdConstants::ResetToDefaults();
-    eng::SetDataDir("");
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
 

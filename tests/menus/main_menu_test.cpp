@@ -206,7 +206,6 @@ TEST_F(MainMenuTest, ACoinVideoPaysFiftyAndTheLinksGoThroughTheDevice) {
   ASSERT_TRUE(Press("OnExitButtonClick"));
   ASSERT_TRUE(Press("OnExitYesButtonClick"));
   EXPECT_TRUE(d->quitAsked);
-  eng::Services::Reset();
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ class MenuRealInput : public MenuTest {
   }
   void TearDown() override {
     MenuTest::TearDown();
-    eng::Services::Reset();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
   std::optional<eng::Vec2> Centre(const std::string& name) const {

@@ -29,16 +29,10 @@ class MenuTest : public game_test::GameTest {
 
   void SetUp() override {
     eng::SetDataDir(dir.path());
-    eng::Settings::ResetForTests();
     GameTest::SetUp();
     engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
     RegisterAllScenes();
     engine.SetWallClock(kMonday);
-  }
-  void TearDown() override {
-    GameTest::TearDown();
-    eng::Settings::ResetForTests();
-    eng::SetDataDir("");
   }
 
   // An ad controller with the facade, kept across scene changes; rewarded videos are ready.

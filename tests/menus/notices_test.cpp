@@ -35,7 +35,6 @@ class NoticesTest : public MenuTest {
   }
   void TearDown() override {
     MenuTest::TearDown();
-    eng::Services::Reset();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
   void Screen(eng::Vec2 size) {

@@ -33,7 +33,6 @@ class RateTest : public game_test::GameTest {
 
   void SetUp() override {
     eng::SetDataDir(dir.path());
-    Settings::ResetForTests();
     GameTest::SetUp();
     auto a = std::make_unique<eng::NullAnalytics>();
     analytics = a.get();
@@ -41,15 +40,6 @@ class RateTest : public game_test::GameTest {
     auto n = std::make_unique<eng::NullNativeUI>();
     native = n.get();
     eng::Services::SetNativeUI(std::move(n));
-    // An ad controller drops plain log lines from its creation on, for the whole process.
-    eng::Log::SetMinimumLevel(eng::LogLevel::Log);
-  }
-  void TearDown() override {
-    eng::Log::SetMinimumLevel(eng::LogLevel::Log);
-    GameTest::TearDown();
-    eng::Services::Reset();
-    Settings::ResetForTests();
-    eng::SetDataDir("");
   }
   void WithAnalytics() {
     Obj("Analytics")->AddComponent<HalvexAnalysisManager>();

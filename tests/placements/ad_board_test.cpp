@@ -46,7 +46,6 @@ class AdBoardTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    eng::Services::Reset();
     auto d = std::make_unique<eng::NullDevice>();
     device = d.get();
     eng::Services::SetDevice(std::move(d));
@@ -61,7 +60,6 @@ class AdBoardTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.Shutdown();
-    eng::Services::Reset();
     eng::SceneManager::Reset();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }

@@ -41,14 +41,11 @@ class PlayerTest : public ::testing::Test {
   void SetUp() override {
     Input::Reset();
     SetDataDir(dataDir.path());
-    Settings::ResetForTests();
     GData::Instance = nullptr;
   }
   void TearDown() override {
     engine.Shutdown();
     Input::Reset();
-    Settings::ResetForTests();
-    SetDataDir("");
   }
 
   // The game data, saving into this test's own folder.

@@ -159,7 +159,6 @@ TEST_F(PropsTest, AdSurfaceTapsGoToTheServiceAndOfflineTheSurfaceHides) {
   board->SetActive(false);
   board->SetActive(true);
   EXPECT_FALSE(board->activeSelf());
-  Services::Reset();
 }
 
 TEST_F(PropsTest, AGateTurnsOnceByNinetyDegreesForTwoEntriesCloseTogether) {

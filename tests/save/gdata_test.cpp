@@ -63,15 +63,12 @@ class GDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::SetDataDir(dir_.path());
-    Settings::ResetForTests();
     eng::SceneManager::Reset();
     GData::Instance = nullptr;
   }
   void TearDown() override {
     engine_.Shutdown();
     eng::SceneManager::Reset();
-    Settings::ResetForTests();
-    eng::SetDataDir("");
   }
   GData* Create(const char* name = "GameData") { return eng::CreateGameObject(name)->AddComponent<GData>(); }
   std::optional<GameData> OnDisk() { return SaveSystem::LoadFrom(SaveSystem::Path()); }

@@ -14,6 +14,7 @@
 
 #include "log_capture.h"
 #include "meta/save/nrbf.h"
+#include "platform/core/engine.h"
 #include "platform/storage/atomic_file.h"
 #include "platform/storage/data_dir.h"
 #include "reference_records.h"
@@ -25,8 +26,8 @@ using eng::LogLevel;
 class SaveFileTest : public ::testing::Test {
  protected:
   void SetUp() override { eng::SetDataDir(dir_.path()); }
-  void TearDown() override { eng::SetDataDir(""); }
   std::vector<uint8_t> OnDisk() { return eng::ReadFile(SaveSystem::Path()).value_or(std::vector<uint8_t>{}); }
+  eng::Engine engine_;  // the run the data folder belongs to
   TempDir dir_;
 };
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/core/engine.h"
+#include "platform/storage/settings.h"
 #include "temp_dir.h"
 
 namespace {
@@ -29,6 +31,7 @@ class ScopedEnv {
 };
 
 TEST(DataDir, ChosenFromTheEnvironmentOrTheOverrideAndCreated) {
+  eng::Engine run;  // the choice is this run's and ends with it
   TempDir tmp;
   struct Case {
     std::optional<std::string> xdg, home, override_;
@@ -45,6 +48,28 @@ TEST(DataDir, ChosenFromTheEnvironmentOrTheOverrideAndCreated) {
     EXPECT_EQ(eng::DataDir(), c.expected);
     EXPECT_TRUE(std::filesystem::is_directory(c.expected)) << c.expected;
   }
-  eng::SetDataDir("");
+}
+// A run's folder is its own: a run started inside it shares it until it chooses another, and the
+// choice ends with the run, as does what the run's settings store holds.
+TEST(DataDir, TheChoiceAndTheSettingsBelongToTheirRun) {
+  TempDir tmp;
+  ScopedEnv xdg("XDG_DATA_HOME", tmp / "xdg");
+  {
+    eng::Engine outer;
+    eng::SetDataDir(tmp / "a");
+    eng::Settings::SetInt("Mine", 1);
+    {
+      eng::Engine inner;
+      EXPECT_EQ(eng::DataDir(), tmp / "a");
+      EXPECT_FALSE(eng::Settings::HasKey("Mine")) << "the outer run's unsaved value";
+      eng::SetDataDir(tmp / "b");
+      EXPECT_EQ(eng::DataDir(), tmp / "b");
+    }
+    EXPECT_EQ(eng::DataDir(), tmp / "a");
+    EXPECT_EQ(eng::Settings::GetInt("Mine"), 1);
+  }
+  EXPECT_EQ(eng::DataDir(), tmp / "xdg/brikora");
+  eng::Engine next;
+  EXPECT_EQ(eng::DataDir(), tmp / "xdg/brikora");
 }
 }  // namespace

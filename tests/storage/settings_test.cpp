@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/storage/data_dir.h"
 #include "temp_dir.h"
@@ -17,18 +18,12 @@ using eng::Settings;
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    eng::SetDataDir(dir_.path());
-    Settings::ResetForTests();
-  }
-  void TearDown() override {
-    Settings::ResetForTests();
-    eng::SetDataDir("");
-  }
+  void SetUp() override { eng::SetDataDir(dir_.path()); }
   // Drops the in-memory store, as a restart of the app would.
   void Restart() { Settings::ResetForTests(); }
   void WriteRaw(const std::string& text) { std::ofstream(dir_ / "settings.json") << text; }
 
+  eng::Engine engine_;  // the run the store and the data folder belong to
   TempDir dir_;
 };
 

@@ -31,8 +31,6 @@ class TelemetryTest : public ::testing::Test {
 
   void SetUp() override {
     eng::SetDataDir(dir.path());
-    eng::Settings::ResetForTests();
-    eng::Services::Reset();
     auto a = std::make_unique<eng::NullAnalytics>();
     analytics = a.get();
     eng::Services::SetAnalytics(std::move(a));
@@ -42,17 +40,8 @@ class TelemetryTest : public ::testing::Test {
     auto d = std::make_unique<eng::NullDevice>();
     device = d.get();
     eng::Services::SetDevice(std::move(d));
-    HalvexRemoteConfig::ResetToDefaults();
-    eng::Log::SetMinimumLevel(eng::LogLevel::Log);
   }
-  void TearDown() override {
-    engine.Shutdown();
-    eng::Services::Reset();
-    HalvexRemoteConfig::ResetToDefaults();
-    eng::Log::SetMinimumLevel(eng::LogLevel::Log);
-    eng::Settings::ResetForTests();
-    eng::SetDataDir("");
-  }
+  void TearDown() override { engine.Shutdown(); }
 
   void Frame(float dt = 1.f / 60.f) { engine.RunFrame(dt); }
   void Frames(int n) {
