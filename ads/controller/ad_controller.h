@@ -58,13 +58,24 @@ class AdController : public eng::Component, public AdControllerLink {
   // --- Statics ---
   static inline AdController* instance = nullptr;
   eng::StaticInstance<&AdController::instance> instanceSlot_{this};  // clears it on destruction
-  static inline std::function<void()> gaveRewardAction;  // the pending reward of the current video
-  static inline eng::UIEvent<> maxSdkInitializationAddition;
-  static inline eng::UIEvent<bool> updateGameSoundMethod;  // true = sound on
-  static inline eng::UIEvent<> noRewardedVideoMethod;
-  static inline eng::UIEvent<> cancelRewardedAdMethod;
-  static inline eng::UIEvent<> reviewDialogMethod;
-  static inline eng::UIEvent<const eng::RemoteValues&> onFirebaseRemoteConfigSuccess;
+  // The pending reward and the six events belong to the running engine: a new engine starts with
+  // no reward pending and no listeners (see run_field.h).
+  struct RunValues {
+    std::function<void()> gaveRewardAction;
+    eng::UIEvent<> maxSdkInitializationAddition;
+    eng::UIEvent<bool> updateGameSoundMethod;
+    eng::UIEvent<> noRewardedVideoMethod;
+    eng::UIEvent<> cancelRewardedAdMethod;
+    eng::UIEvent<> reviewDialogMethod;
+    eng::UIEvent<const eng::RemoteValues&> onFirebaseRemoteConfigSuccess;
+  };
+  static inline eng::RunField<&RunValues::gaveRewardAction> gaveRewardAction;  // the pending reward of the current video
+  static inline eng::RunEvent<&RunValues::maxSdkInitializationAddition> maxSdkInitializationAddition;
+  static inline eng::RunEvent<&RunValues::updateGameSoundMethod> updateGameSoundMethod;  // true = sound on
+  static inline eng::RunEvent<&RunValues::noRewardedVideoMethod> noRewardedVideoMethod;
+  static inline eng::RunEvent<&RunValues::cancelRewardedAdMethod> cancelRewardedAdMethod;
+  static inline eng::RunEvent<&RunValues::reviewDialogMethod> reviewDialogMethod;
+  static inline eng::RunEvent<&RunValues::onFirebaseRemoteConfigSuccess> onFirebaseRemoteConfigSuccess;
   // The registered controller; logs an error when there is none.
   static AdController* Instance();
 

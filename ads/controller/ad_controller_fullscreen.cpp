@@ -212,7 +212,7 @@ void AdController::GaveReward() {
   }
   eng::Log::Info("-------- Gave Reward --------");
   // Taken out first: the action runs once even if it asks for another video.
-  std::function<void()> action = std::move(gaveRewardAction);
+  std::function<void()> action = std::move(gaveRewardAction.get());
   gaveRewardAction = nullptr;
   if (action) {
     ++counts.rewards;

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include "platform/core/engine.h"
+
 namespace eng {
 namespace {
 struct State {
@@ -29,10 +31,8 @@ struct State {
   bool locked = false;
   bool touchScreen = false;
 };
-State& S() {
-  static State s;
-  return s;
-}
+// The running engine's (a new engine starts clean; with none running, the process's own).
+State& S() { return Engine::CurrentRunStateOrDetached<State>(); }
 bool Held(Key k) { return S().keys[size_t(k)]; }
 bool Was(Key k) { return S().keysPrev[size_t(k)]; }
 float VAxis(std::string_view n) {

@@ -110,7 +110,7 @@ void PushScriptedUIEvent(ScriptedUIEvent e);
 std::vector<ScriptedUIEvent> TakeScriptedUIEvents();
 // Whether the platform wants the OS cursor locked right now (the SDL host applies it).
 bool cursorLockRequested();
-// Resets everything (tests).
+// Resets everything. The state belongs to the running engine: a new engine starts with it reset.
 void Reset();
 }  // namespace Input
 

@@ -91,11 +91,44 @@ class RunField {
   {
     get().clear();
   }
+  // Values that test as true or false (a pending action) do so here too.
+  explicit operator bool() const
+    requires(std::is_class_v<T> && std::is_constructible_v<bool, T&>)
+  {
+    return bool(get());
+  }
   // Class values compare as themselves (numbers and enums compare through the conversion).
   friend bool operator==(const RunField& a, const T& b)
     requires std::is_class_v<T>
   {
     return a.get() == b;
+  }
+};
+
+// RunEvent: a static event of a game class (AdController::noRewardedVideoMethod, ...) whose
+// listeners belong to the running engine; read and used as the listener list it holds
+// (AddListener, RemoveListener, RemoveAllListeners, listenerCount, Invoke).
+template <auto Member>
+class RunEvent {
+ public:
+  using E = typename detail::MemberOf<decltype(Member)>::Type;
+  using Values = typename detail::MemberOf<decltype(Member)>::Owner;
+
+  E& get() const { return Engine::CurrentRunStateOrDetached<Values>().*Member; }
+  RunEvent() = default;
+  RunEvent(const RunEvent&) = delete;
+  RunEvent& operator=(const RunEvent&) = delete;
+
+  template <class F>
+  int AddListener(F&& fn) const {
+    return get().AddListener(std::forward<F>(fn));
+  }
+  void RemoveListener(int id) const { get().RemoveListener(id); }
+  void RemoveAllListeners() const { get().RemoveAllListeners(); }
+  int listenerCount() const { return get().listenerCount(); }
+  template <class... A>
+  void Invoke(A&&... args) const {
+    get().Invoke(std::forward<A>(args)...);
   }
 };
 

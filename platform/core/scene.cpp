@@ -23,10 +23,8 @@ struct State {
   std::vector<Pending> async;
   bool switchQueued = false;
 };
-State& S() {
-  static State s;
-  return s;
-}
+// The running engine's (a new engine starts clean; with none running, the process's own).
+State& S() { return Engine::CurrentRunStateOrDetached<State>(); }
 int IndexOf(const std::string& name) {
   auto& v = S().scenes;
   for (size_t i = 0; i < v.size(); ++i)

@@ -44,7 +44,8 @@ void RemoveListener(int id);
 bool LoadSceneNow(const std::string& name);
 // Advances background loads; the engine's scene system calls this once per frame.
 void Tick();
-// Forgets every registration and listener (tests).
+// Forgets every registration and listener. They belong to the running engine: a new engine
+// starts with none.
 void Reset();
 }  // namespace SceneManager
 

@@ -208,7 +208,6 @@ TEST_F(AdsTest, TheSecondLaunchInitialisesTheAppOpenAdRightAfterTheMediumRectang
 }
 
 TEST_F(AdsTest, FromTheSecondLaunchTheFirstSceneShowsAnAppOpenAdOnceItHasLoaded) {
-  eng::SceneManager::Reset();
   eng::SceneManager::Register("First", [] {});
   eng::SceneManager::Register("Second", [] {});
   ASSERT_TRUE(eng::SceneManager::LoadSceneNow("First"));
@@ -220,7 +219,6 @@ TEST_F(AdsTest, FromTheSecondLaunchTheFirstSceneShowsAnAppOpenAdOnceItHasLoaded)
   EXPECT_FALSE(ads->showMaxOpenAdOnSplashSecondTime) << "once per launch";
   RunFor(6.f);  // it runs its 3 s and closes; the reload that follows shows nothing by itself
   EXPECT_EQ(ads->counts.app_open, 1);
-  eng::SceneManager::Reset();
 }
 
 TEST_F(AdsTest, ACustomBottomMediumRectangleAtDensityTwoLandsWhereTheFormulaPutsIt) {
@@ -232,6 +230,30 @@ TEST_F(AdsTest, ACustomBottomMediumRectangleAtDensityTwoLandsWhereTheFormulaPuts
   ASSERT_TRUE(mrec.atPoint);
   EXPECT_FLOAT_EQ(mrec.pointX, 120.f);
   EXPECT_FLOAT_EQ(mrec.pointY, 760.f);
+}
+
+// A second engine in the process (a run inside this one) neither fires this run's listeners nor
+// sees its pending reward, and this run's are there again once it has ended.
+TEST_F(AdsTest, TwoEnginesDoNotHearEachOthersControllerEvents) {
+  int heard = 0;
+  AdController::noRewardedVideoMethod.AddListener([&heard] { ++heard; });
+  AdController::updateGameSoundMethod.AddListener([&heard](bool) { ++heard; });
+  AdController::gaveRewardAction = [] {};
+  {
+    eng::Engine other;
+    EXPECT_EQ(AdController::noRewardedVideoMethod.listenerCount(), 0);
+    EXPECT_FALSE(AdController::gaveRewardAction);
+    int otherHeard = 0;
+    AdController::noRewardedVideoMethod.AddListener([&otherHeard] { ++otherHeard; });
+    AdController::noRewardedVideoMethod.Invoke();
+    AdController::updateGameSoundMethod.Invoke(true);
+    EXPECT_EQ(otherHeard, 1);
+  }
+  EXPECT_EQ(heard, 0);
+  EXPECT_EQ(AdController::noRewardedVideoMethod.listenerCount(), 1);
+  EXPECT_TRUE(AdController::gaveRewardAction);
+  AdController::noRewardedVideoMethod.Invoke();
+  EXPECT_EQ(heard, 1);
 }
 
 TEST_F(AdsTest, AFailedRewardedDisplayAlertsAndPaysNothingAndAStuckLoadFreesItsFlagAfterAMinute) {

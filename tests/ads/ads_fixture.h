@@ -48,10 +48,7 @@ class AdsTest : public ::testing::Test {
     eng::Log::SetVerbose(true);
     eng::Log::SetQuiet(true);
   }
-  void TearDown() override {
-    engine.Shutdown();
-    AdController::gaveRewardAction = nullptr;
-  }
+  void TearDown() override { engine.Shutdown(); }
 
   // Installs the local network with `b`, makes the controller (configured by `setup` before it
   // wakes) and the facade, starts the controller and waits for the service to be initialised.

@@ -37,7 +37,6 @@ class EngineTest : public ::testing::Test {
   Engine engine;
   void SetUp() override {
     g_trace = &trace;
-    Input::Reset();
   }
   void TearDown() override { g_trace = nullptr; }
   void Frame(float dt = 1.f / 60.f) { engine.RunFrame(dt); }

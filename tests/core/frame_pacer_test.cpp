@@ -52,7 +52,6 @@ TEST(FramePacer, UnlimitedNeverWaitsAndARateChangeTakesHoldAtOnce) {
 }
 
 TEST(ApplicationPause, FreezesBothClocksButFramesStillRun) {
-  Input::Reset();
   Engine engine;
   struct Counter : Component {
     int updates = 0;
@@ -75,7 +74,6 @@ TEST(ApplicationPause, FreezesBothClocksButFramesStillRun) {
 }
 
 TEST(ApplicationPause, HoldsFromTheWindowAndAnAdOverlapIntoOnePauseWhileTheRunClockGoesOn) {
-  Input::Reset();
   Engine engine;
   struct Listener : Component {
     std::vector<bool> pauses;

@@ -12,12 +12,10 @@ class SceneTest : public ::testing::Test {
  protected:
   Engine engine;
   void SetUp() override {
-    SceneManager::Reset();
     SceneManager::Register("A", [] { CreateGameObject("in-A"); });
     SceneManager::Register("B", [] { CreateGameObject("in-B"); });
     SceneManager::LoadSceneNow("A");
   }
-  void TearDown() override { SceneManager::Reset(); }
   void Frame() {
     SceneManager::Tick();
     engine.RunFrame(1.f / 60.f);

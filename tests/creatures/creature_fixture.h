@@ -28,12 +28,10 @@ class CreatureTest : public ::testing::Test {
   PhysicsSystem* physics = engine.AddSystem(std::make_unique<PhysicsSystem>());
 
   void SetUp() override {
-    Input::Reset();
     engine.AddSystem(std::make_unique<TweenSystem>());
   }
   void TearDown() override {
     engine.Shutdown();
-    SceneManager::Reset();
   }
 
   void Frames(int n) {

@@ -56,14 +56,11 @@ class GameTest : public ::testing::Test {
   eng::Engine engine;
 
   void SetUp() override {
-    eng::SceneManager::Reset();
-    eng::Input::Reset();
     engine.AddSystem(std::make_unique<SceneTickSystem>());
     engine.AddSystem(std::make_unique<eng::TweenSystem>());
   }
   void TearDown() override {
     engine.Shutdown();
-    eng::SceneManager::Reset();
   }
 
   static constexpr float kDt = 1.f / 60.f;

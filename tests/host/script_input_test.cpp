@@ -39,7 +39,6 @@ TEST(InputScript, RejectsMalformedTimelinesWithAReason) {
 }
 
 TEST(InputScript, HoldCoversExactlyItsFramesAndPressesReachTheUIQueue) {
-  Input::Reset();
   auto events = ParseInputScript(R"({"events": [
       {"at": 0, "key": "W", "for": 1.0},
       {"at": 0.5, "press": "DigButton", "for": 0.5},
@@ -83,7 +82,6 @@ TEST(InputScript, EventsOfOneFrameRunInScriptOrderWhateverTheirTimes) {
        false, 30, {"A@30", "D@45", "C@45", "E@60", "B@60"}},
   };
   for (const Case& c : cases) {
-    Input::Reset();
     auto events = ParseInputScript(c.json, nullptr);
     ASSERT_TRUE(events) << c.json;
     Engine engine;
@@ -142,7 +140,7 @@ TEST(AppOptions, FrameLimitDefaultsTo60AndZeroMeansUnlimited) {
 }
 
 TEST(InputEdges, APressAndReleaseBetweenTwoFramesStillCounts) {
-  Input::Reset();
+  Engine run;  // the input state is this run's
   Input::NewFrame();
   Input::SetMouseButton(0, true);
   Input::SetMouseButton(0, false);

@@ -60,7 +60,6 @@ class AdBoardTest : public ::testing::Test {
   }
   void TearDown() override {
     engine.Shutdown();
-    eng::SceneManager::Reset();
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
   void Frame(float dt = 1.f / 60.f) { engine.RunFrame(dt); }

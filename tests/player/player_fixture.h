@@ -39,13 +39,11 @@ class PlayerTest : public ::testing::Test {
   TempDir dataDir;
 
   void SetUp() override {
-    Input::Reset();
     SetDataDir(dataDir.path());
     GData::Instance = nullptr;
   }
   void TearDown() override {
     engine.Shutdown();
-    Input::Reset();
   }
 
   // The game data, saving into this test's own folder.

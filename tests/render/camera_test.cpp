@@ -12,7 +12,6 @@ namespace {
 class CameraTest : public ::testing::Test {
  protected:
   void SetUp() override { Input::SetScreenSize({1280, 720}); }
-  void TearDown() override { Input::Reset(); }
   Camera* MakeCamera(Vec3 pos, Quat rot, const char* tag = "MainCamera") {
     GameObject* g = CreateGameObject("Camera");
     g->tag = tag;

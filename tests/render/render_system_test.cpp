@@ -26,9 +26,6 @@ class RenderSystemTest : public ::testing::Test {
     cam->tag = "MainCamera";
     cam->AddComponent<Camera>();
   }
-  void TearDown() override {
-    Input::Reset();
-  }
   GameObject* Cube(Vec3 pos, std::vector<MaterialPtr> mats) {
     GameObject* g = CreateGameObject("Cube");
     g->transform().SetPosition(pos);

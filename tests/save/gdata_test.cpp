@@ -63,12 +63,10 @@ class GDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::SetDataDir(dir_.path());
-    eng::SceneManager::Reset();
     GData::Instance = nullptr;
   }
   void TearDown() override {
     engine_.Shutdown();
-    eng::SceneManager::Reset();
   }
   GData* Create(const char* name = "GameData") { return eng::CreateGameObject(name)->AddComponent<GData>(); }
   std::optional<GameData> OnDisk() { return SaveSystem::LoadFrom(SaveSystem::Path()); }

@@ -19,10 +19,8 @@ class AnalyticsProbe : public GenericSingletonClass<AnalyticsProbe> {
 
 class SingletonTest : public ::testing::Test {
  protected:
-  void SetUp() override { eng::SceneManager::Reset(); }
   void TearDown() override {
     engine_.Shutdown();
-    eng::SceneManager::Reset();
   }
   void Frame() {
     eng::SceneManager::Tick();

@@ -32,13 +32,11 @@ class UITest : public ::testing::Test {
   UISystem* ui = nullptr;
 
   void SetUp() override {
-    Input::Reset();
     Input::SetScreenSize({1920, 1080});
     feed = engine.AddSystem(std::make_unique<FeedSystem>());
     ui = engine.AddSystem(std::make_unique<UISystem>());
     engine.AddSystem(std::make_unique<TweenSystem>());
   }
-  void TearDown() override { Input::Reset(); }
 
   void Frame(std::function<void()> input = nullptr, float dt = 1.f / 60.f) {
     if (input) feed->next.push_back(std::move(input));

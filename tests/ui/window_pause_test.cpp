@@ -21,7 +21,6 @@ void PushWindowEvent(Uint8 what) {
 
 TEST(WindowPause, FocusAndMinimiseHoldTheGameUntilBothReturn) {
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
-  Input::Reset();
   {
     Engine engine;
     engine.AddSystem(std::make_unique<SdlInputSystem>());

@@ -16,7 +16,6 @@
 #include "world/voxels/clouds_chunk.h"
 #include "world/voxels/gravity_block.h"
 
-World* World::s_current = nullptr;
 WellKnownBlocks World::s_ids{};
 
 void World::Awake() { InitWorld(); }

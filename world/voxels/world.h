@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/object.h"
+#include "platform/core/run_field.h"
 #include "platform/render/material.h"
 #include "world/voxels/block_catalogue.h"
 #include "world/voxels/chunk_collider.h"
@@ -180,7 +181,11 @@ class World : public eng::Component, public WorldSettings {
   CloudsChunk* CreateCloudsChunkAt(int cx, int cz, bool generateNow);
   float ColliderDistance(const Chunk* c) const;
 
-  static World* s_current;
+  // The running engine's current world (a new engine has none; see run_field.h).
+  struct RunSlot {
+    World* current = nullptr;
+  };
+  static inline eng::RunField<&RunSlot::current> s_current;
   static WellKnownBlocks s_ids;
 
   // The trimming rule of StreamStep for the pair at registry position i, hidden at distance d.

@@ -17,7 +17,6 @@ using namespace eng;
 
 struct ShowcaseRun {
   explicit ShowcaseRun(WindowMode mode) {
-    SceneManager::Reset();
     WindowConfig cfg;
     cfg.mode = mode;
     cfg.vsync = false;
@@ -26,8 +25,6 @@ struct ShowcaseRun {
   }
   ~ShowcaseRun() {
     engine.Shutdown();
-    SceneManager::Reset();
-    Input::Reset();
   }
   Engine engine;
   RenderSystem* render = nullptr;

@@ -19,8 +19,6 @@ using namespace eng;
 
 struct UIShowcaseRun {
   explicit UIShowcaseRun(WindowMode mode, Vec2i size = {1280, 720}) {
-    SceneManager::Reset();
-    Input::Reset();
     WindowConfig cfg;
     cfg.mode = mode;
     cfg.vsync = false;
@@ -33,8 +31,6 @@ struct UIShowcaseRun {
   }
   ~UIShowcaseRun() {
     engine.Shutdown();
-    SceneManager::Reset();
-    Input::Reset();
   }
   Engine engine;
   UISystem* ui = nullptr;

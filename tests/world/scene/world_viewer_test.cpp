@@ -18,7 +18,6 @@ namespace {
 using namespace eng;
 
 TEST(WorldViewer, OffscreenScreenshotShowsSkyAndTerrain) {
-  SceneManager::Reset();
   Random::Seed(7);
   Engine engine;
   engine.AddSystem(std::make_unique<PhysicsSystem>());
@@ -55,8 +54,6 @@ TEST(WorldViewer, OffscreenScreenshotShowsSkyAndTerrain) {
   EXPECT_GT(skyTop, samples * 6 / 10) << "the top row should be mostly sky";
   EXPECT_GT(groundBottom, samples * 9 / 10) << "the bottom row should be terrain seen from above";
   engine.Shutdown();
-  SceneManager::Reset();
-  Input::Reset();
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+// What belongs to one run: two engines in one process never hear or see each other's log
+// listeners, log level or run fields, and a run inside a run hands everything back when it ends.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/run_field.h"
+
+namespace {
+
+struct Values {
+  int count = 3;
+  std::vector<std::string> names;
+};
+struct Owner {
+  static inline eng::RunField<&Values::count> count;
+  static inline eng::RunField<&Values::names> names;
+};
+
+TEST(RunState, TwoEnginesDoNotHearEachOthersLogListenersNorShareTheirLevel) {
+  eng::Engine first;
+  std::vector<std::string> heardFirst, heardSecond;
+  const int a = eng::Log::AddListener([&](eng::LogLevel, std::string_view l) { heardFirst.emplace_back(l); });
+  eng::Log::SetQuiet(true);
+  eng::Log::SetMinimumLevel(eng::LogLevel::Warning);
+  {
+    eng::Engine second;
+    EXPECT_EQ(eng::Log::MinimumLevel(), eng::LogLevel::Log);
+    eng::Log::SetQuiet(true);
+    eng::Log::AddListener([&](eng::LogLevel, std::string_view l) { heardSecond.emplace_back(l); });
+    eng::Log::Info("second run");
+    eng::Log::RemoveListener(a);  // the first run's id: not the second's to take
+    EXPECT_EQ(eng::Log::Counts()[0], 1);
+  }
+  eng::Log::Info("dropped below the first run's level");
+  eng::Log::Warning("first run");
+  EXPECT_EQ(heardFirst, std::vector<std::string>{"first run"});
+  EXPECT_EQ(heardSecond, std::vector<std::string>{"second run"});
+  EXPECT_EQ(eng::Log::Counts()[0], 0);
+
+  eng::Log::RemoveListener(a);
+  eng::Log::Warning("after removal");
+  EXPECT_EQ(heardFirst.size(), 1u);
+}
+
+TEST(RunState, RunFieldsStartFromTheirDefaultsInEachEngine) {
+  {
+    eng::Engine first;
+    Owner::count = 7;
+    Owner::count += 1;
+    Owner::names = {"a"};
+    EXPECT_EQ(Owner::count, 8);
+    {
+      eng::Engine nested;
+      EXPECT_EQ(Owner::count, 3);
+      EXPECT_TRUE(Owner::names.empty());
+    }
+    EXPECT_EQ(Owner::names, std::vector<std::string>{"a"});
+  }
+  eng::Engine next;
+  EXPECT_EQ(Owner::count, 3);
+}
+
+// Engines that end out of turn leave no later engine naming them as its outer run.
+TEST(RunState, AnEngineEndingOutOfTurnLeavesTheChain) {
+  auto a = std::make_unique<eng::Engine>();
+  auto b = std::make_unique<eng::Engine>();
+  auto c = std::make_unique<eng::Engine>();
+  EXPECT_EQ(c->outer(), b.get());
+  b.reset();
+  EXPECT_EQ(c->outer(), a.get());
+  EXPECT_EQ(eng::Engine::Current(), c.get());
+  a.reset();
+  EXPECT_EQ(c->outer(), nullptr);
+  c.reset();
+  EXPECT_EQ(eng::Engine::Current(), nullptr);
+}
+
+}  // namespace
