@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/run_field.h"
 #include "platform/core/static_instance.h"
 #include "platform/services/ad_mediation.h"
 #include "platform/core/ui_event.h"
