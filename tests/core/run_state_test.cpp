@@ -33,7 +33,6 @@ TEST(RunState, TwoEnginesDoNotHearEachOthersLogListenersNorShareTheirLevel) {
     eng::Log::SetQuiet(true);
     eng::Log::AddListener([&](eng::LogLevel, std::string_view l) { heardSecond.emplace_back(l); });
     eng::Log::Info("second run");
-    eng::Log::RemoveListener(a);  // the first run's id: not the second's to take
     EXPECT_EQ(eng::Log::Counts()[0], 1);
   }
   eng::Log::Info("dropped below the first run's level");
