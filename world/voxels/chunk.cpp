@@ -42,47 +42,33 @@ World* Chunk::world() const { return world_ ? world_ : World::currentWorld(); }
 
 void Chunk::OnDisable() { hiddenAt_ = eng::Time::time(); }
 
-bool Chunk::Trim() {
-  if (trimmed_) return true;
-  if (gameObject()->activeInHierarchy() || RoutinesRunning > 0 || rebuildPending_ || colliderPending_) return false;
+void Chunk::DropRebuildable() {
   cells.Pack();
   startupNoise_.reset();
   meshData = ChunkMeshData{};
   std::vector<eng::MaterialPtr>().swap(materials);
-  if (t_meshRenderer) std::vector<eng::MaterialPtr>().swap(t_meshRenderer->sharedMaterials);
-  if (t_meshFilter) t_meshFilter->mesh = nullptr;
   if (t_meshCollider) t_meshCollider->SetTriangles(nullptr);
-  t_mesh.reset();  // the renderer frees its GPU copy once the mesh is gone
   pendingSurface_ = colliderShape_ = 0;
-  trimmed_ = true;
-  return true;
 }
 
-void Chunk::Restore() {
-  if (!trimmed_) return;
-  trimmed_ = false;
-  cells.Unpack();
-  InitComponents();
+void Chunk::RebuildMesh() {
   ResetChunkInternal();
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();
+}
+
+void Chunk::Restored() {
   if (World* w = world()) w->MarkLive(registryPosition_);
 }
 
-void Chunk::InitComponents() {
+void Chunk::FindSceneParts() {
   if (!player)
     if (eng::GameObject* p = eng::FindWithTag("Player")) player = p;
+}
+
+void Chunk::AddOwnParts() {
   eng::GameObject* g = gameObject();
-  if (!(t_meshRenderer = g->GetComponent<eng::MeshRenderer>())) t_meshRenderer = g->AddComponent<eng::MeshRenderer>();
   if (!(t_meshCollider = g->GetComponent<eng::MeshCollider>())) t_meshCollider = g->AddComponent<eng::MeshCollider>();
-  if (!(t_meshFilter = g->GetComponent<eng::MeshFilter>())) t_meshFilter = g->AddComponent<eng::MeshFilter>();
-  if (!t_mesh) {
-    // One mesh per chunk, reused by every rebuild and kept in a buffer meant for frequent updates.
-    t_mesh = std::make_shared<eng::Mesh>();
-    t_mesh->name = "Chunk " + std::to_string(t_mesh->id);
-    t_mesh->dynamic = true;
-    t_meshFilter->mesh = t_mesh;
-  }
 }
 
 eng::Vec3i Chunk::origin() const { return eng::FloorToCell(transform().position()); }
@@ -130,9 +116,7 @@ void Chunk::RegenerateNow() {
     StartRoutine(RegenerateChunk());
     return;
   }
-  ResetChunkInternal();
-  GenerateMeshDataInternal();
-  GenerateChunkMeshInternal();
+  RebuildMesh();
 }
 
 void Chunk::GenerateChunkSync() {
@@ -174,9 +158,7 @@ eng::Routine Chunk::GenerateChunk() {
 eng::Routine Chunk::RegenerateChunk() {
   Busy busy(RoutinesRunning);
   rebuildPending_ = false;
-  ResetChunkInternal();
-  GenerateMeshDataInternal();
-  GenerateChunkMeshInternal();
+  RebuildMesh();
   co_return;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
+#include "world/voxels/chunk_body.h"
 #include "world/voxels/chunk_cells.h"
 #include "world/voxels/chunk_collider.h"
 #include "world/voxels/chunk_mesh_data.h"
@@ -18,17 +19,14 @@
 
 class World;
 
-class Chunk : public eng::Component {
+// The renderer, filter, mesh, RoutinesRunning and trimming come from ChunkBody.
+class Chunk : public ChunkBody {
  public:
-  int32_t RoutinesRunning = 0;  // pipelines now working on this chunk; streaming waits for 0
   ChunkMeshData meshData;       // verts, tris, uv, colors and the sub-mesh material indexes
   std::vector<eng::MaterialPtr> materials;  // sub-mesh materials, in sub-mesh order
   eng::Color c_light{1, 1, 1, 1};           // declared; nothing reads it
   eng::Color c_dark{0.05f, 0.05f, 0.05f, 1};  // vertex colour of every face
   ChunkCells cells;                         // map (block per cell) and materialOverrides
-  eng::MeshPtr t_mesh;
-  eng::MeshFilter* t_meshFilter = nullptr;
-  eng::MeshRenderer* t_meshRenderer = nullptr;
   eng::MeshCollider* t_meshCollider = nullptr;
   eng::Ref<eng::GameObject> player;  // found by InitComponents; nothing reads it afterwards
   // A randomize re-seed that found the chunk hidden: it regenerates when shown again.
@@ -41,16 +39,11 @@ class Chunk : public eng::Component {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
-  void InitComponents();
 
-  // --- Trimming: a chunk hidden for a while keeps only what cannot be made again ---
-  // Packs the cells and drops the mesh data, the spare lists, the mesh (and so its GPU copy) and
-  // the collider. Only an inactive, idle chunk (no routine, rebuild or collider waiting) trims;
-  // answers whether it did.
-  bool Trim();
-  // Unpacks the cells and rebuilds the mesh and (through the world) the collider, as they were.
-  void Restore();
-  bool trimmed() const { return trimmed_; }
+  // --- Trimming (ChunkBody::Trim, Restore) ---
+  // A trimmed chunk keeps its packed cells only: the mesh data, the spare lists, the mesh and the
+  // collider's triangles go. A rebuild or collider waiting keeps it from trimming; a restore
+  // rebuilds the mesh and (through the world) the collider, as they were.
   // Game time at which the chunk was last hidden.
   float hiddenAt() const { return hiddenAt_; }
 
@@ -134,9 +127,16 @@ class Chunk : public eng::Component {
   // After generation: the world's kept cells for this spot replace the generated ones, if any
   // (answering whether they did).
   bool TakeKeptCells();
+  // ChunkBody's steps.
+  void FindSceneParts() override;
+  void AddOwnParts() override;
+  bool WorkPending() const override { return rebuildPending_ || colliderPending_; }
+  void DropRebuildable() override;
+  void UnpackCells() override { cells.Unpack(); }
+  void RebuildMesh() override;
+  void Restored() override;
   friend class World;
   bool colliderPending_ = false;
-  bool trimmed_ = false;
   float hiddenAt_ = 0.f;
   int registryPosition_ = -1;  // position in World.chunkMap
   bool rebuildPending_ = false;

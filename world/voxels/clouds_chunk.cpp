@@ -19,35 +19,12 @@ void CloudsChunk::Start() {
   StartRoutine(GenerateChunk());
 }
 
-void CloudsChunk::InitComponents() {
-  eng::GameObject* g = gameObject();
-  if (!(t_meshRenderer = g->GetComponent<eng::MeshRenderer>())) t_meshRenderer = g->AddComponent<eng::MeshRenderer>();
-  if (!(t_meshFilter = g->GetComponent<eng::MeshFilter>())) t_meshFilter = g->AddComponent<eng::MeshFilter>();
-  if (!t_mesh) {
-    t_mesh = std::make_shared<eng::Mesh>();
-    t_mesh->name = "Chunk " + std::to_string(t_mesh->id);
-    t_mesh->dynamic = true;
-    t_meshFilter->mesh = t_mesh;
-  }
-}
-
-bool CloudsChunk::Trim() {
-  if (trimmed_) return true;
-  if (gameObject()->activeInHierarchy() || RoutinesRunning > 0) return false;
+void CloudsChunk::DropRebuildable() {
   cells.Pack();
   meshData = CloudMeshData{};
-  if (t_meshFilter) t_meshFilter->mesh = nullptr;
-  if (t_meshRenderer) std::vector<eng::MaterialPtr>().swap(t_meshRenderer->sharedMaterials);
-  t_mesh.reset();
-  trimmed_ = true;
-  return true;
 }
 
-void CloudsChunk::Restore() {
-  if (!trimmed_) return;
-  trimmed_ = false;
-  cells.Unpack();
-  InitComponents();
+void CloudsChunk::RebuildMesh() {
   ResetChunkInternal();
   GenerateMeshDataInternal();
   GenerateChunkMeshInternal();

@@ -6,27 +6,19 @@
 
 #include "platform/core/object.h"
 #include "platform/render/mesh_renderer.h"
+#include "world/voxels/chunk_body.h"
 #include "world/voxels/cloud_cells.h"
 
 class World;
 
-class CloudsChunk : public eng::Component {
+// The renderer, filter, mesh, RoutinesRunning and trimming come from ChunkBody: a trimmed cloud
+// chunk keeps its packed map only; a restore rebuilds the mesh from it.
+class CloudsChunk : public ChunkBody {
  public:
-  int32_t RoutinesRunning = 0;
   CloudMeshData meshData;  // verts, the one triangle list, uv (stays empty)
   CloudCells cells;        // map: 1 cloud, airDef open sky
-  eng::MeshPtr t_mesh;
-  eng::MeshFilter* t_meshFilter = nullptr;
-  eng::MeshRenderer* t_meshRenderer = nullptr;
 
   void Start() override;
-  void InitComponents();
-
-  // Trimming while hidden, as for terrain chunks (Chunk::Trim): the map packed, the mesh data
-  // and the mesh dropped; Restore rebuilds the mesh from the map.
-  bool Trim();
-  void Restore();
-  bool trimmed() const { return trimmed_; }
 
   bool IndexExists(int x, int z) const { return cells.IndexExists(x, z); }
   int32_t GetBlockAt(int x, int z) const { return cells.GetBlockAt(x, z); }
@@ -52,9 +44,12 @@ class CloudsChunk : public eng::Component {
   World* world() const;
 
  private:
+  // ChunkBody's steps.
+  void DropRebuildable() override;
+  void UnpackCells() override { cells.Unpack(); }
+  void RebuildMesh() override;
   friend class World;
   World* world_ = nullptr;
-  bool trimmed_ = false;
   // What the map was made from by the start-up generation: the chunk's own first-frame pass
   // finds the same map when nothing changed since (the cloud map draws nothing at random).
   struct MapKey {
