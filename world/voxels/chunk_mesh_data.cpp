@@ -167,215 +167,274 @@ int32_t ChunkMesher::MaterialOf(int32_t flat, int32_t block) const {
   return mat < 0 || mat >= in_.materialCount ? -1 : mat;
 }
 
-// Each row of cells (one x, one y, z along the bits) as masks: a face shows where the
-// neighbour's bit is clear, or where the neighbour is transparent and holds another block. Three
-// steps: the masks (a row of one value, as four in ten terrain rows are, costs one comparison;
-// other rows one table byte a cell), the order in which materials are met (once per block kind
-// instead of once per cell), and the shown faces, visiting only cells that show one.
-void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<size_t>& perSub) {
-  const eng::Vec3i size = cells_.size;
-  const int32_t nBlocks = static_cast<int32_t>(looks_.size());
-  const int32_t* map = cells_.map.data();
-  const int sz = size.z, sy = size.y, rows = size.x * size.y;
-  const int32_t air = in_.airDef;
-  const auto& overrides = cells_.materialOverrides;
-  // Material of each catalogue entry, -1 when outside the material table.
-  static thread_local std::vector<int32_t> matOf;
-  matOf.resize(nBlocks);
-  for (int32_t b = 0; b < nBlocks; ++b) {
-    const int32_t m = looks_[b].material;
-    matOf[b] = m < 0 || m >= in_.materialCount ? -1 : m;
-  }
-  // Per catalogue entry, the bits of a cell holding it: 1 occupied (not 0, so not empty by
-  // IsAirBlock), 2 occupied by a transparent block, 4 solid (not airDef: the walk draws it),
-  // 8 solid and drawn (six tiles and, overrides aside, a material in the table), 16 drawn and not
-  // met by the walk yet (tracked without overrides only; see firstMet).
-  // The table runs to a power of two, values past the catalogue reading as outside it, so a
-  // row's values can be checked against the table with one OR.
-  static thread_local std::vector<uint8_t> code;
-  const int32_t tableSize = int32_t(std::bit_ceil(uint32_t(std::max(nBlocks, 1))));
-  code.resize(tableSize);
-  for (int32_t b = 0; b < tableSize; ++b) {
-    const bool solid = b != air, drawn = b < nBlocks && solid && looks_[b].drawable && matOf[b] >= 0;
-    code[b] = (b != 0) | (b < nBlocks && b != 0 && looks_[b].transparent) << 1 | solid << 2 | drawn << 3 |
-              (drawn && overrides.empty()) << 4;
-  }
-  // Kinds in the order the walk first meets them.
-  static thread_local std::vector<int32_t> firstMet;
-  firstMet.clear();
-  static thread_local std::vector<uint64_t> occV, trnV, solidV, drwV;
-  static thread_local std::vector<uint8_t> uniformV;
-  occV.resize(rows), trnV.resize(rows), solidV.resize(rows), drwV.resize(rows), uniformV.resize(rows);
-  // Plain pointers: the byte stores below would otherwise make the compiler reload every
-  // vector's buffer after each one.
-  uint64_t* __restrict occ = occV.data();
-  uint64_t* __restrict trn = trnV.data();
-  uint64_t* __restrict solid = solidV.data();
-  uint64_t* __restrict drw = drwV.data();
-  uint8_t* __restrict uniform = uniformV.data();
-  uint8_t* __restrict codeOf = code.data();
-  const uint64_t full = sz == 64 ? ~0ull : (1ull << sz) - 1;
-  // The bits of a value outside the catalogue.
-  auto outside = [air](int32_t v) { return uint32_t((v != 0) | (v != air) << 2); };
-  auto meet = [&](int32_t k) {
-    codeOf[k] &= ~16;
-    firstMet.push_back(k);
+// The row-mask pass in named steps, sharing the tables and masks below. Each row of cells (one
+// x, one y, z along the bits) is held as masks: a face shows where the neighbour's bit is clear,
+// or where the neighbour is transparent and holds another block.
+struct ChunkMesher::RowMaskPass {
+  ChunkMesher& m;
+  std::vector<FaceCell>& list;
+  std::vector<size_t>& perSub;
+  const eng::Vec3i size;
+  const int32_t nBlocks;
+  const int32_t* map;
+  const int sz, sy, rows;
+  const int32_t air;
+  const std::unordered_map<int32_t, int32_t>& overrides;
+  const uint64_t full;  // a row's bits, all set
+  int32_t tableSize = 0;
+
+  // The meshing thread's scratch, kept between passes so no rebuild allocates.
+  struct Scratch {
+    std::vector<int32_t> matOf, firstMet, subOfMat, subOfBlock;
+    std::vector<uint8_t> code, uniform;
+    std::vector<uint64_t> occ, trn, solid, drw, ovr;
   };
-  // Bit b of each byte of w gathered into bits 0..7.
-  auto gather = [](uint64_t w, int b) {
-    return (((w >> b) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
-  };
-  for (int r = 0, i = 0; r < rows; ++r) {
-    const int32_t v0 = map[i];
-    const RowScan scan = Scan(map + i, sz, v0, tableSize);
-    if ((uniform[r] = scan.uniform)) {
-      const uint32_t c = scan.inside ? codeOf[v0] : outside(v0);
-      occ[r] = c & 1 ? full : 0, trn[r] = c & 2 ? full : 0;
-      solid[r] = c & 4 ? full : 0, drw[r] = c & 8 ? full : 0;
-      if (c & 16) meet(v0);
-      i += sz;
-      continue;
+  Scratch& k;
+  static Scratch& TheScratch() {
+    static thread_local Scratch s;
+    return s;
+  }
+
+  RowMaskPass(ChunkMesher& mesher, std::vector<FaceCell>& l, std::vector<size_t>& p)
+      : m(mesher),
+        list(l),
+        perSub(p),
+        size(mesher.cells_.size),
+        nBlocks(static_cast<int32_t>(mesher.looks_.size())),
+        map(mesher.cells_.map.data()),
+        sz(size.z),
+        sy(size.y),
+        rows(size.x * size.y),
+        air(mesher.in_.airDef),
+        overrides(mesher.cells_.materialOverrides),
+        full(sz == 64 ? ~0ull : (1ull << sz) - 1),
+        k(TheScratch()) {}
+
+  // Material of each catalogue entry, -1 when outside the material table. Per catalogue entry,
+  // the bits of a cell holding it: 1 occupied (not 0, so not empty by IsAirBlock), 2 occupied by
+  // a transparent block, 4 solid (not airDef: the walk draws it), 8 solid and drawn (six tiles
+  // and, overrides aside, a material in the table), 16 drawn and not met by the walk yet (tracked
+  // without overrides only; see firstMet). The table runs to a power of two, values past the
+  // catalogue reading as outside it, so a row's values can be checked against the table with one OR.
+  void BuildCodes() {
+    k.matOf.resize(nBlocks);
+    for (int32_t b = 0; b < nBlocks; ++b) {
+      const int32_t mat = m.looks_[b].material;
+      k.matOf[b] = mat < 0 || mat >= m.in_.materialCount ? -1 : mat;
     }
-    uint64_t o = 0, t = 0, so = 0, d = 0;
-    int z = 0;
-    if (scan.inside) {
-      // Every value is a catalogue entry: eight cells' bits per word, one table read each.
-      uint64_t toMeet = 0;
-      for (; z + 8 <= sz; z += 8, i += 8) {
-        uint64_t w = 0;
-#pragma GCC unroll 8
-        for (int k = 0; k < 8; ++k) w |= uint64_t(codeOf[map[i + k]]) << (8 * k);
-        o |= gather(w, 0) << z, t |= gather(w, 1) << z, so |= gather(w, 2) << z, d |= gather(w, 3) << z;
-        toMeet |= w;
+    tableSize = int32_t(std::bit_ceil(uint32_t(std::max(nBlocks, 1))));
+    k.code.resize(tableSize);
+    for (int32_t b = 0; b < tableSize; ++b) {
+      const bool solid = b != air, drawn = b < nBlocks && solid && m.looks_[b].drawable && k.matOf[b] >= 0;
+      k.code[b] = (b != 0) | (b < nBlocks && b != 0 && m.looks_[b].transparent) << 1 | solid << 2 | drawn << 3 |
+                  (drawn && overrides.empty()) << 4;
+    }
+  }
+
+  // The four masks of every row, and the kinds in the order the walk first meets them. A row of
+  // one value (four in ten terrain rows) costs one comparison; other rows one table byte a cell.
+  void MaskRows() {
+    k.firstMet.clear();
+    k.occ.resize(rows), k.trn.resize(rows), k.solid.resize(rows), k.drw.resize(rows), k.uniform.resize(rows);
+    // Plain pointers: the byte stores below would otherwise make the compiler reload every
+    // vector's buffer after each one.
+    uint64_t* __restrict occ = k.occ.data();
+    uint64_t* __restrict trn = k.trn.data();
+    uint64_t* __restrict solid = k.solid.data();
+    uint64_t* __restrict drw = k.drw.data();
+    uint8_t* __restrict uniform = k.uniform.data();
+    uint8_t* __restrict codeOf = k.code.data();
+    std::vector<int32_t>& firstMet = k.firstMet;
+    const int32_t* map = this->map;
+    const int sz = this->sz, rows = this->rows;
+    const int32_t tableSize = this->tableSize;
+    const uint64_t full = this->full;
+    // The bits of a value outside the catalogue.
+    auto outside = [air = air](int32_t v) { return uint32_t((v != 0) | (v != air) << 2); };
+    auto meet = [&](int32_t kind) {
+      codeOf[kind] &= ~16;
+      firstMet.push_back(kind);
+    };
+    // Bit b of each byte of w gathered into bits 0..7.
+    auto gather = [](uint64_t w, int b) {
+      return (((w >> b) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56;
+    };
+    for (int r = 0, i = 0; r < rows; ++r) {
+      const int32_t v0 = map[i];
+      const RowScan scan = Scan(map + i, sz, v0, tableSize);
+      if ((uniform[r] = scan.uniform)) {
+        const uint32_t c = scan.inside ? codeOf[v0] : outside(v0);
+        occ[r] = c & 1 ? full : 0, trn[r] = c & 2 ? full : 0;
+        solid[r] = c & 4 ? full : 0, drw[r] = c & 8 ? full : 0;
+        if (c & 16) meet(v0);
+        i += sz;
+        continue;
       }
-      // A kind not met yet: the row's cells in order tell which comes first.
-      if (toMeet & 0x1010101010101010ull)
-        for (int k = r * sz; k < i; ++k)
-          if (codeOf[map[k]] & 16) meet(map[k]);
+      uint64_t o = 0, t = 0, so = 0, d = 0;
+      int z = 0;
+      if (scan.inside) {
+        // Every value is a catalogue entry: eight cells' bits per word, one table read each.
+        uint64_t toMeet = 0;
+        for (; z + 8 <= sz; z += 8, i += 8) {
+          uint64_t w = 0;
+#pragma GCC unroll 8
+          for (int j = 0; j < 8; ++j) w |= uint64_t(codeOf[map[i + j]]) << (8 * j);
+          o |= gather(w, 0) << z, t |= gather(w, 1) << z, so |= gather(w, 2) << z, d |= gather(w, 3) << z;
+          toMeet |= w;
+        }
+        // A kind not met yet: the row's cells in order tell which comes first.
+        if (toMeet & 0x1010101010101010ull)
+          for (int j = r * sz; j < i; ++j)
+            if (codeOf[map[j]] & 16) meet(map[j]);
+      }
+      for (; z < sz; ++z, ++i) {
+        const int32_t v = map[i];
+        const bool in = static_cast<uint32_t>(v) < static_cast<uint32_t>(tableSize);
+        const uint32_t c = in ? codeOf[v] : outside(v);
+        o |= uint64_t(c & 1) << z, t |= uint64_t(c >> 1 & 1) << z;
+        so |= uint64_t(c >> 2 & 1) << z, d |= uint64_t(c >> 3 & 1) << z;
+        if (c & 16) meet(v);
+      }
+      occ[r] = o, trn[r] = t, solid[r] = so, drw[r] = d;
     }
-    for (; z < sz; ++z, ++i) {
-      const int32_t v = map[i];
-      const bool in = static_cast<uint32_t>(v) < static_cast<uint32_t>(tableSize);
-      const uint32_t c = in ? codeOf[v] : outside(v);
-      o |= uint64_t(c & 1) << z, t |= uint64_t(c >> 1 & 1) << z;
-      so |= uint64_t(c >> 2 & 1) << z, d |= uint64_t(c >> 3 & 1) << z;
-      if (c & 16) meet(v);
-    }
-    occ[r] = o, trn[r] = t, solid[r] = so, drw[r] = d;
   }
+
   // Overridden cells: drawn when the block has six tiles and the override names a material in
   // the table, whatever the block's own material. ovr marks them for the steps below.
-  static thread_local std::vector<uint64_t> ovr;
-  ovr.assign(overrides.empty() ? 0 : rows, 0);
-  const int32_t cellCount = rows * sz;
-  for (const auto& [flat, mat] : overrides) {
-    if (flat < 0 || flat >= cellCount) continue;
-    const int r = flat / sz, z = flat % sz;
-    const uint64_t bit = 1ull << z;
-    ovr[r] |= bit;
-    const int32_t b = map[flat];
-    const bool drawn = (solid[r] & bit) && b >= 0 && b < nBlocks && looks_[b].drawable && mat >= 0 &&
-                       mat < in_.materialCount;
-    drw[r] = drawn ? drw[r] | bit : drw[r] & ~bit;
+  void ApplyOverrides() {
+    k.ovr.assign(overrides.empty() ? 0 : rows, 0);
+    const int32_t cellCount = rows * sz;
+    for (const auto& [flat, mat] : overrides) {
+      if (flat < 0 || flat >= cellCount) continue;
+      const int r = flat / sz, z = flat % sz;
+      const uint64_t bit = 1ull << z;
+      k.ovr[r] |= bit;
+      const int32_t b = map[flat];
+      const bool drawn = (k.solid[r] & bit) && b >= 0 && b < nBlocks && m.looks_[b].drawable && mat >= 0 &&
+                         mat < m.in_.materialCount;
+      k.drw[r] = drawn ? k.drw[r] | bit : k.drw[r] & ~bit;
+    }
   }
-  auto materialAt = [&](int r, int z, int i) {
-    return !ovr.empty() && (ovr[r] >> z & 1) ? overrides.find(i)->second : matOf[map[i]];
-  };
+  int32_t MaterialAt(int r, int z, int i) const {
+    return !k.ovr.empty() && (k.ovr[r] >> z & 1) ? overrides.find(i)->second : k.matOf[map[i]];
+  }
+
   // Sub-meshes are numbered as materials are first met in walk order among the drawn cells,
-  // hidden ones included: without overrides a kind's first cell brings its material.
-  static thread_local std::vector<int32_t> subOfMat;
-  subOfMat.assign(in_.materialCount, -1);
-  for (int32_t b : firstMet)
-    if (subOfMat[matOf[b]] < 0) subOfMat[matOf[b]] = SubMeshFor(matOf[b]);
-  if (!overrides.empty()) {
-    int left = in_.materialCount;
-    for (int r = 0; r < rows && left > 0; ++r) {
-      uint64_t m = drw[r];
-      if (uniform[r] && !(ovr[r] & m)) m &= 0 - m;  // one value: its first cell
-      for (int32_t last = -1; m; m &= m - 1) {
-        const int z = std::countr_zero(m), i = r * sz + z;
-        const int32_t mat = materialAt(r, z, i);
-        if (mat == last) continue;
-        last = mat;
-        if (subOfMat[mat] < 0) subOfMat[mat] = SubMeshFor(mat), --left;
+  // hidden ones included: without overrides a kind's first cell brings its material. Then each
+  // block's sub-mesh, for drawn cells without an override.
+  void NumberSubMeshes() {
+    k.subOfMat.assign(m.in_.materialCount, -1);
+    for (int32_t b : k.firstMet)
+      if (k.subOfMat[k.matOf[b]] < 0) k.subOfMat[k.matOf[b]] = m.SubMeshFor(k.matOf[b]);
+    if (!overrides.empty()) {
+      int left = m.in_.materialCount;
+      for (int r = 0; r < rows && left > 0; ++r) {
+        uint64_t mask = k.drw[r];
+        if (k.uniform[r] && !(k.ovr[r] & mask)) mask &= 0 - mask;  // one value: its first cell
+        for (int32_t last = -1; mask; mask &= mask - 1) {
+          const int z = std::countr_zero(mask), i = r * sz + z;
+          const int32_t mat = MaterialAt(r, z, i);
+          if (mat == last) continue;
+          last = mat;
+          if (k.subOfMat[mat] < 0) k.subOfMat[mat] = m.SubMeshFor(mat), --left;
+        }
       }
     }
+    k.subOfBlock.resize(nBlocks);
+    for (int32_t b = 0; b < nBlocks; ++b) k.subOfBlock[b] = k.matOf[b] >= 0 ? k.subOfMat[k.matOf[b]] : -1;
   }
-  // A drawn cell without an override: its sub-mesh follows from its block alone.
-  static thread_local std::vector<int32_t> subOfBlock;
-  subOfBlock.resize(nBlocks);
-  for (int32_t b = 0; b < nBlocks; ++b) subOfBlock[b] = matOf[b] >= 0 ? subOfMat[matOf[b]] : -1;
-  perSub.assign(out_.materials.size(), 0);
-  eng::Vec3i lo(INT32_MAX), hi(INT32_MIN);
-  if (list.size() < static_cast<size_t>(cellCount)) list.resize(static_cast<size_t>(cellCount));
-  FaceCell* __restrict out = list.data();
-  size_t* __restrict faces = perSub.data();
-  const int32_t* __restrict subOf = subOfBlock.data();
-  const uint64_t* spread = Tables().spread;
-  const int offset[6] = {-sz, sz, sy * sz, -sy * sz, 1, -1};
-  for (int x = 0, r = 0; x < size.x; ++x)
-    for (int y = 0; y < size.y; ++y, ++r) {
-      const uint64_t drawn = drw[r];
-      if (const uint64_t undrawn = solid[r] & ~drawn) skipped_ += std::popcount(undrawn);
-      if (!drawn) continue;
-      const uint64_t nOcc[6] = {y > 0 ? occ[r - 1] : 0,
-                                y + 1 < sy ? occ[r + 1] : 0,
-                                x + 1 < size.x ? occ[r + sy] : 0,
-                                x > 0 ? occ[r - sy] : 0,
-                                occ[r] >> 1,
-                                (occ[r] << 1) & full};
-      uint64_t vis[6];
-      for (int f = 0; f < 6; ++f) vis[f] = ~nOcc[f] & drawn;
-      // A transparent neighbour shows the face unless it holds the same block.
-      const uint64_t nTrn[6] = {y > 0 ? trn[r - 1] : 0,
-                                y + 1 < sy ? trn[r + 1] : 0,
-                                x + 1 < size.x ? trn[r + sy] : 0,
-                                x > 0 ? trn[r - sy] : 0,
-                                trn[r] >> 1,
-                                (trn[r] << 1) & full};
-      const int base = r * sz;
-      if ((nTrn[0] | nTrn[1] | nTrn[2] | nTrn[3] | nTrn[4] | nTrn[5]) & drawn)
-        for (int f = 0; f < 6; ++f)
-          for (uint64_t m = nTrn[f] & drawn; m; m &= m - 1) {
-            const int i = base + std::countr_zero(m);
-            if (map[i + offset[f]] != map[i]) vis[f] |= m & (0 - m);
-          }
-      // Cells showing any face other than f, for each f (from running ORs both ways).
-      const uint64_t p2 = vis[0] | vis[1], p3 = p2 | vis[2], p4 = p3 | vis[3];
-      const uint64_t s3 = vis[4] | vis[5], s2 = s3 | vis[3], s1 = s2 | vis[2];
-      const uint64_t notF[6] = {s1 | vis[1], vis[0] | s1, p2 | s2, p3 | s3, p4 | vis[5], p4 | vis[4]};
-      const uint64_t any = notF[0] | vis[0];
-      if (!any) continue;
-      // The row's share of the bounds. A cell spans [x, x+1] x [y, y+1] x [z, z+1] except that
-      // a cell showing only its +x face starts at x + 1, one showing only -x ends at x, and so
-      // on for each axis.
-      lo.x = std::min(lo.x, x + (notF[2] ? 0 : 1)), hi.x = std::max(hi.x, x + (notF[3] ? 1 : 0));
-      lo.y = std::min(lo.y, y + (notF[1] ? 0 : 1)), hi.y = std::max(hi.y, y + (notF[0] ? 1 : 0));
-      const int zLo = std::min(notF[4] ? std::countr_zero(notF[4]) : 64, vis[4] ? std::countr_zero(vis[4]) + 1 : 64);
-      const int zHi = std::max(notF[5] ? 64 - std::countl_zero(notF[5]) : -1, vis[5] ? 63 - std::countl_zero(vis[5]) : -1);
-      lo.z = std::min(lo.z, zLo), hi.z = std::max(hi.z, zHi);
-      // Each cell's face bits as one byte, eight cells per step.
-      uint8_t faceBits[64];
-      for (int z0 = 0; z0 < sz; z0 += 8) {
-        if (!((any >> z0) & 0xFF)) continue;
-        uint64_t w = 0;
-        for (int f = 0; f < 6; ++f) w |= spread[(vis[f] >> z0) & 0xFF] << f;
-        std::memcpy(faceBits + z0, &w, sizeof w);
+
+  // The shown faces, visiting only cells that show one, into the list in walk order; the faces
+  // per sub-mesh, the cells the catalogue cannot draw and the bounds of what shows.
+  void CollectShownFaces() {
+    const uint64_t* __restrict occ = k.occ.data();
+    const uint64_t* __restrict trn = k.trn.data();
+    const uint64_t* __restrict solid = k.solid.data();
+    const uint64_t* __restrict drw = k.drw.data();
+    perSub.assign(m.out_.materials.size(), 0);
+    eng::Vec3i lo(INT32_MAX), hi(INT32_MIN);
+    const int32_t cellCount = rows * sz;
+    if (list.size() < static_cast<size_t>(cellCount)) list.resize(static_cast<size_t>(cellCount));
+    FaceCell* __restrict out = list.data();
+    size_t* __restrict faces = perSub.data();
+    const int32_t* __restrict subOf = k.subOfBlock.data();
+    const uint64_t* spread = Tables().spread;
+    const int offset[6] = {-sz, sz, sy * sz, -sy * sz, 1, -1};
+    for (int x = 0, r = 0; x < size.x; ++x)
+      for (int y = 0; y < size.y; ++y, ++r) {
+        const uint64_t drawn = drw[r];
+        if (const uint64_t undrawn = solid[r] & ~drawn) m.skipped_ += std::popcount(undrawn);
+        if (!drawn) continue;
+        const uint64_t nOcc[6] = {y > 0 ? occ[r - 1] : 0,
+                                  y + 1 < sy ? occ[r + 1] : 0,
+                                  x + 1 < size.x ? occ[r + sy] : 0,
+                                  x > 0 ? occ[r - sy] : 0,
+                                  occ[r] >> 1,
+                                  (occ[r] << 1) & full};
+        uint64_t vis[6];
+        for (int f = 0; f < 6; ++f) vis[f] = ~nOcc[f] & drawn;
+        // A transparent neighbour shows the face unless it holds the same block.
+        const uint64_t nTrn[6] = {y > 0 ? trn[r - 1] : 0,
+                                  y + 1 < sy ? trn[r + 1] : 0,
+                                  x + 1 < size.x ? trn[r + sy] : 0,
+                                  x > 0 ? trn[r - sy] : 0,
+                                  trn[r] >> 1,
+                                  (trn[r] << 1) & full};
+        const int base = r * sz;
+        if ((nTrn[0] | nTrn[1] | nTrn[2] | nTrn[3] | nTrn[4] | nTrn[5]) & drawn)
+          for (int f = 0; f < 6; ++f)
+            for (uint64_t mask = nTrn[f] & drawn; mask; mask &= mask - 1) {
+              const int i = base + std::countr_zero(mask);
+              if (map[i + offset[f]] != map[i]) vis[f] |= mask & (0 - mask);
+            }
+        // Cells showing any face other than f, for each f (from running ORs both ways).
+        const uint64_t p2 = vis[0] | vis[1], p3 = p2 | vis[2], p4 = p3 | vis[3];
+        const uint64_t s3 = vis[4] | vis[5], s2 = s3 | vis[3], s1 = s2 | vis[2];
+        const uint64_t notF[6] = {s1 | vis[1], vis[0] | s1, p2 | s2, p3 | s3, p4 | vis[5], p4 | vis[4]};
+        const uint64_t any = notF[0] | vis[0];
+        if (!any) continue;
+        // The row's share of the bounds. A cell spans [x, x+1] x [y, y+1] x [z, z+1] except that
+        // a cell showing only its +x face starts at x + 1, one showing only -x ends at x, and so
+        // on for each axis.
+        lo.x = std::min(lo.x, x + (notF[2] ? 0 : 1)), hi.x = std::max(hi.x, x + (notF[3] ? 1 : 0));
+        lo.y = std::min(lo.y, y + (notF[1] ? 0 : 1)), hi.y = std::max(hi.y, y + (notF[0] ? 1 : 0));
+        const int zLo = std::min(notF[4] ? std::countr_zero(notF[4]) : 64, vis[4] ? std::countr_zero(vis[4]) + 1 : 64);
+        const int zHi = std::max(notF[5] ? 64 - std::countl_zero(notF[5]) : -1, vis[5] ? 63 - std::countl_zero(vis[5]) : -1);
+        lo.z = std::min(lo.z, zLo), hi.z = std::max(hi.z, zHi);
+        // Each cell's face bits as one byte, eight cells per step.
+        uint8_t faceBits[64];
+        for (int z0 = 0; z0 < sz; z0 += 8) {
+          if (!((any >> z0) & 0xFF)) continue;
+          uint64_t w = 0;
+          for (int f = 0; f < 6; ++f) w |= spread[(vis[f] >> z0) & 0xFF] << f;
+          std::memcpy(faceBits + z0, &w, sizeof w);
+        }
+        const bool byBlock = k.ovr.empty() || !(k.ovr[r] & drawn);
+        for (uint64_t mask = any; mask; mask &= mask - 1) {
+          const int z = std::countr_zero(mask);
+          const int i = base + z;
+          const int32_t block = map[i];
+          const int sub = byBlock ? subOf[block] : k.subOfMat[MaterialAt(r, z, i)];
+          const unsigned visible = faceBits[z];
+          *out++ = {int16_t(x), int16_t(y), int16_t(z), int16_t(sub), block, uint8_t(visible)};
+          faces[sub] += kFaceCount[visible];
+        }
       }
-      const bool byBlock = ovr.empty() || !(ovr[r] & drawn);
-      for (uint64_t m = any; m; m &= m - 1) {
-        const int z = std::countr_zero(m);
-        const int i = base + z;
-        const int32_t block = map[i];
-        const int sub = byBlock ? subOf[block] : subOfMat[materialAt(r, z, i)];
-        const unsigned visible = faceBits[z];
-        *out++ = {int16_t(x), int16_t(y), int16_t(z), int16_t(sub), block, uint8_t(visible)};
-        faces[sub] += kFaceCount[visible];
-      }
-    }
-  list.resize(static_cast<size_t>(out - list.data()));
-  bounds_.min = eng::Vec3(lo), bounds_.max = eng::Vec3(hi);
-  haveBounds_ = true;
+    list.resize(static_cast<size_t>(out - list.data()));
+    m.bounds_.min = eng::Vec3(lo), m.bounds_.max = eng::Vec3(hi);
+    m.haveBounds_ = true;
+  }
+};
+
+// Three steps after the masks: the order in which materials are met (once per block kind instead
+// of once per cell), then the shown faces.
+void ChunkMesher::CollectByRowMasks(std::vector<FaceCell>& list, std::vector<size_t>& perSub) {
+  RowMaskPass pass(*this, list, perSub);
+  pass.BuildCodes();
+  pass.MaskRows();
+  pass.ApplyOverrides();
+  pass.NumberSubMeshes();
+  pass.CollectShownFaces();
 }
 
 // The general form for chunks taller along z than a mask holds: neighbour classes in a grid

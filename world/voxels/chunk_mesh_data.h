@@ -110,6 +110,7 @@ class ChunkMesher {
   // sub-mesh; materials are met (and sub-meshes numbered) as drawing block by block would.
   // Row masks need size.z <= 64 (every size the settings allow); the padded grid takes any.
   void CollectByRowMasks(std::vector<FaceCell>& cellsOut, std::vector<size_t>& perSub);
+  struct RowMaskPass;  // its steps (chunk_mesh_data.cpp)
   void CollectByGrid(std::vector<FaceCell>& cellsOut, std::vector<size_t>& perSub);
   // The cell's material (its override if it has one), or -1 when it is outside the table.
   int32_t MaterialOf(int32_t flat, int32_t block) const;
