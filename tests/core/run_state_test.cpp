@@ -12,13 +12,13 @@
 
 namespace {
 
-struct Values {
+struct FieldValues {
   int count = 3;
   std::vector<std::string> names;
 };
-struct Owner {
-  static inline eng::RunField<&Values::count> count;
-  static inline eng::RunField<&Values::names> names;
+struct FieldOwner {
+  static inline eng::RunField<&FieldValues::count> count;
+  static inline eng::RunField<&FieldValues::names> names;
 };
 
 TEST(RunState, TwoEnginesDoNotHearEachOthersLogListenersNorShareTheirLevel) {
@@ -49,19 +49,19 @@ TEST(RunState, TwoEnginesDoNotHearEachOthersLogListenersNorShareTheirLevel) {
 TEST(RunState, RunFieldsStartFromTheirDefaultsInEachEngine) {
   {
     eng::Engine first;
-    Owner::count = 7;
-    Owner::count += 1;
-    Owner::names = {"a"};
-    EXPECT_EQ(Owner::count, 8);
+    FieldOwner::count = 7;
+    FieldOwner::count += 1;
+    FieldOwner::names = {"a"};
+    EXPECT_EQ(FieldOwner::count, 8);
     {
       eng::Engine nested;
-      EXPECT_EQ(Owner::count, 3);
-      EXPECT_TRUE(Owner::names.empty());
+      EXPECT_EQ(FieldOwner::count, 3);
+      EXPECT_TRUE(FieldOwner::names.empty());
     }
-    EXPECT_EQ(Owner::names, std::vector<std::string>{"a"});
+    EXPECT_EQ(FieldOwner::names, std::vector<std::string>{"a"});
   }
   eng::Engine next;
-  EXPECT_EQ(Owner::count, 3);
+  EXPECT_EQ(FieldOwner::count, 3);
 }
 
 // Engines that end out of turn leave no later engine naming them as its outer run.
