@@ -1,5 +1,5 @@
 // The lifecycle terrain and cloud chunks share.
-#include "world/chunk_body.h"
+#include "world/voxels/chunk_body.h"
 
 #include <string>
 #include <vector>
