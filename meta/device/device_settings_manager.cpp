@@ -19,10 +19,11 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// A policy's switches over AdSwitches. The AdMob app-open switch is the caller's business.
-void CopyPolicy(const AdsControl& c) {
+// A policy's switches and delay over AdSwitches: the ordinary policy leaves the adaptive banner
+// as it is; no policy here sets the AdMob app-open switch (see CopyRestrictingPolicy).
+void CopyPolicy(const AdsControl& c, bool adaptiveBanner) {
   AdSwitches::showBannerAd = c.banner;
-  AdSwitches::showAdaptiveBannerAd = c.adaptiveBanner;
+  if (adaptiveBanner) AdSwitches::showAdaptiveBannerAd = c.adaptiveBanner;
   AdSwitches::showNativeBannerAd = c.native;
   AdSwitches::showStaticAd = c.staticAd;
   AdSwitches::showInterstitialAd = c.interstitialAd;
@@ -30,6 +31,13 @@ void CopyPolicy(const AdsControl& c) {
   AdSwitches::showRewardedInterstitialAd = c.RewardedInterstitialAd;
   AdSwitches::showApplovinAppOpen = c.ApplovinAppOpenAd;
   AdSwitches::adDelay = c.AdDelay;
+}
+
+// A restricting policy (low-end, ad-limited, low memory): all of its switches, and the AdMob
+// app-open switch from the ad-limited policy whichever of them applies.
+void CopyRestrictingPolicy(const AdsControl& c, const DeviceSettings& s) {
+  CopyPolicy(c, /*adaptiveBanner=*/true);
+  AdSwitches::showAdmobAppOpen = s.limitadsettings.AdmobAppOpenAd;
 }
 
 }  // namespace
@@ -134,27 +142,17 @@ void DeviceSettingsManager::SetAdsControl(const DeviceLowMemorySettings& setting
   const DeviceSettings& s = Records();
   if (AdSwitches::isLowEndDevice) {
     Line("Applying Low End Settings");
-    CopyPolicy(s.lowEndDeviceSettings);
-    AdSwitches::showAdmobAppOpen = s.limitadsettings.AdmobAppOpenAd;
+    CopyRestrictingPolicy(s.lowEndDeviceSettings, s);
   }
   if (AdSwitches::limitAds) {
     Line("Applying limit Ads Settings");
-    CopyPolicy(s.limitadsettings);
-    AdSwitches::showAdmobAppOpen = s.limitadsettings.AdmobAppOpenAd;
+    CopyRestrictingPolicy(s.limitadsettings, s);
   }
 }
 
 void DeviceSettingsManager::ApplyAllAdsSettings() {
   eng::Log::Info("applying all settings");
-  const AdsControl& c = Records().allDevicesSettings;
-  AdSwitches::showBannerAd = c.banner;
-  AdSwitches::showNativeBannerAd = c.native;
-  AdSwitches::showStaticAd = c.staticAd;
-  AdSwitches::showInterstitialAd = c.interstitialAd;
-  AdSwitches::showRewardedAd = c.RewardedAd;
-  AdSwitches::showRewardedInterstitialAd = c.RewardedInterstitialAd;
-  AdSwitches::showApplovinAppOpen = c.ApplovinAppOpenAd;
-  AdSwitches::adDelay = c.AdDelay;
+  CopyPolicy(Records().allDevicesSettings, /*adaptiveBanner=*/false);
   eng::Log::Info("applied all settings");
 }
 
@@ -206,8 +204,7 @@ void DeviceSettingsManager::ApplyLowMemorySettings() {
   if (!s.lowMemorySettings) return;
   Line("Applying Low Memory Ads Settings");
   LowMemoryAdsSettings = true;
-  CopyPolicy(*s.lowMemorySettings);
-  AdSwitches::showAdmobAppOpen = s.limitadsettings.AdmobAppOpenAd;
+  CopyRestrictingPolicy(*s.lowMemorySettings, s);
 }
 
 std::string DeviceSettingsManager::GetIOSOSName(const IOSDevice& device) { return IOSOSName(device.os); }
