@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "tests/storage/temp_dir.h"
 
@@ -115,10 +116,11 @@ TEST(LineFile, PastTheCapTheFileMovesAsideAndStartsAgain) {
 // The log writes through a line file: a FIFO as brikora.log is refused with a line on the
 // console, and a torn tail from a run that died mid-line is cut.
 TEST(LogFile, OpensLikeADataFile) {
+  eng::Engine run;  // the listener and the quiet switch are this run's
   TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "fifo.log").c_str(), 0644), 0);
   int errors = 0, warnings = 0;
-  const int id = eng::Log::AddListener([&](eng::LogLevel l, std::string_view) {
+  eng::Log::AddListener([&](eng::LogLevel l, std::string_view) {
     errors += l == eng::LogLevel::Error;
     warnings += l == eng::LogLevel::Warning;
   });
@@ -130,8 +132,6 @@ TEST(LogFile, OpensLikeADataFile) {
   EXPECT_EQ(warnings, 1);
   eng::Log::Error("next");
   eng::Log::SetLogFile("");
-  eng::Log::SetQuiet(false);
-  eng::Log::RemoveListener(id);
   const std::string text = Slurp(dir / "brikora.log");
   EXPECT_EQ(text.substr(0, 29), "[error] whole\n[warning] The l") << text;
   EXPECT_EQ(text.substr(text.size() - 13), "[error] next\n") << text;

@@ -44,8 +44,6 @@ class NameCardTest : public GameTest {
   }
   void TearDown() override {
     GameTest::TearDown();
-    eng::Settings::ResetForTests();
-    eng::SetDataDir("");
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
   }
 
