@@ -33,7 +33,7 @@ if [ "$arm64" -eq 1 ]; then
   packages+=(
     crossbuild-essential-arm64 qemu-user-static
     libsdl2-dev:arm64 libgles-dev:arm64 libegl-dev:arm64 libbullet-dev:arm64 libstb-dev:arm64
-    libgtest-dev:arm64 libgmock-dev:arm64
+    libgtest-dev:arm64 libgmock-dev:arm64 libsqlite3-dev:arm64
   )
 fi
 
