@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -30,6 +31,7 @@ struct State {
   std::vector<ScriptedUIEvent> uiEvents;
   bool locked = false;
   bool touchScreen = false;
+  float mouseLookScale = 1.f, touchLookScale = 1.f;
 };
 // The running engine's (a new engine starts clean; with none running, the process's own).
 State& S() { return Engine::CurrentRunStateOrDetached<State>(); }
@@ -77,9 +79,9 @@ float GetAxisRaw(std::string_view name) {
     float k = float(Held(Key::W) || Held(Key::Up)) - float(Held(Key::S) || Held(Key::Down));
     return Clamp(k + VAxis(name), -1.f, 1.f);
   }
-  if (name == "Mouse X") return (s.locked ? s.mouseDelta.x * 0.1f : 0.f) + VDelta(name) + VAxis(name);
+  if (name == "Mouse X") return (s.locked ? s.mouseDelta.x * 0.1f * s.mouseLookScale : 0.f) + VDelta(name) + VAxis(name);
   // Screen y grows downwards; looking up is positive.
-  if (name == "Mouse Y") return (s.locked ? -s.mouseDelta.y * 0.1f : 0.f) + VDelta(name) + VAxis(name);
+  if (name == "Mouse Y") return (s.locked ? -s.mouseDelta.y * 0.1f * s.mouseLookScale : 0.f) + VDelta(name) + VAxis(name);
   if (name == "Mouse ScrollWheel") return s.scroll;
   return VAxis(name) + VDelta(name);
 }
@@ -104,6 +106,14 @@ int touchCount() { return int(S().touches.size()); }
 Touch GetTouch(int i) { return (i >= 0 && i < touchCount()) ? S().touches[i] : Touch{}; }
 const std::vector<Touch>& touches() { return S().touches; }
 std::string inputString() { return S().text; }
+
+void SetLookScales(float mouse, float touch) {
+  auto sane = [](float f) { return std::isfinite(f) && f > 0.f ? f : 1.f; };
+  S().mouseLookScale = sane(mouse);
+  S().touchLookScale = sane(touch);
+}
+float mouseLookScale() { return S().mouseLookScale; }
+float touchLookScale() { return S().touchLookScale; }
 
 void SetCursorLocked(bool locked) { S().locked = locked && !S().touchScreen; }
 bool cursorLocked() { return S().locked; }

@@ -73,6 +73,13 @@ const std::vector<Touch>& touches();
 // Text typed this frame (UTF-8), for input fields.
 std::string inputString();
 
+// Look sensitivity, a factor on the look deltas of each source: the locked mouse's (1 gives 0.1
+// per pixel) and the look area's drag (which the touch controls read). Scripted look deltas are
+// taken as given. Non-finite or non-positive factors read as 1.
+void SetLookScales(float mouse, float touch);
+float mouseLookScale();
+float touchLookScale();
+
 // Cursor lock: on desktop hides the pointer and turns mouse motion into look deltas; on a touch
 // screen it does nothing.
 void SetCursorLocked(bool locked);

@@ -25,6 +25,8 @@ class Slider : public Selectable {
   void OnPointerDown(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
   void Awake() override { UpdateVisuals(); }
+  // Listed with the buttons (the run report's "ui"), so drivers can aim at it by name.
+  bool IsButton() const override { return true; }
 
  private:
   void Set(float v, bool notify);

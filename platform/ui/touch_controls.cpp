@@ -44,7 +44,7 @@ void TouchJoystick::Set(Vec2 v) {
 // --- Look area ---
 
 void TouchLookArea::OnDrag(const PointerEvent& e) {
-  const float k = sensitivity / CanvasScaleOf(*this);
+  const float k = sensitivity * Input::touchLookScale() / CanvasScaleOf(*this);
   Input::AddVirtualAxisDelta(xAxis, e.delta.x * k);
   Input::AddVirtualAxisDelta(yAxis, -e.delta.y * k);  // dragging up looks up
 }

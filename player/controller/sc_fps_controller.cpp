@@ -62,7 +62,11 @@ void SC_FPSController::HandleMovement() {
   // hovering by the edge, and without this it would fall back before the climb completes.
   const bool grounded = characterController && (characterController->isGrounded() || stepLifted_);
   stepLifted_ = false;
-  if (Input::GetButton("Jump") && steer && grounded)
+  const bool jumpHeld = Input::GetButton("Jump");
+  const Vec3 walk(moveDirection.x, 0.f, moveDirection.z);
+  if (jumpHeld && steer && grounded)
+    moveDirection.y = jumpSpeed;
+  else if (autoJump && !jumpHeld && steer && grounded && AutoJumpStepAhead(walk))
     moveDirection.y = jumpSpeed;
   else
     moveDirection.y = keptVertical;
@@ -82,9 +86,19 @@ void SC_FPSController::StepClimb() {
   stepLifted_ = true;
 }
 
+bool SC_FPSController::AutoJumpStepAhead(Vec3 horizontal) const {
+  if (!characterController || glm::length(horizontal) < 0.5f) return false;
+  const Vec3 dir = glm::normalize(horizontal);
+  const Vec3 origin = transform().position();
+  const Collider* self = characterController.get();
+  return ProbeHits(origin + kUp * 0.5f, dir, autoJumpReach, self) &&
+         !ProbeHits(origin + kUp * 1.5f, dir, autoJumpReach, self) &&
+         !ProbeHits(origin + kUp * 2.6f, dir, autoJumpReach, self);
+}
+
 void SC_FPSController::HandleMouseLook() {
   if (!canMove) return;
-  rotationX -= Input::GetAxis("Mouse Y") * lookSpeed;
+  rotationX -= Input::GetAxis("Mouse Y") * (invertLook ? -lookSpeed : lookSpeed);
   rotationX = Clamp(rotationX, -lookXLimit, lookXLimit);
   if (playerCamera) playerCamera->transform().SetLocalRotation(AngleAxis(rotationX, kRight));
   transform().SetRotation(transform().rotation() * AngleAxis(Input::GetAxis("Mouse X") * lookSpeed, kUp));

@@ -32,6 +32,13 @@ class SC_FPSController : public eng::Component {
   eng::Vec3 moveDirection{0.f};    // world-space velocity, units per second
   float rotationX = 0.f;           // camera pitch, degrees; positive looks down
   bool canMove = true;             // false ignores stick, jump and look (gravity still acts)
+  bool invertLook = false;         // the look axis "Mouse Y" turned round: up looks down
+  // Walking into a one-block step starts the jump by itself (the same jump as the key's): only
+  // when grounded and walking, the jump key not held, something at knee height in the walking
+  // direction and nothing at 1.5 or 2.6 units (so never into a two-block wall, nor onto a step
+  // without room to stand). Walking off a ledge has nothing in front and never jumps.
+  bool autoJump = false;
+  float autoJumpReach = 0.75f;     // probe length from the body's axis, units (capsule radius + a little)
 
   void Start() override;
   void Update() override;
@@ -41,8 +48,10 @@ class SC_FPSController : public eng::Component {
   void HandleMouseLook();
   // Runs only while grounded (the movement step checks).
   void StepClimb();
+  // Whether the walk `horizontal` (world units per second) runs into a step that auto-jump takes.
+  bool AutoJumpStepAhead(eng::Vec3 horizontal) const;
 
  private:
-  int reportSection_ = -1;
-  bool stepLifted_ = false;  // the probe lifted the body in the last movement step  // the run report's "player" section, while this body lives
+  int reportSection_ = -1;  // the run report's "player" section, while this body lives
+  bool stepLifted_ = false;  // the probe lifted the body in the last movement step
 };

@@ -5,6 +5,7 @@
 
 #include "platform/ui/touch_controls.h"
 #include "platform/ui/ui_factory.h"
+#include "scenes/menus/settings_controls.h"
 #include "scenes/mainmenu/loading_panel.h"
 
 namespace scenes {
@@ -211,11 +212,21 @@ void BuildDialogue(Transform* c, GameHud& h) {
 }
 
 void BuildPanels(Transform* c, GameHud& h) {
-  Transform* pause = Modal(c, "PausePanel", {640, 560}, &h.pausePanel);
+  Transform* pause = Modal(c, "PausePanel", {640, 690}, &h.pausePanel);
   Title(pause, "Paused");
   h.resumeButton = ui::CreateButton(pause, "ResumeButton", ui::Fixed({0.5f, 0}, {0, 140}, {480, 110}), "Resume", 48.f, kGreen);
   h.restartButton = ui::CreateButton(pause, "RestartButton", ui::Fixed({0.5f, 0}, {0, 270}, {480, 110}), "Restart", 48.f, kBlue);
-  h.homeButton = ui::CreateButton(pause, "HomeButton", ui::Fixed({0.5f, 0}, {0, 400}, {480, 110}), "Home", 48.f, kRed);
+  h.settingsButton = ui::CreateButton(pause, "SettingsButton", ui::Fixed({0.5f, 0}, {0, 400}, {480, 110}), "Settings", 48.f,
+                                      {0.35f, 0.38f, 0.44f, 1.f});
+  h.homeButton = ui::CreateButton(pause, "HomeButton", ui::Fixed({0.5f, 0}, {0, 530}, {480, 110}), "Home", 48.f, kRed);
+
+  // Over the pause panel, which stays open beneath it.
+  Transform* settings = Modal(c, "GameSettingsPanel", {1600, 900}, &h.settingsPanel);
+  if (Image* back = settings->gameObject()->GetComponent<Image>()) back->color.a = 1.f;  // the pause panel lies under it
+  Title(settings, "Settings");
+  h.settings = menu::BuildSettingsControls(settings, h.settingsPanel, 120.f);
+  h.settingsCloseButton = ui::CreateButton(settings, "SettingsCloseButton", ui::Fixed({0.5f, 1}, {0, -30}, {360, 110}),
+                                           "Close", 48.f, {0.35f, 0.38f, 0.44f, 1.f});
 
   Transform* objective = Modal(c, "ObjectivePanel", {1000, 520}, &h.objectivePanel);
   Title(objective, "Objective");

@@ -12,6 +12,8 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 
+class SettingsPanel;
+
 namespace scenes {
 
 struct GameHud {
@@ -31,6 +33,10 @@ struct GameHud {
   eng::Button* resumeButton = nullptr;
   eng::Button* restartButton = nullptr;
   eng::Button* homeButton = nullptr;
+  eng::Button* settingsButton = nullptr;       // opens the settings over the pause panel
+  eng::GameObject* settingsPanel = nullptr;
+  SettingsPanel* settings = nullptr;
+  eng::Button* settingsCloseButton = nullptr;
   eng::GameObject* objectivePanel = nullptr;
   eng::Text* objectiveText = nullptr;
   eng::Button* objectiveOkButton = nullptr;

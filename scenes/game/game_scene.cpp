@@ -25,6 +25,7 @@
 #include "player/controller/input_cover.h"
 #include "player/controller/mini_player.h"
 #include "player/controller/raycast_jump_controller.h"
+#include "player/controller/player_settings_follower.h"
 #include "player/controller/sc_fps_controller.h"
 #include "player/managers/animator.h"
 #include "player/managers/game_manager.h"
@@ -302,6 +303,15 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
   Bind(hud.resumeButton, [g] { if (g && g->isPause) g->OnPauseButtonClick(); });
   Bind(hud.restartButton, [g] { if (g) g->OnRestartButtonClick(); });
   Bind(hud.homeButton, [g] { if (g) g->OnHomeButtonClick(); });
+  Ref<GameObject> settings(hud.settingsPanel);
+  Bind(hud.settingsButton, [u, settings] {
+    if (settings) settings->SetActive(true);
+    if (u) u->ButtonClickSound();
+  });
+  Bind(hud.settingsCloseButton, [u, settings] {
+    if (settings) settings->SetActive(false);
+    if (u) u->ButtonClickSound();
+  });
   Bind(hud.watchCoinsButton, [g] { if (g) g->WatchAdtoGetCoins(); });
   Bind(hud.objectiveOkButton, [u] { if (u) u->OnObjectiveOkBtnClick(); });
   Bind(hud.offerWatchButton, [o] { if (o) o->OnWatchADButtonClick(); });
@@ -328,6 +338,11 @@ void BuildGameScene() {
   PlayerRig rig = BuildPlayer(blockMaterials);
   GameHud hud = BuildGameHud(Icons(blockMaterials), kGameScene);
   GameManager_* gm_ = WireHud(hud, rig, env, world);
+  auto* follower = rig.body->AddComponent<PlayerSettingsFollower>();
+  follower->controller = rig.body->GetComponent<SC_FPSController>();
+  follower->camera = rig.camera;
+  follower->settingsPanel = hud.settingsPanel;
+  follower->pausePanel = hud.pausePanel;
   // A day every two minutes of game time; sky and fog darken with the light. It starts (and
   // draws its time of day) once the start-up world stands, so that draw never reshapes the
   // terrain a seeded run generates.

@@ -6,6 +6,7 @@
 #include "meta/audio/background_sound_maniger.h"
 #include "meta/audio/sound_table.h"
 #include "meta/save/gdata.h"
+#include "meta/settings/player_settings.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/object.h"
@@ -28,6 +29,8 @@ void EnsureLongLivedObjects() {
     auto* audio = eng::CreateGameObject("AudioManager")->AddComponent<AudioManagerNew>();
     audio->mixerMode = AudioManagerNew::MixerMode::DoubleSound;
     audio->sounds = GameSoundTable();
+    // Once per run, like the manager: the player's settings as they stand at the end.
+    eng::Report::AddSection("settings", []() -> eng::Json { return PlayerSettings::Load().ToJson(); });
   }
   if (!BackGroundSoundManiger::instance) {
     eng::GameObject* music = eng::CreateGameObject("BackgroundMusic");
@@ -37,6 +40,8 @@ void EnsureLongLivedObjects() {
     if (eng::AudioSystem* sys = eng::AudioSystem::Current()) player->outputAudioMixerGroup = sys->mixer().musicGroup();
     music->AddComponent<BackGroundSoundManiger>()->musicTracks = GameMusicTracks();
   }
+  // The stored look, touch and effects settings, from the first scene on.
+  PlayerSettings::Load().ApplyToEngine();
   if (!AdsManager_Brikora::instance) eng::CreateGameObject("AdsManager")->AddComponent<AdsManager_Brikora>();
   EnsureTelemetryObjects();
   EnsureAdSurfaceObjects();

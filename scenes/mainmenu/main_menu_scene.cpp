@@ -17,6 +17,7 @@
 #include "scenes/mainmenu/loading_panel.h"
 #include "scenes/mainmenu/long_lived_objects.h"
 #include "scenes/menus/menu_widgets.h"
+#include "scenes/menus/settings_controls.h"
 #include "world/store/world_db.h"
 
 namespace scenes {
@@ -83,11 +84,11 @@ void BuildCentre(Transform* c, MainMenu* m) {
 void BuildSettings(Transform* c, MainMenu* m) {
   Ref<MainMenu> r(m);
   GameObject* root = nullptr;
-  Transform* p = Modal(c, "SettingPanel", {1000, 560}, "Settings", &root);
+  Transform* p = Modal(c, "SettingPanel", {1600, 1010}, "Settings", &root);
   m->SettingPanel = root;
-  Label(p, "MusicLabel", ui::Fixed({0.5f, 0}, {0, 150}, {800, 70}), "Music volume", 48.f);
-  m->soundSlider = ui::CreateSlider(p, "soundSlider", ui::Fixed({0.5f, 0}, {0, 250}, {760, 70}), 1.f);
-  Control(p, "OnSettingButtonClick", ui::Fixed({0.5f, 1}, {0, -40}, {360, 110}), "Close", 48.f, kGrey,
+  m->soundSlider = SliderRow(p, "soundSlider", "Music volume", 120.f);
+  BuildSettingsControls(p, root, 220.f);
+  Control(p, "OnSettingButtonClick", ui::Fixed({0.5f, 1}, {0, -30}, {360, 110}), "Close", 48.f, kGrey,
           [r] { if (r) r->OnSettingButtonClick(); });
 }
 

@@ -2,6 +2,9 @@
 // probe climbing a low step but not a wall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/core/report.h"
 #include "platform/core/time.h"
 #include "tests/player/player_fixture.h"
@@ -113,6 +116,62 @@ TEST_F(FpsControllerTest, LowStepIsClimbedAndWallIsNot) {
       EXPECT_LT(p.y, 0.1f);
     }
     for (GameObject* g : {ground, obstacle, b.obj}) Destroy(g);
+    Frames(1);
+  }
+}
+
+TEST_F(FpsControllerTest, AutoJumpTakesOneBlockStepsByJumpingAndNothingElse) {
+  // The game's capsule (radius 0.4, mover step 0.3) walks along +z from a flat floor towards
+  // what each case puts at z = 2 (a roof lies over the step only); "ledge" starts on a raised
+  // floor whose edge is at z = 2.
+  struct Case {
+    const char* name;
+    bool autoJump;
+    float height;           // of the block in front (0: none)
+    float ceiling;          // underside of a roof over the step (0: none)
+    bool ledge;
+    bool climbed;
+  };
+  const Case cases[] = {
+      {"one block", true, 1.f, 0.f, false, true},
+      {"one block, auto-jump off", false, 1.f, 0.f, false, false},
+      {"two blocks", true, 2.f, 0.f, false, false},
+      {"one block with one block of room over it", true, 1.f, 2.f, false, false},
+      {"ledge", true, 0.f, 0.f, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Input::Reset();
+    std::vector<GameObject*> made{FlatGround()};
+    if (c.height > 0.f) made.push_back(StaticBox("Step", {-5, 0, 2}, {5, c.height, 20}));
+    if (c.ceiling > 0.f) made.push_back(StaticBox("Roof", {-5, c.ceiling, 2}, {5, c.ceiling + 1.f, 20}));
+    if (c.ledge) made.push_back(StaticBox("Floor", {-5, 0, -5}, {5, 1.f, 2}));
+    const float floor = c.ledge ? 1.f : 0.f;
+    Body b = Player({0, floor + 0.05f, 0});
+    made.push_back(b.obj);
+    b.fps->autoJump = c.autoJump;
+    Settle();
+    Input::SetVirtualAxis("Vertical", 1.f);
+    float highest = b.obj->transform().position().y, biggestRise = 0.f;
+    for (int i = 0; i < 90; ++i) {
+      const float y = b.obj->transform().position().y;
+      Frames(1);
+      const float now = b.obj->transform().position().y;
+      highest = std::max(highest, now);
+      biggestRise = std::max(biggestRise, now - y);
+    }
+    Input::SetVirtualAxis("Vertical", 0.f);
+    const Vec3 p = b.obj->transform().position();
+    if (c.climbed) {
+      EXPECT_GT(p.z, 3.f) << "walks on over the step";
+      EXPECT_NEAR(p.y, c.height, 0.06f);
+      EXPECT_GT(highest, c.height + 0.2f) << "over the edge in an arc";
+      EXPECT_LE(biggestRise, b.fps->jumpSpeed * kDt + 0.02f) << "rises at the jump's speed, never at once";
+    } else {
+      EXPECT_LT(highest, floor + 0.35f) << "no jump";
+      if (!c.ledge) EXPECT_LT(p.z, 2.f) << "stopped in front";
+    }
+    for (GameObject* g : made) Destroy(g);
     Frames(1);
   }
 }
