@@ -1,12 +1,11 @@
-// Effect recipes. Peaks are set by Normalize (all well under 1) so that several sounds at full
+// Effect recipes of the menus, creatures and portals. Peaks are set by Normalize (all well under 1) so that several sounds at full
 // volume still leave the mix headroom; loudness was balanced by ear against the button click.
-#include "assets/audio/game_sounds.h"
+#include "assets/audio/recipes.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "assets/audio/synth.h"
-#include "platform/core/log.h"
 
 namespace sounds {
 
@@ -14,8 +13,7 @@ namespace {
 float T(int64_t i) { return static_cast<float>(i) / kRate; }
 }  // namespace
 
-eng::AudioClipPtr Button() {
-  Buffer b(1, 0.09);
+void FillButton(Buffer& b) {
   Rng rng(11);
   Svf bp;
   bp.Set(2400.f, 0.6f);
@@ -30,11 +28,9 @@ eng::AudioClipPtr Button() {
   }
   Fade(b, 0.f, 0.01f);
   Normalize(b, 0.55f);
-  return ToClip("Button", b);
 }
 
-eng::AudioClipPtr Dig() {
-  Buffer b(1, 0.36);
+void FillDig(Buffer& b) {
   Rng rng(23);
   OnePole lp, lp2;
   lp.SetCutoff(900.f);
@@ -53,32 +49,26 @@ eng::AudioClipPtr Dig() {
   }
   Fade(b, 0.f, 0.05f);
   Normalize(b, 0.7f);
-  return ToClip("Dig", b);
 }
 
-eng::AudioClipPtr Notification() {
-  Buffer b(1, 1.1);
+void FillNotification(Buffer& b) {
   AddBell(b, 0.0, NoteHz(84), 0.6f, 0.25f);   // C6
   AddBell(b, 0.11, NoteHz(91), 0.5f, 0.35f);  // G6
   AddEcho(b, 0.13f, 0.3f, 3, false);
   Fade(b, 0.f, 0.15f);
   Normalize(b, 0.5f);
-  return ToClip("Notification", b);
 }
 
-eng::AudioClipPtr Task() {
-  Buffer b(1, 1.5);
+void FillTask(Buffer& b) {
   const float notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
   for (int k = 0; k < 4; ++k) AddBell(b, 0.09 * k, NoteHz(notes[k]), k == 3 ? 0.55f : 0.45f, k == 3 ? 0.4f : 0.2f);
   AddEcho(b, 0.15f, 0.28f, 3, false);
   Fade(b, 0.f, 0.2f);
   Normalize(b, 0.5f);
-  return ToClip("Task", b);
 }
 
-eng::AudioClipPtr WarningLoop() {
+void FillWarningLoop(Buffer& b) {
   // Two soft beeps per second; every beep fades to silence before the seam, so the loop is clean.
-  Buffer b(1, 1.0);
   const float hz[2] = {NoteHz(76), NoteHz(72)};  // E5, C5
   for (int k = 0; k < 2; ++k) {
     const int64_t s0 = static_cast<int64_t>(0.5 * k * kRate);
@@ -91,11 +81,9 @@ eng::AudioClipPtr WarningLoop() {
     }
   }
   Normalize(b, 0.42f);
-  return ToClip("WarningLoop", b);
 }
 
-eng::AudioClipPtr CreatureJump() {
-  Buffer b(1, 0.32);
+void FillCreatureJump(Buffer& b) {
   float ph = 0.f;
   for (int64_t i = 0; i < b.frames(); ++i) {
     const float t = T(i);
@@ -105,11 +93,9 @@ eng::AudioClipPtr CreatureJump() {
   }
   Fade(b, 0.f, 0.04f);
   Normalize(b, 0.5f);
-  return ToClip("CreatureJump", b);
 }
 
-eng::AudioClipPtr CreatureClick() {
-  Buffer b(1, 0.18);
+void FillCreatureClick(Buffer& b) {
   float ph = 0.f;
   for (int64_t i = 0; i < b.frames(); ++i) {
     const float t = T(i);
@@ -119,11 +105,9 @@ eng::AudioClipPtr CreatureClick() {
   }
   Fade(b, 0.f, 0.03f);
   Normalize(b, 0.4f);
-  return ToClip("CreatureClick", b);
 }
 
-eng::AudioClipPtr CreatureShoot() {
-  Buffer b(1, 0.26);
+void FillCreatureShoot(Buffer& b) {
   Rng rng(37);
   OnePole hp;
   hp.SetCutoff(1500.f);
@@ -137,11 +121,9 @@ eng::AudioClipPtr CreatureShoot() {
   }
   Fade(b, 0.f, 0.04f);
   Normalize(b, 0.5f);
-  return ToClip("CreatureShoot", b);
 }
 
-eng::AudioClipPtr CreatureHurt() {
-  Buffer b(1, 0.45);
+void FillCreatureHurt(Buffer& b) {
   OnePole lp;
   lp.SetCutoff(700.f);
   float ph = 0.f;
@@ -157,12 +139,10 @@ eng::AudioClipPtr CreatureHurt() {
   }
   Fade(b, 0.f, 0.06f);
   Normalize(b, 0.55f);
-  return ToClip("CreatureHurt", b);
 }
 
-eng::AudioClipPtr PortalHum() {
+void FillPortalHum(Buffer& b) {
   // Partials at whole multiples of 0.25 Hz and a 0.25 Hz swell: exactly periodic over 4 s.
-  Buffer b(2, 4.0);
   const float parts[][3] = {{55.f, 0.5f, -0.3f}, {110.25f, 0.35f, 0.3f}, {164.75f, 0.2f, -0.1f}, {220.5f, 0.1f, 0.2f}};
   for (int64_t i = 0; i < b.frames(); ++i) {
     const float t = T(i);
@@ -170,11 +150,9 @@ eng::AudioClipPtr PortalHum() {
     for (const auto& p : parts) b.Add(i, p[1] * swell * std::sin(kTwoPi * p[0] * t), p[2]);
   }
   Normalize(b, 0.5f);
-  return ToClip("PortalHum", b);
 }
 
-eng::AudioClipPtr PortalOrb() {
-  Buffer b(2, 3.0 + 0.5);
+void FillPortalOrb(Buffer& b) {
   Rng rng(53);
   for (int k = 0; k < 12; ++k) {
     const float hz = NoteHz(static_cast<float>(84 + rng.Int(0, 5) * 2 + (k % 2) * 12));
@@ -187,11 +165,9 @@ eng::AudioClipPtr PortalOrb() {
   }
   CloseLoop(b, 0.5f);
   Normalize(b, 0.4f);
-  return ToClip("PortalOrb", b);
 }
 
-eng::AudioClipPtr Crackling() {
-  Buffer b(2, 3.0 + 0.4);
+void FillCrackling(Buffer& b) {
   Rng rng(71);
   Svf bp;
   bp.Set(3200.f, 0.4f);
@@ -206,11 +182,9 @@ eng::AudioClipPtr Crackling() {
   }
   CloseLoop(b, 0.4f);
   Normalize(b, 0.4f);
-  return ToClip("Crackling", b);
 }
 
-eng::AudioClipPtr PortalFlash() {
-  Buffer b(2, 1.4);
+void FillPortalFlash(Buffer& b) {
   Rng rng(89);
   Svf sweep;
   float ph = 0.f;
@@ -224,11 +198,9 @@ eng::AudioClipPtr PortalFlash() {
   AddEcho(b, 0.11f, 0.35f, 4, false);
   Fade(b, 0.f, 0.2f);
   Normalize(b, 0.6f);
-  return ToClip("PortalFlash", b);
 }
 
-eng::AudioClipPtr Implode() {
-  Buffer b(2, 1.3);
+void FillImplode(Buffer& b) {
   Rng rng(97);
   Svf sweep;
   float ph = 0.f;
@@ -248,11 +220,9 @@ eng::AudioClipPtr Implode() {
   }
   Fade(b, 0.f, 0.1f);
   Normalize(b, 0.65f);
-  return ToClip("Implode", b);
 }
 
-eng::AudioClipPtr RuneBlast() {
-  Buffer b(2, 1.6);
+void FillRuneBlast(Buffer& b) {
   Rng rng(101);
   OnePole lp;
   lp.SetCutoff(1200.f);
@@ -267,39 +237,6 @@ eng::AudioClipPtr RuneBlast() {
   AddEcho(b, 0.19f, 0.3f, 3, false);
   Fade(b, 0.f, 0.2f);
   Normalize(b, 0.7f);
-  return ToClip("RuneBlast", b);
-}
-
-namespace {
-// name, recipe, loops: the sound-table order.
-struct Recipe {
-  std::string_view name;
-  eng::AudioClipPtr (*make)();
-  bool loop;
-};
-constexpr Recipe kEffects[] = {
-    {"Button", Button, false},           {"Dig", Dig, false},
-    {"Notification", Notification, false}, {"Task", Task, false},
-    {"WarningLoop", WarningLoop, true},  {"CreatureJump", CreatureJump, false},
-    {"CreatureClick", CreatureClick, false}, {"CreatureShoot", CreatureShoot, false},
-    {"CreatureHurt", CreatureHurt, false}, {"PortalHum", PortalHum, true},
-    {"PortalOrb", PortalOrb, true},      {"Crackling", Crackling, true},
-    {"PortalFlash", PortalFlash, false}, {"Implode", Implode, false},
-    {"RuneBlast", RuneBlast, false},
-};
-}  // namespace
-
-std::vector<NamedSound> GameEffects() {
-  std::vector<NamedSound> out;
-  for (const Recipe& r : kEffects) out.push_back({std::string(r.name), r.make(), r.loop});
-  return out;
-}
-
-eng::AudioClipPtr EffectByName(std::string_view name) {
-  for (const Recipe& r : kEffects)
-    if (r.name == name) return r.make();
-  eng::Log::Warning("sounds: no effect named \"" + std::string(name) + "\"");
-  return nullptr;
 }
 
 }  // namespace sounds

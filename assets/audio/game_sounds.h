@@ -1,6 +1,8 @@
 // The game's sound effects, synthesised: UI clicks and chimes, the dig thud, the warning loop,
-// creature and portal sounds. Each call builds a fresh clip (a few milliseconds); scenes build
-// them once and share the clips.
+// creature and portal sounds, and the player's own: placing, blocks breaking and footsteps by
+// material, jump and landing, being hurt and the low-health heartbeat. Each call below builds a
+// fresh clip at once (a few milliseconds); the game takes DeferredEffect clips instead, made on
+// first play on a worker thread and never on a silent device.
 #pragma once
 #include <string>
 #include <string_view>
@@ -38,9 +40,16 @@ struct NamedSound {
 };
 
 // Every effect under its sound-table name ("Button", "Dig", "Notification", "Task",
-// "WarningLoop", then creatures and portals), in that order.
+// "WarningLoop", then creatures, portals and the player's), in that order, made now.
 std::vector<NamedSound> GameEffects();
 // One effect by its sound-table name; an unknown name logs a warning and gives null.
 eng::AudioClipPtr EffectByName(std::string_view name);
+// The same effect as a deferred clip: its samples are made when a player first plays it. An
+// unknown name logs a warning and gives null.
+eng::AudioClipPtr DeferredEffect(std::string_view name);
+
+// The player's effects by block family ("Stone", "Wood", "Earth", "Glass"): "Break" or "Step"
+// followed by the family.
+inline constexpr const char* kFamilies[] = {"Stone", "Wood", "Earth", "Glass"};
 
 }  // namespace sounds

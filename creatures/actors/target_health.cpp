@@ -4,6 +4,7 @@
 #include "ads/controller/ads_manager_brikora.h"
 #include "ads/controller/free_mode_ad_brikora.h"
 #include "creatures/actors/shooting_ai_spawner.h"
+#include "meta/audio/audio_manager_new.h"
 #include "meta/loading/loading.h"
 #include "platform/core/log.h"
 #include "platform/core/report.h"
@@ -36,7 +37,18 @@ void TargetHealth::Start() {
       Report::AddSection("fail_panel", [self]() -> Json { return self ? Json(self->failPanelShown()) : Json(); })};
 }
 
+void TargetHealth::SetHeartbeat(bool on) {
+  heartbeat_ = on;
+  AudioManagerNew* audio = AudioManagerNew::Instance;
+  if (!audio) return;
+  if (on)
+    audio->Play("LowHealth");
+  else
+    audio->Stop("LowHealth");
+}
+
 void TargetHealth::OnDestroy() {
+  if (heartbeat_) SetHeartbeat(false);  // the audio manager outlives the scene
   for (int id : reportSections_) Report::RemoveSection(id);
   reportSections_.clear();
 }
@@ -49,6 +61,9 @@ void TargetHealth::Update() {
   if (covered && watchedCovered_ && currentHealth < watchedHealth_) hurtWhileCovered += watchedHealth_ - currentHealth;
   watchedCovered_ = covered;
   watchedHealth_ = currentHealth;
+  // The heartbeat while alive below 30 %; it stops at death, a respawn or a revive above it.
+  const bool low = currentHealth > 0.f && currentHealth < kLowHealthFraction * maxHealth;
+  if (low != heartbeat_) SetHeartbeat(low);
   if (!healthBarFill) return;
   const float fill = healthBarFill->fillAmount;
   healthBarFill->SetFillAmount(fill + (targetFill - fill) * Clamp01(Time::deltaTime() * healthSmoothSpeed));
@@ -65,6 +80,8 @@ void TargetHealth::TakeDamage(float amount) {
   if (amount > 0.f && InputCovered()) return;
   currentHealth = Clamp(currentHealth - amount, 0.f, maxHealth);
   targetFill = maxHealth > 0.f ? currentHealth / maxHealth : 0.f;
+  if (amount > 0.f)
+    if (AudioManagerNew* audio = AudioManagerNew::Instance) audio->Play("Hurt");
   if (currentHealth <= 0.f) Die();
 }
 

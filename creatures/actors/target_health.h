@@ -67,6 +67,9 @@ class TargetHealth : public eng::Component {
  private:
   void StopFade();
   eng::RoutineHandle fade_;
+  static constexpr float kLowHealthFraction = 0.3f;  // the heartbeat plays below this share of health
+  void SetHeartbeat(bool on);
+  bool heartbeat_ = false;  // "LowHealth" playing
   bool watchedCovered_ = false;  // the overlay state and health the last frame ended with
   float watchedHealth_ = 0.f;
   std::vector<int> reportSections_;

@@ -9,8 +9,10 @@
 // Player volume for the background music: leaves room for the effects on top of it.
 inline constexpr float kMusicPlayerVolume = 0.6f;
 
-// "Button", "Dig", "Notification", "Task" (effects) and "WarningLoop" (a looping effect), with
-// volumes balanced against each other.
+// "Button", "Dig", "Notification", "Task", "WarningLoop" (a looping effect), and the player's:
+// "Place", "Break<Family>", "Step<Family>" (families Stone, Wood, Earth, Glass), "Jump", "Land",
+// "Hurt" and "LowHealth" (a looping heartbeat); all effects, with volumes balanced against each
+// other, and all made on first play.
 std::vector<AudioManagerNew::Sound> GameSoundTable();
 // The three music tracks in playlist order.
 std::vector<eng::AudioClipPtr> GameMusicTracks();

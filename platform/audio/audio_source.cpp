@@ -44,6 +44,7 @@ void AudioSource::Sync() {
   std::erase_if(oneShots_, [](const std::shared_ptr<Voice>& v) { return !v->isPlaying(); });
   for (auto& v : oneShots_) {
     Voice::Settings o = v->settings();
+    if (o.clip && !o.clip->loaded()) o.clip->PollLoad();
     o.mute = mute;
     o.pitch = pitch;
     o.output = outputAudioMixerGroup;
@@ -65,7 +66,7 @@ void AudioSource::PrepareClip(const AudioClipPtr& next) {
 
 void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
   if (!oneShot) return;
-  voice();  // attaches to the audio system first
+  PrepareClip(oneShot);  // attaches to the audio system first
   auto v = system_ ? system_->mixer().CreateVoice() : std::make_shared<Voice>();
   Voice::Settings s;
   s.clip = std::move(oneShot);

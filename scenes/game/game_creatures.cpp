@@ -32,7 +32,7 @@ const Color kShotGlow{1.f, 0.45f, 0.1f, 1.f};
 Template ProjectileTemplate() {
   MeshPtr mesh = models::BuildVoxelMesh(models::ProjectileModel());
   MaterialPtr mat = models::ProjectileMaterial(kShotGlow);
-  AudioClipPtr pew = sounds::CreatureShoot();
+  AudioClipPtr pew = sounds::DeferredEffect("CreatureShoot");
   MaterialPtr trailMat = Material::Create(ShaderKind::Particle, nullptr, kShotGlow);
   return {"CreatureShot", [=](GameObject& root) {
             root.SetLayer(kIgnoreRaycastLayer);  // the look and action rays pass through shots
@@ -62,7 +62,7 @@ Template ProjectileTemplate() {
 
 Template DeathTemplate() {
   Template burst = EffectTemplate("CreaturePoof", Color(0.62f, 0.3f, 0.8f), 36, 3.5f, 0.6f, 180.f);
-  AudioClipPtr cry = sounds::CreatureHurt();
+  AudioClipPtr cry = sounds::DeferredEffect("CreatureHurt");
   return {"CreaturePoof", [burst, cry](GameObject& root) {
             burst.build(root);
             auto* voice = root.AddComponent<AudioSource>();
@@ -144,7 +144,7 @@ CreatureSet BuildCreatures(GameObject* player, GameObject* target, const std::ve
   CreatureSet set;
   const Template shot = ProjectileTemplate();
   const Template poof = DeathTemplate();
-  const AudioClipPtr hop = sounds::CreatureJump();
+  const AudioClipPtr hop = sounds::DeferredEffect("CreatureJump");
   for (int i = 0; i < kCreatureCount; ++i)
     set.creatures.push_back(Creature(i, target, shot, poof, creatureLayer, hop));
 

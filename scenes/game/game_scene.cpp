@@ -26,6 +26,7 @@
 #include "player/controller/mini_player.h"
 #include "player/controller/raycast_jump_controller.h"
 #include "player/controller/player_settings_follower.h"
+#include "player/controller/player_sounds.h"
 #include "player/controller/sc_fps_controller.h"
 #include "player/managers/animator.h"
 #include "player/managers/game_manager.h"
@@ -161,6 +162,7 @@ PlayerRig BuildPlayer(const std::vector<MaterialPtr>& blockMaterials) {
   auto* fps = p->AddComponent<SC_FPSController>();
   fps->playerCamera = rig.camera;
   fps->characterController = cc;
+  p->AddComponent<PlayerSounds>()->controller = fps;
   rig.tool = p->AddComponent<MiniPlayer>();
   BuildTools(rig);
 
@@ -245,7 +247,7 @@ GameManager_* WireHud(GameHud& hud, const PlayerRig& rig, GameObject* env, GameO
   flash->health = health;
   flash->flash = hud.hurtFlash;
   auto* cry = managers->AddComponent<AudioSource>();
-  cry->clip = sounds::CreatureHurt();
+  cry->clip = sounds::DeferredEffect("CreatureHurt");
   cry->playOnAwake = false;
   cry->volume = 0.7f;
   flash->hurt = cry;

@@ -133,7 +133,7 @@ std::vector<GameObject*> BuildAnimals(Vec3 start, int animalLayer) {
     sp->AddComponent<PlaceOnGround>()->offset = 0.02f;
     spawnPoints.push_back(sp);
   }
-  AudioClipPtr hop = sounds::CreatureJump(), squeak = sounds::CreatureClick();
+  AudioClipPtr hop = sounds::DeferredEffect("CreatureJump"), squeak = sounds::DeferredEffect("CreatureClick");
   for (const AnimalSpec& s : specs) {
     GameObject* a = Animal(s, start, animalLayer);
     animals.push_back(a);

@@ -134,9 +134,9 @@ GameObject* RuneStone(Vec3 at, float yaw) {
   c->effectsParticles = {Effect(&root->transform(), "Core", {0, 2.3f, 0}, 40, 0.6f, 0.12f, 1.f),
                          Effect(&root->transform(), "Motes", {0, 0.3f, 0}, 20, 1.2f, 0.06f, 2.f, 30.f, -0.05f)};
   c->portalLight = PointLight(&root->transform(), {0, 2.f, 0.8f}, 0.f);
-  c->implodeAudio = Sound(root, sounds::Implode(), false);
-  c->forceFieldAudio = Sound(root, sounds::PortalHum(), true);
-  c->cracklingAudio = Sound(root, sounds::Crackling(), true);
+  c->implodeAudio = Sound(root, sounds::DeferredEffect("Implode"), false);
+  c->forceFieldAudio = Sound(root, sounds::DeferredEffect("PortalHum"), true);
+  c->cracklingAudio = Sound(root, sounds::DeferredEffect("Crackling"), true);
   c->runes = runes;
   c->rockAnimCurve = [](float t) { return 0.25f * std::sin(t / 5.f * 6.2831853f); };
   return root;
@@ -160,9 +160,9 @@ GameObject* Portal(Vec3 at, float yaw) {
                          Effect(&root->transform(), "Flash", {0, 1.3f, 0}, 60, 3.f, 0.08f, 0.4f),
                          Effect(&root->transform(), "Swirl", {0, 1.3f, 0}, 50, 0.8f, 0.1f, 1.5f)};
   c->portalLight = PointLight(&root->transform(), {0, 1.3f, 0.6f}, 0.f);
-  c->orbAudio = Sound(root, sounds::PortalOrb(), true);
-  c->flashAudio = Sound(root, sounds::PortalFlash(), false);
-  c->portalAudio = Sound(root, sounds::PortalHum(), true);
+  c->orbAudio = Sound(root, sounds::DeferredEffect("PortalOrb"), true);
+  c->flashAudio = Sound(root, sounds::DeferredEffect("PortalFlash"), false);
+  c->portalAudio = Sound(root, sounds::DeferredEffect("PortalHum"), true);
   return root;
 }
 
@@ -189,8 +189,8 @@ GameObject* PortalGate(Vec3 at, float yaw) {
   c->symbolRenderer = symbol->GetComponent<MeshRenderer>();
   c->effectsParticles = {Effect(&root->transform(), "Sparks", {0, 1.1f, 0}, 30, 0.6f, 0.08f, 1.2f)};
   c->portalLight = light;
-  c->portalAudio = Sound(root, sounds::PortalHum(), true);
-  c->flashAudio = Sound(root, sounds::PortalFlash(), false);
+  c->portalAudio = Sound(root, sounds::DeferredEffect("PortalHum"), true);
+  c->flashAudio = Sound(root, sounds::DeferredEffect("PortalFlash"), false);
   return root;
 }
 
@@ -207,7 +207,7 @@ GameObject* PortalRound(Vec3 at, float yaw) {
   c->portalRoundMeshTF = body->GetComponent<MeshRenderer>();
   c->effectsParticles = {Effect(&root->transform(), "Glitter", {0, 1.2f, 0}, 35, 0.5f, 0.07f, 1.4f)};
   c->portalLight = light;
-  c->portalAudio = Sound(root, sounds::PortalOrb(), true);
+  c->portalAudio = Sound(root, sounds::DeferredEffect("PortalOrb"), true);
   c->floatingCurve = [](float t) { return 0.3f * std::sin(t * 6.2831853f); };
   return root;
 }
@@ -234,7 +234,7 @@ GameObject* Rift(Vec3 at, float yaw) {
                          Effect(t, "Dust", {0, 0.1f, 0}, 15, 1.f, 0.05f, 1.f, 60.f, 0.3f),
                          Effect(t, "Blast", {0, 1.4f, 0}, 150, 4.f, 0.1f, 0.6f)};
   c->effectsParticles[4]->loop = false;
-  c->sounds = {Sound(root, sounds::PortalHum(), true), Sound(root, sounds::RuneBlast(), false)};
+  c->sounds = {Sound(root, sounds::DeferredEffect("PortalHum"), true), Sound(root, sounds::DeferredEffect("RuneBlast"), false)};
   c->riftLight = light;
   return root;
 }
@@ -264,8 +264,8 @@ GameObject* Vortex(Vec3 at, float yaw) {
   c->renderers = renderers;
   c->rocksBaseTF = rocksBase;
   c->effectsParticles = {Effect(&root->transform(), "Spiral", {0, 1.2f, 0}, 45, 1.f, 0.08f, 1.f)};
-  c->sounds = {Sound(root, sounds::PortalFlash(), false), Sound(root, sounds::PortalHum(), true),
-               Sound(root, sounds::PortalOrb(), true), Sound(root, sounds::Crackling(), true)};
+  c->sounds = {Sound(root, sounds::DeferredEffect("PortalFlash"), false), Sound(root, sounds::DeferredEffect("PortalHum"), true),
+               Sound(root, sounds::DeferredEffect("PortalOrb"), true), Sound(root, sounds::DeferredEffect("Crackling"), true)};
   c->vortexLight = light;
   return root;
 }

@@ -288,15 +288,20 @@ TEST_F(AudioManagers, EmptyPlaylistStaysQuiet) {
 
 TEST_F(AudioManagers, StandardTableCoversTheGamesNames) {
   AudioManagerNew* m = Manager(Mode::DoubleSound, GameSoundTable());
-  for (const char* name : {"Button", "Dig", "Notification", "Task", "WarningLoop"}) {
+  for (const char* name : {"Button", "Dig", "Notification", "Task", "WarningLoop", "Place", "BreakStone", "BreakWood",
+                           "BreakEarth", "BreakGlass", "StepStone", "StepWood", "StepEarth", "StepGlass", "Jump",
+                           "Land", "Hurt", "LowHealth"}) {
     AudioManagerNew::Sound* s = m->Find(name);
     ASSERT_NE(s, nullptr) << name;
     EXPECT_EQ(s->type, Type::SFX);
-    EXPECT_EQ(s->loop, std::string(name) == "WarningLoop");
+    EXPECT_EQ(s->loop, std::string(name) == "WarningLoop" || std::string(name) == "LowHealth");
+    EXPECT_FALSE(s->clip->loaded()) << name << " is made on first play, not with the table";
   }
   m->Play("WarningLoop");
+  m->Play("Place");
   Frames(20);
   EXPECT_TRUE(m->Find("WarningLoop")->source->isPlaying());
+  EXPECT_EQ(m->Find("Place")->clip->loadState(), AudioDataLoadState::Unloaded) << "never made on a silent device";
   m->Stop("WarningLoop");
   EXPECT_FALSE(m->Find("WarningLoop")->source->isPlaying());
 }

@@ -127,3 +127,62 @@ TEST_F(MusicTest, RenderedToWavAndMeasured) {
     EXPECT_NEAR(back->Rms(), clip->Rms(), 1e-3f);
   }
 }
+
+namespace {
+
+// A rough fingerprint of a sound: its length, loudness, brightness (zero crossings a second) and
+// where its energy sits in time (seconds). Two effects a player can tell apart differ in one of
+// these by a clear margin.
+struct Print {
+  float length, rms, crossings, centre;
+};
+Print PrintOf(const eng::AudioClip& c) {
+  double energy = 0, when = 0;
+  int64_t zc = 0;
+  for (int64_t f = 0; f < c.frames(); ++f) {
+    const float v = c.Sample(f, 0);
+    energy += double(v) * v;
+    when += double(v) * v * f;
+    if (f > 0 && (v >= 0.f) != (c.Sample(f - 1, 0) >= 0.f)) ++zc;
+  }
+  return {c.length(), c.Rms(), float(zc) / c.length(), float(when / std::max(energy, 1e-12) / c.frequency())};
+}
+bool Apart(float a, float b, float margin) { return std::fabs(a - b) > margin * std::max(std::fabs(a), std::fabs(b)); }
+
+}  // namespace
+
+TEST(GameSounds, ThePlayersSoundsAreEachTheirOwn) {
+  const char* names[] = {"Dig", "Place", "BreakStone", "BreakWood", "BreakEarth", "BreakGlass", "StepStone",
+                         "StepWood", "StepEarth", "StepGlass", "Jump", "Land", "Hurt", "LowHealth"};
+  std::vector<std::pair<std::string, Print>> prints;
+  for (const char* n : names) {
+    eng::AudioClipPtr c = sounds::EffectByName(n);
+    ASSERT_NE(c, nullptr) << n;
+    EXPECT_GT(c->Rms(), 0.005f) << n << " is silent";
+    prints.push_back({n, PrintOf(*c)});
+  }
+  for (size_t i = 0; i < prints.size(); ++i)
+    for (size_t j = i + 1; j < prints.size(); ++j) {
+      const Print& a = prints[i].second;
+      const Print& b = prints[j].second;
+      EXPECT_TRUE(Apart(a.length, b.length, 0.1f) || Apart(a.rms, b.rms, 0.2f) || Apart(a.crossings, b.crossings, 0.2f) ||
+                  Apart(a.centre, b.centre, 0.2f))
+          << prints[i].first << " and " << prints[j].first << " sound alike";
+    }
+}
+
+TEST(GameSounds, EveryEffectMadeOnFirstPlayEqualsTheOneMadeAtOnce) {
+  for (const auto& e : sounds::GameEffects()) {
+    SCOPED_TRACE(e.name);
+    eng::AudioClipPtr later = sounds::DeferredEffect(e.name);
+    ASSERT_NE(later, nullptr);
+    EXPECT_FALSE(later->loaded()) << "nothing is made before it is asked for";
+    EXPECT_EQ(later->frames(), e.clip->frames());
+    later->LoadAudioData();
+    while (later->loadState() == eng::AudioDataLoadState::Loading && !later->PollLoad())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(later->loadState(), eng::AudioDataLoadState::Loaded) << "the promised format is the made one";
+    EXPECT_TRUE(later->samples() == e.clip->samples());
+  }
+  EXPECT_EQ(sounds::DeferredEffect("Nope"), nullptr);
+}

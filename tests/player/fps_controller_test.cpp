@@ -7,6 +7,7 @@
 
 #include "platform/core/report.h"
 #include "platform/core/time.h"
+#include "player/controller/player_sounds.h"
 #include "tests/player/player_fixture.h"
 
 namespace player_test {
@@ -174,6 +175,41 @@ TEST_F(FpsControllerTest, AutoJumpTakesOneBlockStepsByJumpingAndNothingElse) {
     for (GameObject* g : made) Destroy(g);
     Frames(1);
   }
+}
+
+TEST_F(FpsControllerTest, FootstepsKeepThePaceAndAJumpSoundsOnceUpAndOnceDown) {
+  FlatGround();
+  Body b = Player({0, 0.05f, -45});  // room for both runs on the ground
+  auto* sounds = b.obj->AddComponent<PlayerSounds>();
+  Settle();
+  struct Case {
+    bool run;
+    float perSecond;
+  };
+  for (Case c : {Case{false, 1.f / 0.45f}, Case{true, 1.f / 0.32f}}) {
+    SCOPED_TRACE(c.run ? "running" : "walking");
+    Input::SetKey(Key::LeftShift, c.run);
+    Input::SetVirtualAxis("Vertical", 1.f);
+    Frames(6);  // set off
+    const int before = sounds->steps;
+    Frames(120);
+    EXPECT_NEAR(float(sounds->steps - before) / 2.f, c.perSecond, 0.5f);
+    Input::SetVirtualAxis("Vertical", 0.f);
+    Input::SetKey(Key::LeftShift, false);
+    Frames(10);
+  }
+  const int standing = sounds->steps;
+  Frames(60);
+  EXPECT_EQ(sounds->steps, standing) << "no steps standing still";
+  EXPECT_EQ(sounds->lastStep, "StepStone") << "no world: the stone default";
+
+  Input::SetVirtualButton("Jump", true);
+  Frames(1);
+  Input::SetVirtualButton("Jump", false);
+  Frames(60);
+  EXPECT_EQ(sounds->jumps, 1);
+  EXPECT_EQ(sounds->landings, 1);
+  EXPECT_EQ(sounds->steps, standing) << "a jump on the spot is no step";
 }
 
 TEST_F(FpsControllerTest, RunReportCarriesThePose) {

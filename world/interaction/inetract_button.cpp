@@ -68,8 +68,7 @@ void InetractButton::PointerUp() {
   if (!isPointerDown) return;
   const float elapsed = Time::time() - pointerDownTime;
   if (!holdCompleted && !isDiggingButton && elapsed <= tapTimeThreshold && worldInteractor) {
-    worldInteractor->HandleInteraction(false);
-    PlayDig();
+    worldInteractor->HandleInteraction(false);  // which sounds "Place" when a block goes in
   }
   isPointerDown = false;
   ResetEffects();

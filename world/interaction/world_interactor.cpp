@@ -5,12 +5,14 @@
 
 #include "ads/controller/ads_manager_brikora.h"
 #include "ads/controller/free_mode_ad_brikora.h"
+#include "meta/audio/audio_manager_new.h"
 #include "meta/save/gdata.h"
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "player/managers/game_manager.h"
 #include "player/managers/ui_manager.h"
+#include "world/block_family.h"
 #include "world/voxels/chunk.h"
 #include "world/interaction/look_ray.h"
 #include "world/voxels/world.h"
@@ -67,6 +69,8 @@ void WorldInteractor::HandleInteraction(bool triggerRemove) {
   if (triggerRemove) {
     chunk->RemoveBlockAt(localOld, true);
     ++blocksDug;
+    if (AudioManagerNew* audio = AudioManagerNew::Instance; audio && target > 0 && target < int32_t(world->blockDefs.size()))
+      audio->Play(std::string("Break") + block_family::Of(world->blockDefs[size_t(target)].name));
     SpawnParticle(lookedCell, breakParticleTemplate);
     return;
   }
@@ -92,6 +96,7 @@ void WorldInteractor::HandleInteraction(bool triggerRemove) {
   const int32_t mat = GetGlobalMaterialIndex();
   chunk->InsertBlockAt(localNew, placeBlock, true, mat);
   ++blocksPlaced;
+  if (AudioManagerNew* audio = AudioManagerNew::Instance) audio->Play("Place");
   SpawnParticle(newCell, placeParticleTemplate);
 }
 
