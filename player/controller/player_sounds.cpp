@@ -6,9 +6,9 @@
 #include "platform/core/time.h"
 #include "platform/physics/character_controller.h"
 #include "player/controller/sc_fps_controller.h"
-#include "world/block_family.h"
-#include "world/chunk.h"
-#include "world/world.h"
+#include "world/voxels/block_family.h"
+#include "world/voxels/chunk.h"
+#include "world/voxels/world.h"
 
 using namespace eng;
 

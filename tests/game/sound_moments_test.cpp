@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "creatures/target_health.h"
+#include "creatures/actors/target_health.h"
 #include "meta/audio/audio_manager_new.h"
 #include "platform/audio/audio_system.h"
 #include "player/controller/player_sounds.h"

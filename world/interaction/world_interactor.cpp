@@ -12,9 +12,9 @@
 #include "platform/render/sprite_renderer.h"
 #include "player/managers/game_manager.h"
 #include "player/managers/ui_manager.h"
-#include "world/block_family.h"
-#include "world/voxels/chunk.h"
 #include "world/interaction/look_ray.h"
+#include "world/voxels/block_family.h"
+#include "world/voxels/chunk.h"
 #include "world/voxels/world.h"
 
 using namespace eng;
