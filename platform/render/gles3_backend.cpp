@@ -115,6 +115,8 @@ class Gles3Backend final : public IRenderBackend {
   // first, so they are tested against one another only.
   void DrawViewModels(const RenderFrame& f);
   void DrawUI(const RenderFrame& f);
+  // The sky gradient, sun, moon and stars, first, over the cleared colour.
+  void DrawSky(const RenderFrame& f);
   bool EnsureSceneTarget(Vec2i size);
   void SetCulling(bool on, bool& state) {
     if (on == state) return;
@@ -123,7 +125,12 @@ class Gles3Backend final : public IRenderBackend {
   }
 
   bool ready_ = false;
-  Program lit_, unlit_, outline_, ui_, post_;
+  Program lit_, unlit_, outline_, ui_, post_, sky_;
+  struct SkyUniforms {
+    GLint invViewProj = -1, cameraPos = -1, zenith = -1, horizon = -1, sunDir = -1, sunColor = -1, moonDir = -1,
+          moonColor = -1, stars = -1;
+  } skyU_;
+  bool skyLooked_ = false;  // skyU_ read from the built program
   GpuCache cache_;
   Stream sprites_, particles_, uiStream_;
   GLuint postVao_ = 0;
@@ -143,7 +150,7 @@ class Gles3Backend final : public IRenderBackend {
 Gles3Backend::~Gles3Backend() {
   if (!ready_) return;
   cache_.ReleaseAll();
-  for (Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_}) p->Destroy();
+  for (Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_, &sky_}) p->Destroy();
   sprites_.Destroy();
   particles_.Destroy();
   uiStream_.Destroy();
@@ -167,6 +174,7 @@ bool Gles3Backend::Initialize() {
   unlit_.Prepare("unlit", shaders::unlit_vert, shaders::unlit_frag);
   outline_.Prepare("outline", shaders::outline_vert, shaders::outline_frag);
   post_.Prepare("post", shaders::post_vert, shaders::post_frag);
+  sky_.Prepare("sky", shaders::sky_vert, shaders::sky_frag);
   if (!ui_.Build("ui", shaders::ui_vert, shaders::ui_frag)) return false;
   sprites_.Create(false);
   particles_.Create(false);
@@ -180,7 +188,7 @@ RenderStats Gles3Backend::Stats() const {
   RenderStats s = stats_;
   s.cachedMeshes = cache_.meshCount();
   s.cachedTextures = cache_.textureCount();
-  for (const Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_}) s.programs += p->id != 0;
+  for (const Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_, &sky_}) s.programs += p->id != 0;
   return s;
 }
 
@@ -522,6 +530,39 @@ bool Gles3Backend::EnsureSceneTarget(Vec2i size) {
   return ok;
 }
 
+void Gles3Backend::DrawSky(const RenderFrame& f) {
+  if (!sky_.Ready()) return;
+  glUseProgram(sky_.id);
+  if (!skyLooked_) {
+    skyLooked_ = true;
+    auto at = [this](const char* n) { return glGetUniformLocation(sky_.id, n); };
+    skyU_ = {at("uInvViewProj"), at("uCameraPos"), at("uZenith"), at("uHorizon"), at("uSunDir"),
+             at("uSunColor"),    at("uMoonDir"),   at("uMoonColor"), at("uStars")};
+  }
+  const Mat4 inv = glm::inverse(f.camera.projection * f.camera.view);
+  const SkyData& k = f.sky;
+  auto dir = [](Vec3 v) { return glm::length(v) > 1e-6f ? glm::normalize(v) : Vec3(0.f, 1.f, 0.f); };
+  const Vec3 sun = dir(k.sunDirection), moon = dir(k.moonDirection);
+  glUniformMatrix4fv(skyU_.invViewProj, 1, GL_FALSE, &inv[0][0]);
+  glUniform3fv(skyU_.cameraPos, 1, &f.camera.position[0]);
+  glUniform3f(skyU_.zenith, k.zenith.r, k.zenith.g, k.zenith.b);
+  glUniform3f(skyU_.horizon, k.horizon.r, k.horizon.g, k.horizon.b);
+  glUniform3fv(skyU_.sunDir, 1, &sun[0]);
+  glUniform3f(skyU_.sunColor, k.sunColor.r, k.sunColor.g, k.sunColor.b);
+  glUniform3fv(skyU_.moonDir, 1, &moon[0]);
+  glUniform3f(skyU_.moonColor, k.moonColor.r, k.moonColor.g, k.moonColor.b);
+  glUniform1f(skyU_.stars, Clamp01(k.stars));
+  // Behind everything: no depth written, so the scene draws over it as over the clear colour.
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(postVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+}
+
 void Gles3Backend::Render(const RenderFrame& f) {
   if (!ready_) return;
   ++stats_.frames;
@@ -541,6 +582,7 @@ void Gles3Backend::Render(const RenderFrame& f) {
   const Color clear = f.hasCamera ? f.camera.clearColor : Color::Black();
   glClearColor(clear.r, clear.g, clear.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (f.hasCamera && f.sky.enabled) DrawSky(f);
 
   if (f.hasCamera) {
     viewProj_ = f.camera.projection * f.camera.view;  // set on each program as it is first used

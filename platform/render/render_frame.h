@@ -24,6 +24,20 @@ struct CameraData {
   Color clearColor{0.49f, 0.68f, 0.9f, 1.f};
 };
 
+// The sky drawn behind the scene instead of the flat clear colour. Directions point from the
+// viewer towards the body, in world space; colours are linear 0..1 (a body's colour also sets
+// its brightness, black hides it).
+struct SkyData {
+  bool enabled = false;
+  Color zenith{0.4f, 0.6f, 0.9f, 1.f};
+  Color horizon{0.56f, 0.74f, 0.95f, 1.f};
+  Vec3 sunDirection{0.f, 1.f, 0.f};
+  Color sunColor{1.f, 0.95f, 0.8f, 1.f};
+  Vec3 moonDirection{0.f, -1.f, 0.f};
+  Color moonColor{0.85f, 0.88f, 0.95f, 1.f};
+  float stars = 0.f;  // 0 none .. 1 all
+};
+
 struct DirectionalLightData {
   bool enabled = false;
   Quat rotation{1, 0, 0, 0};  // the light travels along Forward(rotation)
@@ -92,6 +106,7 @@ struct RenderFrame {
   bool fog = false;
   Color fogColor{0.49f, 0.68f, 0.9f, 1.f};
   float fogStart = 30.f, fogEnd = 60.f;  // world distance from the camera
+  SkyData sky;
 
   std::vector<DrawItem> items;
   std::vector<SpriteItem> sprites;

@@ -3,6 +3,7 @@
 #pragma once
 #include "platform/core/object.h"
 #include "platform/render/light.h"
+#include "platform/render/render_frame.h"
 
 namespace eng {
 
@@ -14,6 +15,7 @@ struct RenderSettingsData {
   float fogStartDistance = 30.f, fogEndDistance = 60.f;  // world units from the camera
   Color skyColor{0.49f, 0.68f, 0.9f, 1.f};               // clear colour of Skybox cameras
   Ref<Light> sun;  // null: the first enabled directional light
+  SkyData sky;     // off by default: Skybox cameras clear to skyColor
 };
 
 namespace RenderSettings {

@@ -102,6 +102,7 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
   f.fogColor = rs.fogColor;
   f.fogStart = rs.fogStartDistance;
   f.fogEnd = rs.fogEndDistance;
+  f.sky = rs.sky;
 
   FrameBuildContext ctx{f, {}, 0xFFFFFFFFu};
   if (Camera* cam = Camera::main()) {
@@ -115,6 +116,7 @@ void RenderSystem::BuildFrame(RenderFrame& f) {
     c.view = ViewMatrix(c.position, c.rotation);
     c.projection = ProjectionMatrix(c.fieldOfView, float(f.viewport.x) / float(f.viewport.y), c.nearClip, c.farClip);
     c.clearColor = cam->clearFlags == CameraClear::Skybox ? rs.skyColor : cam->backgroundColor;
+    if (cam->clearFlags != CameraClear::Skybox) f.sky.enabled = false;
     f.hasCamera = true;
     ctx.frustum = ViewFrustum::FromViewProjection(c.projection * c.view);
     ctx.cullingMask = cam->cullingMask;

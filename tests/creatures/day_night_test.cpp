@@ -100,21 +100,36 @@ TEST_F(DayNightTest, EachStartDrawsATimeOfDayAndTheReportCarriesIt) {
   EXPECT_TRUE(r.contains("time_of_day") && r.contains("sun_intensity") && r.contains("lamp_on"));
 }
 
-TEST_F(DayNightTest, TheSkyAndFogDarkenWithTheLight) {
+TEST_F(DayNightTest, TheSkyFollowsTheLightWithTheSunAMoonStarsAndFogOfTheHorizon) {
   RenderSettings::Get().skyColor = Color(0.5f, 0.7f, 0.9f);
   RenderSettings::Get().fogColor = Color(0.6f, 0.7f, 0.8f);
+  RenderSettings::Get().sun = sun;
   SkyFollowsLight* sky = nullptr;
   Build([&] { sky = CreateGameObject("Sky")->AddComponent<SkyFollowsLight>(); });
   Frames(1);
   day->StopAllRoutines();  // the test sets the time itself
+  const SkyData& k = RenderSettings::Get().sky;
   At(0.5f);
   Frames(1);
-  EXPECT_NEAR(RenderSettings::Get().skyColor.b, 0.9f, 1e-4f);
-  EXPECT_NEAR(RenderSettings::Get().fogColor.r, 0.6f, 1e-4f);
+  EXPECT_TRUE(k.enabled);
+  EXPECT_NEAR(k.horizon.r, 0.6f, 1e-4f) << "noon's horizon is the scene's own fog colour";
+  EXPECT_NEAR(RenderSettings::Get().fogColor.r, k.horizon.r, 1e-6f) << "fog takes the sky's horizon";
+  EXPECT_LT(k.zenith.r, k.horizon.r) << "deeper overhead";
+  EXPECT_NEAR(k.sunDirection.y, 1.f, 1e-3f) << "the sun disc overhead at noon";
+  EXPECT_LT(k.moonDirection.y, -0.5f) << "the moon below the ground";
+  EXPECT_EQ(k.stars, 0.f);
   At(0.f);
   Frames(1);
-  EXPECT_NEAR(RenderSettings::Get().skyColor.b, sky->nightSky.b, 1e-4f);
-  EXPECT_NEAR(RenderSettings::Get().fogColor.r, sky->nightSky.r, 1e-4f);
+  EXPECT_NEAR(k.zenith.b, sky->nightSky.b, 1e-4f);
+  EXPECT_NEAR(RenderSettings::Get().fogColor.b, sky->nightHorizon.b, 1e-4f);
+  EXPECT_GT(k.horizon.b, k.zenith.b) << "the skyline stands out against a lighter horizon";
+  EXPECT_NEAR(k.sunDirection.y, -1.f, 1e-3f);
+  EXPECT_NEAR(std::asin(k.moonDirection.y) * kRad2Deg, 90.f - sky->moonLagDegrees, 0.1f) << "high, not overhead";
+  EXPECT_EQ(k.stars, 1.f);
+  At(0.75f);
+  Frames(1);
+  EXPECT_GT(k.horizon.r - k.horizon.b, 0.1f) << "a warm horizon at sunset";
+  EXPECT_NEAR(k.sunDirection.y, 0.f, 1e-3f);
 }
 
 }  // namespace
