@@ -27,7 +27,7 @@ void SkyFollowsLight::LateUpdate() {
   // Smoothed at both ends, so noon and midnight hold their colours a while.
   const float k = day * day * (3.f - 2.f * day);
   // The day's zenith a little deeper than its horizon, which is the scene's own sky colour.
-  const Color dayZenith(daySky_.r * 0.8f, daySky_.g * 0.88f, daySky_.b * 0.98f, 1.f);
+  const Color dayZenith(daySky_.r * 0.88f, daySky_.g * 0.93f, daySky_.b * 0.99f, 1.f);
   Color horizon = Mix(nightHorizon, dayFog_, k);
   const Color zenith = Mix(nightSky, dayZenith, k);
 

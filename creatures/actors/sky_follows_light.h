@@ -21,7 +21,7 @@ class SkyFollowsLight : public eng::Component {
   // The moon runs opposite the sun, this many degrees behind it along the same path: at
   // midnight it stands high in the sky but not overhead, where a view of the horizon still
   // reaches it.
-  float moonLagDegrees = 40.f;
+  float moonLagDegrees = 45.f;
 
   void Start() override;
   void LateUpdate() override;

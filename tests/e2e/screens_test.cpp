@@ -123,3 +123,12 @@ TEST(Screens, ThePausePanel) {
   const std::string noAds = "--ads '" + std::string(BK_SOURCE_DIR) + "/tests/e2e/ads/no_fill.json'";
   ExpectLooksAsBefore({"pause", "pause", -1, true, noAds.c_str()});
 }
+
+// The sky at dusk and at midnight (the seed sets the start's time of day; noon is the first
+// view's, seed 1): dusk looking towards the low sun, its glow
+// over the hill in front; midnight looking up a little, with the skyline against the lighter
+// horizon, the stars and the moon.
+TEST(Screens, TheSkyAtDuskAndMidnight) {
+  ExpectLooksAsBefore({"sky_dusk", "sky_dusk", -1, true, "--seed 21"});
+  ExpectLooksAsBefore({"sky_midnight", "sky_midnight", -1, true, "--seed 2"});
+}
