@@ -69,6 +69,12 @@ void BM_Gles3Frame50kTriangles(benchmark::State& state) {
   f.fog = true;
   f.fogStart = 30;
   f.fogEnd = 70;
+  // Arg 1 draws the sky behind the slabs (the game's look: gradient, sun, moon and stars) instead
+  // of the flat clear colour, so the two rows give the sky's share of a frame.
+  f.sky.enabled = state.range(0) != 0;
+  f.sky.stars = 1.f;
+  f.sky.sunDirection = {0.3f, 0.5f, 0.8f};
+  f.sky.moonDirection = -f.sky.sunDirection;
   auto mat = Material::Create(ShaderKind::Lit, Checker());
   // 16 meshes of 16x16 cubes: 16 * 256 * 12 = 49,152 triangles.
   for (int i = 0; i < 16; ++i) {
@@ -86,7 +92,7 @@ void BM_Gles3Frame50kTriangles(benchmark::State& state) {
   state.counters["draws"] = double(backend->Stats().drawCalls);
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Gles3Frame50kTriangles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Gles3Frame50kTriangles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_BuildFrame1000Renderers(benchmark::State& state) {
   Engine engine;
