@@ -52,12 +52,8 @@ if [ "$fast" -eq 0 ]; then
   cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRIKORA_SANITIZE=ON -DBRIKORA_BENCH=OFF
   build "$root/build-asan"
-  # The real-window auto-jump run is left to the Release stage: in this build, beside the rest of
-  # the suite, W held for a minute never shows the climb in its report, while alone it passes in
-  # a few seconds; until that is understood it would only make this stage red.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 \
-      -E '^WindowSettings\.AutoJumpWithTouchClimbsTheStepInFrontOfTheStart$'
+    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900
 
   if [ -x "$root/scripts/fuzz-save.sh" ] || [ -f "$root/scripts/fuzz-save.sh" ]; then
     echo "== Save-file fuzzer (bounded) =="

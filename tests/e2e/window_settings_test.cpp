@@ -127,8 +127,13 @@ TEST_F(WindowSettings, AutoJumpWithTouchClimbsTheStepInFrontOfTheStart) {
   ASSERT_TRUE(running.is_object());
   const float y0 = Player(running, "position", 1), z0 = Player(running, "position", 2);
   ASSERT_TRUE(x.Xdo({"keydown", "w"}));
+  // Measured from the lowest point seen: on a slow machine the first running report can still
+  // find the player held above the start until the ground under it stands, or coming down.
+  float lowest = y0;
   const Json up = Until("walking up the step", [&](const Json& r) {
-    return Player(r, "position", 1) > y0 + 0.9f && Player(r, "position", 2) > z0 + 1.5f;
+    const float y = Player(r, "position", 1);
+    if (y < lowest) lowest = y;
+    return y > lowest + 0.9f && Player(r, "position", 2) > z0 + 1.5f;
   });
   ASSERT_TRUE(x.Xdo({"keyup", "w"}));
   EXPECT_TRUE(up.is_object());
