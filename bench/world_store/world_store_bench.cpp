@@ -1,13 +1,15 @@
 // The kept world's two figures on real files:
 // - BM_FlushMainThread: the main thread's cost of one flush while 50 chunks change every second
 //   (each flush hands over 50 changed chunks of the game's size; the writer thread writes
-//   meanwhile). Counters: the 50th and 99th percentiles of the main thread's CPU time per flush
-//   (p50_ms, p99_ms; goal p99 <= 1 ms) and the 99th percentile of wall time (p99_wall_ms, which
-//   also counts whatever else the machine ran meanwhile).
+//   meanwhile). Goal: p99_wall_ms <= 1 ms, the 99th percentile of the flush call's wall time on
+//   the main thread, which counts any wait in it (a lock, the writer taking the core on wake-up).
+//   Also p50_wall_ms, the main thread's CPU time per flush (p50_cpu_ms, p99_cpu_ms) and
+//   `preempted`, the flushes during which the main thread was switched out involuntarily.
 // - BM_RestoreWorld1000: what a Play of a world with 1,000 changed chunks does before its first
 //   frame: open world.db (with its integrity check), read the world row and every chunk, and
 //   decode every chunk's cells. Goal: <= 100 ms.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -42,6 +44,13 @@ double ThreadCpuMs() {
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) * 1e-6;
 }
 
+// Involuntary context switches of the calling thread so far.
+long ThreadPreemptions() {
+  rusage r{};
+  getrusage(RUSAGE_THREAD, &r);
+  return r.ru_nivcsw;
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -53,6 +62,7 @@ void BM_FlushMainThread(benchmark::State& st) {
   eng::SetDataDir(dir);
   eng::Random::Seed(5);
   std::vector<double> ms, wall;
+  int preempted = 0;
   {
     eng::Engine engine;
     engine.BeginBuild();
@@ -78,11 +88,13 @@ void BM_FlushMainThread(benchmark::State& st) {
       }
       ++round;
       st.ResumeTiming();
+      const long p0 = ThreadPreemptions();
       const auto t0 = std::chrono::steady_clock::now();
       const double c0 = ThreadCpuMs();
       keeper->Flush();
       ms.push_back(ThreadCpuMs() - c0);
       wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      preempted += ThreadPreemptions() > p0;
       st.PauseTiming();
       keeper->FlushAndWait(30);  // the writer keeps up within the second
       st.ResumeTiming();
@@ -90,9 +102,11 @@ void BM_FlushMainThread(benchmark::State& st) {
     keeper->FlushAndWait(30);
     engine.Shutdown();
   }
-  st.counters["p50_ms"] = Percentile(ms, 0.5);
-  st.counters["p99_ms"] = Percentile(ms, 0.99);
-  st.counters["p99_wall_ms"] = Percentile(wall, 0.99);  // includes the machine's other work
+  st.counters["p99_wall_ms"] = Percentile(wall, 0.99);  // the goal
+  st.counters["p50_wall_ms"] = Percentile(wall, 0.5);
+  st.counters["p50_cpu_ms"] = Percentile(ms, 0.5);
+  st.counters["p99_cpu_ms"] = Percentile(ms, 0.99);
+  st.counters["preempted"] = preempted;
   eng::SetDataDir("");
   std::filesystem::remove_all(dir);
 }

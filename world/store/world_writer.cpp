@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/core/background_thread.h"
 #include "world/store/chunk_blob.h"
 
 namespace worldstore {
@@ -77,6 +78,9 @@ WorldWriter::Status WorldWriter::status() {
 }
 
 void WorldWriter::Run() {
+  // Handing over a flush must not cost the main thread the writer's whole commit (where the
+  // system has no such class the writer runs as it is; nothing to tell the player).
+  eng::MarkThisThreadAsBackground();
   std::unique_lock<std::mutex> lock(mu_);
   auto retryAt = std::chrono::steady_clock::time_point::min();
   for (;;) {
