@@ -335,6 +335,9 @@ TEST_F(RefreshTest, BlockIdsComeFromTheChunksOwnWorld) {
 }
 
 TEST_F(WorldTest, CollidersOfFarChunksAreSpreadOverFrames) {
+  // A world with ground at the start: the terrain rule empties whole columns where its noise is
+  // low, and about one world in a thousand leaves the chunk at the origin all but empty.
+  Random::Seed(5);
   Player({0, 0, 0});
   World* w = MakeWorld();
   Frames(1);
@@ -342,8 +345,15 @@ TEST_F(WorldTest, CollidersOfFarChunksAreSpreadOverFrames) {
   Chunk* home = w->TryGetChunk(0, 0, 0);
   ASSERT_TRUE(home);
   EXPECT_FALSE(home->colliderPending());  // physics can reach it now
+  // A ray down onto a column of the chunk that holds a block.
+  Vec3i column{-1};
+  for (int x = 0; x < w->chunkSize.x && column.x < 0; ++x)
+    for (int z = 0; z < w->chunkSize.z && column.x < 0; ++z)
+      for (int y = 0; y < w->chunkSize.y; ++y)
+        if (home->GetBlockAt(x, y, z) > 0) column = {x, y, z};
+  ASSERT_GE(column.x, 0) << "the chunk at the origin holds no block";
   RaycastHit hit;
-  EXPECT_TRUE(Physics::Raycast({8.5f, 100.f, 8.5f}, {0, -1, 0}, 200.f, hit));
+  EXPECT_TRUE(Physics::Raycast({column.x + 0.5f, 100.f, column.z + 0.5f}, {0, -1, 0}, 200.f, hit));
   Frames(120);
   EXPECT_EQ(w->pendingColliders(), 0u);
   for (auto& c : w->chunkMap) EXPECT_FALSE(c->colliderPending());
