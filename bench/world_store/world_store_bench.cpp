@@ -4,7 +4,8 @@
 //   meanwhile). Goal: p99_wall_ms <= 1 ms, the 99th percentile of the flush call's wall time on
 //   the main thread, which counts any wait in it (a lock, the writer taking the core on wake-up).
 //   Also p50_wall_ms, the main thread's CPU time per flush (p50_cpu_ms, p99_cpu_ms) and
-//   `preempted`, the flushes during which the main thread was switched out involuntarily.
+//   `preempted`, the flushes during which the main thread was switched out involuntarily, and
+//   on_disk_p99_ms, the time from the hand-over until the write is committed.
 // - BM_RestoreWorld1000: what a Play of a world with 1,000 changed chunks does before its first
 //   frame: open world.db (with its integrity check), read the world row and every chunk, and
 //   decode every chunk's cells. Goal: <= 100 ms.
@@ -61,7 +62,7 @@ void BM_FlushMainThread(benchmark::State& st) {
   const std::string dir = TempFolder("bk-flush-bench");
   eng::SetDataDir(dir);
   eng::Random::Seed(5);
-  std::vector<double> ms, wall;
+  std::vector<double> ms, wall, onDisk;
   int preempted = 0;
   {
     eng::Engine engine;
@@ -97,6 +98,7 @@ void BM_FlushMainThread(benchmark::State& st) {
       preempted += ThreadPreemptions() > p0;
       st.PauseTiming();
       keeper->FlushAndWait(30);  // the writer keeps up within the second
+      onDisk.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       st.ResumeTiming();
     }
     keeper->FlushAndWait(30);
@@ -107,6 +109,7 @@ void BM_FlushMainThread(benchmark::State& st) {
   st.counters["p50_cpu_ms"] = Percentile(ms, 0.5);
   st.counters["p99_cpu_ms"] = Percentile(ms, 0.99);
   st.counters["preempted"] = preempted;
+  st.counters["on_disk_p99_ms"] = Percentile(onDisk, 0.99);  // from the hand-over to its commit
   eng::SetDataDir("");
   std::filesystem::remove_all(dir);
 }
