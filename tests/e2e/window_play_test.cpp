@@ -261,9 +261,13 @@ void WindowPlay::FightWithTheAction(bool touch) {
       }
       continue;
     }
-    if (b.distance > 5.5f) {  // out of reach (it may be stuck on a slope): a few steps towards it
+    if (b.distance > 5.5f) {  // out of reach (it may be stuck on a slope): a few steps towards it,
+      // jumping as a player would when a step stands in the way (the start has one, and a slow
+      // machine may leave the creature up on its ledge)
       EXPECT_TRUE(x.Xdo({"keydown", "w"}));
-      x.WaitForFrameAfter(Frame(x.Report()) + 8, kStepLimit);
+      x.WaitForFrameAfter(Frame(x.Report()) + 2, kStepLimit);
+      EXPECT_TRUE(x.Xdo({"key", "space"}));
+      x.WaitForFrameAfter(Frame(x.Report()) + 6, kStepLimit);
       EXPECT_TRUE(x.Xdo({"keyup", "w"}));
       continue;
     }
