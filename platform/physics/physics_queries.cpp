@@ -21,16 +21,23 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   btVector3 from, to;
   std::vector<RaycastHit> hits;  // all: nearest per collider; else the one nearest
 
+  // Read live: a field set after AddComponent reaches the world only at the next step.
+  bool Counts(const Collider* c) const {
+    return c && (!c->isTrigger || triggers) && (mask & Layers::Mask(c->layer()));
+  }
+  // An object none of whose colliders the ray may report is never walked: a ray for animals
+  // skips the terrain's triangles.
   bool needsCollision(btBroadphaseProxy* bp) const override {
     Proxy* p = ProxyOf(static_cast<btCollisionObject*>(bp->m_clientObject));
-    return p && p->solid;
+    if (!p || !p->solid) return false;
+    if (p->kind != ProxyKind::Body) return Counts(p->collider);
+    return std::any_of(p->partColliders.begin(), p->partColliders.end(), [&](const Collider* c) { return Counts(c); });
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     Proxy* p = ProxyOf(r.m_collisionObject);
     int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     Collider* c = p ? p->ColliderAt(part) : nullptr;
-    // Read live: a field set after AddComponent reaches the world only at the next step.
-    if (!c || (c->isTrigger && !triggers) || !(mask & Layers::Mask(c->layer()))) return m_closestHitFraction;
+    if (!Counts(c)) return m_closestHitFraction;
     if (!all && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
     // A hit on a static mesh's triangle counts only within 0.1 mm of the triangle's edges (see
     // TriangleMesh::Holds); a ray grazing past a large face goes on to what lies behind it.

@@ -36,6 +36,8 @@ GameObject* RaycastJumpController::FindTarget() const {
   for (float a = aimAssistStep; a <= aimAssistAngle + 1e-3f; a += aimAssistStep) {
     for (float sign : {1.f, -1.f}) {
       const Vec3 d = AngleAxis(sign * a, right) * dir;
+      // Only a look that meets an animal at all needs the terrain's say.
+      if (!Physics::Raycast(origin, d, rayDistance, hit, animalLayer)) continue;
       if (!Physics::Raycast(origin, d, rayDistance, hit, mask)) continue;
       GameObject* g = hit.gameObject();
       if (g && (Layers::Mask(g->layer()) & animalLayer)) return g;
