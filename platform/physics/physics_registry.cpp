@@ -11,10 +11,11 @@ namespace eng {
 using namespace physics_internal;
 
 Rigidbody* PhysicsWorld::Impl::ResolveBody(const Collider* c) const {
-  // Runs for every collider at every step: no allocation.
+  // Runs for every collider at every step: the objects' kept look-ups, no allocation once made
+  // (a destroyed component has left `bodies` before it leaves the look-up).
   for (Transform* t = &c->transform(); t; t = t->parent())
-    for (auto& comp : t->gameObject()->components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && bodies.count(rb)) return rb;
+    for (const auto& found : t->gameObject()->CachedComponents<Rigidbody>())
+      if (bodies.count(found.as)) return found.as;
   return nullptr;
 }
 
