@@ -267,36 +267,36 @@ bool Chunk::RefreshCells(std::vector<Fall>& falls) {
   if (!w || !cells.HasMap()) return false;
   const WellKnownBlocks& ids = w->blockIds();
   const int32_t nDefs = static_cast<int32_t>(w->blockDefs.size());
-  // Which blocks fall, by catalogue index.
-  std::vector<uint8_t> falls8(nDefs);
-  for (int32_t b = 0; b < nDefs; ++b) falls8[b] = w->blockDefs[b].useGravity;
+  const int32_t grass = ids.dirtWithGrassDef, dirt = ids.dirtDef, air = ids.airDef;
+  // What each catalogue index can do here: grass and dirt can turn, gravity blocks can fall.
+  // Everything else is skipped after one table read.
+  enum : uint8_t { kGrass = 1, kDirt = 2, kFalls = 4 };
+  auto kindOf = [&](int32_t b) {
+    return uint8_t((b == grass ? kGrass : 0) | (b == dirt ? kDirt : 0));
+  };
+  std::vector<uint8_t> kinds(size_t(std::max(nDefs, 0)));
+  for (int32_t b = 0; b < nDefs; ++b) kinds[size_t(b)] = uint8_t(kindOf(b) | (w->blockDefs[b].useGravity ? kFalls : 0));
   const eng::Vec3 o = transform().position();
   bool changed = false;
   const eng::Vec3i size = cells.size;
   int32_t* map = cells.map.data();
   const int sy = size.z, sx = size.y * size.z;
-  const int32_t grass = ids.dirtWithGrassDef, dirt = ids.dirtDef, air = ids.airDef;
   for (int x = size.x - 1; x >= 0; --x)
     for (int y = size.y - 1; y >= 0; --y)
       for (int z = size.z - 1; z >= 0; --z) {
         const int i = cells.GetFlattenedIndex(x, y, z);
         const int32_t cur = map[i];
-        // Only grass, dirt and falling blocks can change; everything else is skipped unread.
-        const bool gravity = cur >= 0 && cur < nDefs && falls8[cur];
-        if (cur != grass && cur != dirt && !gravity) continue;
-        const bool interior = x > 0 && y > 0 && z > 0 && x < size.x - 1 && y < size.y - 1 && z < size.z - 1;
-        int32_t below, above, xm, xp, zp, zm;
-        if (interior) {
-          below = map[i - sy], above = map[i + sy], xm = map[i - sx], xp = map[i + sx], zp = map[i + 1],
-          zm = map[i - 1];
-        } else {
-          below = cells.GetBlockAt(x, y - 1, z), above = cells.GetBlockAt(x, y + 1, z);
-          xm = cells.GetBlockAt(x - 1, y, z), xp = cells.GetBlockAt(x + 1, y, z);
-          zp = cells.GetBlockAt(x, y, z + 1), zm = cells.GetBlockAt(x, y, z - 1);
-        }
+        const uint8_t kind = uint32_t(cur) < uint32_t(nDefs) ? kinds[size_t(cur)] : kindOf(cur);
+        if (!kind) continue;
+        // Neighbours are read only when a rule needs them; -1 outside the chunk.
+        const int32_t above = y + 1 < size.y ? map[i + sy] : -1;
+        const int32_t below = y > 0 ? map[i - sy] : -1;
         if (above != -1) {
-          if (above == air && cur == dirt && (xm == grass || xp == grass || below == grass || zp == grass || zm == grass)) {
-            if (eng::Random::Range(0, w->grassGrowProb) == w->grassGrowProb / 2) {
+          if (above == air && cur == dirt) {
+            const auto at = [&](bool inside, int j) { return inside ? map[j] : -1; };
+            const bool grassBeside = at(x > 0, i - sx) == grass || at(x + 1 < size.x, i + sx) == grass ||
+                                     below == grass || at(z + 1 < size.z, i + 1) == grass || at(z > 0, i - 1) == grass;
+            if (grassBeside && eng::Random::Range(0, w->grassGrowProb) == w->grassGrowProb / 2) {
               map[i] = grass;
               changed = true;
             }
@@ -307,7 +307,7 @@ bool Chunk::RefreshCells(std::vector<Fall>& falls) {
             }
           }
         }
-        if (below != -1 && below == air && gravity) {
+        if (below != -1 && below == air && (kind & kFalls)) {
           cells.RemoveBlockAt(x, y, z);
           falls.push_back({eng::FloorToCell(o + eng::Vec3(x, y, z)), cur});
           changed = true;
