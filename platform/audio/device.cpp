@@ -75,10 +75,15 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer& mixer, AudioDeviceReq
 
   d->frequency_ = have.freq > 0 ? have.freq : kFrequency;
   d->channels_ = have.channels > 0 ? have.channels : kChannels;
+  if (have.format != 0) {
+    d->sampleBits_ = SDL_AUDIO_BITSIZE(have.format);
+    d->floatSamples_ = SDL_AUDIO_ISFLOAT(have.format);
+  }
   if (d->backend_ == AudioBackend::Sdl) {
     SDL_PauseAudioDevice(d->sdlDevice_, 0);
     Log::Info("Audio: " + d->driver_ + " at " + std::to_string(d->frequency_) + " Hz, " +
-              std::to_string(d->channels_) + " channels");
+              std::to_string(d->channels_) + " channels, " + std::to_string(d->sampleBits_) +
+              (d->floatSamples_ ? "-bit float" : "-bit integer") + " samples");
   } else {
     // Nobody listens to the dummy driver; frame pumping keeps headless runs deterministic.
     Log::Info("Audio: dummy driver (silent, pumped by frames)");

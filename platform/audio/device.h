@@ -37,6 +37,10 @@ class AudioDevice {
   const std::string& driverName() const { return driver_; }
   int frequency() const { return frequency_; }
   int channels() const { return channels_; }
+  // The sample format the device was opened with (what a recording driver such as SDL's disk
+  // driver writes, interleaved, native byte order).
+  int sampleBits() const { return sampleBits_; }
+  bool floatSamples() const { return floatSamples_; }
   // True when clip positions move only through Pump (no real device).
   bool pumped() const { return backend_ != AudioBackend::Sdl; }
 
@@ -61,6 +65,8 @@ class AudioDevice {
   std::string driver_ = "null";
   int frequency_ = kFrequency;
   int channels_ = kChannels;
+  int sampleBits_ = 32;
+  bool floatSamples_ = true;
   unsigned sdlDevice_ = 0;
   bool sdlSubsystem_ = false;  // SDL_InitSubSystem succeeded (else SDL_AudioInit was used directly)
   bool sdlAudioInit_ = false;
