@@ -278,13 +278,19 @@ void MainMenu::OnPlayButtonClick() {
 }
 
 void MainMenu::OnSettingButtonClick() {
+  // The settings panel is taller than the room under the top banner: the banner makes way while
+  // it is up and comes back when it closes.
   if (isSettingOpen) {
     ShowIf(SettingPanel, false);
     isSettingOpen = false;
+    if (Ads()) Ads()->ShowTopBanner();
   } else {
     ShowIf(SettingPanel, true);
     isSettingOpen = true;
-    if (Ads()) Ads()->ShowInterstitial();
+    if (Ads()) {
+      Ads()->HideTopBanner();
+      Ads()->ShowInterstitial();
+    }
   }
   ButtonSound();
 }

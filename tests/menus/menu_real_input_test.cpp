@@ -210,4 +210,41 @@ TEST_F(MenuRealInput, UnderAFullScreenAdNothingIsClickableAndAfterItPlayAnswers)
   EXPECT_GT(RunUntil([&] { return Scene() == "ToolSelection"; }, 6.f), -1.f);
 }
 
+// The settings panel is taller than the room under the top banner: opened by a click, the
+// banner goes; closed by the panel's own Close, it comes back.
+TEST_F(MenuRealInput, TheTopBannerMakesWayForTheSettingsPanel) {
+  struct BannerWatch : game_test::CountingAdController {
+    bool up = false;
+    void ShowBannerAd(BannerAdTypes type, const std::string&) override { up = up || type == BANNER; }
+    void HideBannerAd(BannerAdTypes type) override { up = up && type != BANNER; }
+  };
+  eng::GameObject* g = eng::CreateGameObject("Ads");
+  auto* banner = g->AddComponent<BannerWatch>();
+  g->AddComponent<AdsManager_Brikora>();
+  Settings::SetInt(MainMenu::kFirstRunKey, 1);
+  Load("MainMenu");
+  Frame();
+  auto* m = eng::FindObjectOfType<MainMenu>();
+  ASSERT_NE(m, nullptr);
+  ASSERT_TRUE(banner->up) << "the menu shows its banner";
+
+  ASSERT_TRUE(ClickWhenShown("OnSettingButtonClick"));  // the top bar's Settings
+  ASSERT_TRUE(m->SettingPanel->activeSelf());
+  EXPECT_FALSE(banner->up) << "the banner covers the panel's top edge";
+  // The panel's Close carries the same name; the top bar's button lies under the panel.
+  std::optional<eng::Vec2> close;
+  ASSERT_GT(RunUntil([&] {
+              for (const auto& b : ui->VisibleButtons())
+                if (b.name == "OnSettingButtonClick" && b.interactable) close = eng::Vec2{b.rect.x + b.rect.w * 0.5f, b.rect.y + b.rect.h * 0.5f};
+              return close.has_value();
+            }, 3.f), -1.f) << Dump();
+  EXPECT_GT(close->y, 360.f) << "the panel's Close, low on the panel";
+  Mouse(true, *close);
+  Frame();
+  Mouse(false, *close);
+  Frame();
+  EXPECT_FALSE(m->SettingPanel->activeSelf());
+  EXPECT_TRUE(banner->up) << "the banner is back with the menu";
+}
+
 }  // namespace
