@@ -172,6 +172,7 @@ int RunGame(const Options& given) {
   const bool simulated = o.headless || o.offscreen;
   eng::Input::Reset();
   eng::Input::SetTouchScreen(o.touch);
+  eng::Input::SetTouchDevice(o.touch);
   eng::Input::SetScreenSize({float(o.width), float(o.height)});
 
   {

@@ -31,9 +31,20 @@ PlayerSettings PlayerSettings::Load() {
   s.effectsVolume = StoredFloat(kEffectsVolumeKey, 0.f, 1.f, 1.f);
   s.wideLookRange = StoredBool(kWideLookRangeKey, false);
   // Shown either way on a touch screen or with --touch; the stored choice adds them on a desktop.
-  s.showTouchControls = StoredBool(kShowTouchControlsKey, false) || eng::Input::touchScreen();
+  s.chosenTouchControls = StoredBool(kShowTouchControlsKey, false);
+  s.showTouchControls = s.chosenTouchControls || eng::Input::touchScreen();
+  s.autoJumpChosen = Settings::HasKey(kAutoJumpKey);
   s.autoJump = StoredBool(kAutoJumpKey, s.showTouchControls);
   return s;
+}
+
+bool PlayerSettings::TouchControlsLocked() { return eng::Input::touchDevice(); }
+
+void PlayerSettings::ToggleTouchControls() {
+  if (TouchControlsLocked()) return;
+  chosenTouchControls = !chosenTouchControls;
+  showTouchControls = chosenTouchControls;
+  if (!autoJumpChosen) autoJump = showTouchControls;
 }
 
 void PlayerSettings::Store() const {
@@ -42,14 +53,15 @@ void PlayerSettings::Store() const {
   Settings::SetInt(kInvertLookKey, invertLook ? 1 : 0);
   Settings::SetFloat(kFieldOfViewKey, fieldOfView);
   Settings::SetFloat(kEffectsVolumeKey, effectsVolume);
-  Settings::SetInt(kAutoJumpKey, autoJump ? 1 : 0);
+  if (autoJumpChosen) Settings::SetInt(kAutoJumpKey, autoJump ? 1 : 0);
   Settings::SetInt(kWideLookRangeKey, wideLookRange ? 1 : 0);
-  Settings::SetInt(kShowTouchControlsKey, showTouchControls ? 1 : 0);
+  Settings::SetInt(kShowTouchControlsKey, chosenTouchControls ? 1 : 0);
 }
 
 void PlayerSettings::ApplyToEngine() const {
   eng::Input::SetLookScales(lookSensitivity, touchSensitivity);
-  if (showTouchControls && !eng::Input::touchScreen()) eng::Input::SetTouchScreen(true);
+  // Touch mode follows the desktop choice; a touch screen keeps it on whatever was chosen.
+  if (!TouchControlsLocked() && showTouchControls != eng::Input::touchScreen()) eng::Input::SetTouchScreen(showTouchControls);
   if (AudioManagerNew* audio = AudioManagerNew::Instance) audio->SetSFXVolume(effectsVolume);
 }
 

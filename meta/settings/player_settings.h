@@ -29,15 +29,23 @@ struct PlayerSettings {
   bool invertLook = false;       // pushing the mouse or finger up looks down
   float fieldOfView = kDefaultFieldOfView;
   float effectsVolume = 1.f;     // 0..1, the mixer's effects group
-  bool autoJump = false;         // absent from the store: on exactly while the touch controls show
+  bool autoJump = false;         // until chosen: on exactly while the touch controls show
+  bool autoJumpChosen = false;   // the player has set it (else it is not stored and follows the default)
   bool wideLookRange = false;    // pitch ±85° instead of ±45°
-  bool showTouchControls = false;  // also on whenever a touch screen or --touch shows them
+  bool showTouchControls = false;    // whether they show: chosen, or a touch screen or --touch
+  bool chosenTouchControls = false;  // the desktop choice, what is stored (a touch screen never is)
 
   float lookXLimit() const { return wideLookRange ? kWideLookRange : kNarrowLookRange; }
 
   // The stored values, clamped; absent or unusable entries give the defaults above.
   static PlayerSettings Load();
-  // Writes every value into the store (in memory; Settings::Save puts it on disk).
+  // Whether the touch controls' toggle is held on: a touch screen is there (or --touch).
+  static bool TouchControlsLocked();
+  // Flips the desktop choice of the touch controls, with auto-jump's default; no change while
+  // they are held on.
+  void ToggleTouchControls();
+  // Writes every value the player has set into the store (in memory; Settings::Save puts it on
+  // disk): auto-jump only once chosen, the touch controls as chosen on a desktop.
   void Store() const;
   // Puts the values the engine itself holds into effect: the look scales of the mouse and the
   // finger, the touch controls when chosen (turning them off is the toggle's own step), and the

@@ -91,6 +91,7 @@ void SettingsPanel::OnInvertLookToggle() {
 }
 void SettingsPanel::OnAutoJumpToggle() {
   settings_.autoJump = !settings_.autoJump;
+  settings_.autoJumpChosen = true;
   Changed();
   Click();
 }
@@ -100,11 +101,19 @@ void SettingsPanel::OnLookRangeToggle() {
   Click();
 }
 void SettingsPanel::OnTouchControlsToggle() {
-  settings_.showTouchControls = !settings_.showTouchControls;
-  // Off takes them away now, also when --touch or a touch showed them; on shows them.
-  eng::Input::SetTouchScreen(settings_.showTouchControls);
+  // On a touch screen (or with --touch) they stay, and the toggle shows them on and locked.
+  if (PlayerSettings::TouchControlsLocked()) return;
+  settings_.ToggleTouchControls();
   Changed();
   Click();
+}
+
+void SettingsPanel::Update() {
+  // A first touch while the panel is up holds the touch controls on: show it at once.
+  if (PlayerSettings::TouchControlsLocked() != shownLocked_) {
+    settings_ = PlayerSettings::Load();
+    Show();
+  }
 }
 
 void SettingsPanel::Changed() {
@@ -127,4 +136,6 @@ void SettingsPanel::Show() {
   SetOnOff(autoJumpText, settings_.autoJump);
   if (lookRangeText) lookRangeText->text = settings_.wideLookRange ? "\xC2\xB1" "85\xC2\xB0" : "\xC2\xB1" "45\xC2\xB0";
   SetOnOff(touchControlsText, settings_.showTouchControls);
+  shownLocked_ = PlayerSettings::TouchControlsLocked();
+  if (touchControlsToggle) touchControlsToggle->interactable = !shownLocked_;
 }

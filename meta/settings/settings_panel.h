@@ -23,6 +23,7 @@ class SettingsPanel : public eng::Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
   void OnLookSensitivityChanged(float exponent);
   void OnTouchSensitivityChanged(float exponent);
@@ -42,4 +43,5 @@ class SettingsPanel : public eng::Component {
   PlayerSettings settings_;
   bool wired_ = false;
   bool dirty_ = false;  // changed since the store last went to disk
+  bool shownLocked_ = false;  // the touch controls' toggle was last shown held on
 };

@@ -31,6 +31,7 @@ struct State {
   std::vector<ScriptedUIEvent> uiEvents;
   bool locked = false;
   bool touchScreen = false;
+  bool touchDevice = false;
   float mouseLookScale = 1.f, touchLookScale = 1.f;
 };
 // The running engine's (a new engine starts clean; with none running, the process's own).
@@ -122,6 +123,11 @@ bool touchScreen() { return S().touchScreen; }
 void SetTouchScreen(bool on) {
   S().touchScreen = on;
   if (on) S().locked = false;
+}
+bool touchDevice() { return S().touchDevice; }
+void SetTouchDevice(bool on) {
+  S().touchDevice = on;
+  if (on) SetTouchScreen(true);
 }
 Vec2 screenSize() { return S().screen; }
 void SetScreenSize(Vec2 p) { S().screen = p; }

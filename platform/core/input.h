@@ -86,6 +86,10 @@ void SetCursorLocked(bool locked);
 bool cursorLocked();
 bool touchScreen();
 void SetTouchScreen(bool on);
+// A touch screen is known to be there: a real finger has touched it, or the run stands in for
+// one (--touch). Touch mode is then a fact, not a choice; on is also touch mode on.
+bool touchDevice();
+void SetTouchDevice(bool on);
 Vec2 screenSize();
 // Drawable pixels per window pixel (2 on a high-density window, 1 on X11), for reporting
 // positions in the window's own pixels.

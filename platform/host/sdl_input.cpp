@@ -96,7 +96,7 @@ void SdlInputSystem::PreUpdate() {
         if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse's copy
         int id = int(e.tfinger.fingerId & 0x7fffffff);
         Vec2 p{e.tfinger.x * screen.x, e.tfinger.y * screen.y};
-        Input::SetTouchScreen(true);
+        Input::SetTouchDevice(true);
         if (e.type == SDL_FINGERDOWN) {
           Touch t{id, p, Vec2(0.f), TouchPhase::Began};
           t.pressedThisFrame = true;

@@ -8,8 +8,10 @@
 #include <cmath>
 
 #include "meta/settings/player_settings.h"
+#include "meta/settings/settings_panel.h"
 #include "platform/audio/audio_system.h"
 #include "platform/render/camera.h"
+#include "platform/ui/touch_controls.h"
 #include "player/controller/sc_fps_controller.h"
 #include "real_input_fixture.h"
 
@@ -164,6 +166,66 @@ TEST_F(SettingsTest, FingerSetsTouchSensitivityInTheMenuAndTheLookAreaFollowsIt)
   const float turned = YawOf(*body) - yaw;
   // 0.3 degrees per pixel at 1x: 60 degrees for 200 pixels, a quarter of that here.
   EXPECT_NEAR(turned, 0.25f * 0.3f * 200.f, 1.5f);
+}
+
+// "Show the touch controls" on a desktop is a choice the toggle makes and shows; a touch screen
+// (the first real finger) holds them on: the toggle then says On, takes no press, and neither a
+// tap on it nor the next touch undoes what shows. The choice stored is the desktop one, and
+// auto-jump, never set, is not stored: it keeps following the touch controls.
+TEST_F(SettingsTest, TheTouchControlsToggleAgreesWithWhatShowsAndATouchScreenHoldsThemOn) {
+  OpenGame();
+  ClickOn("ObjectiveOkButton");
+  auto* touch = eng::FindObjectOfType<eng::TouchControls>();
+  ASSERT_NE(touch, nullptr);
+  SC_FPSController* body = Body();
+  ASSERT_NE(body, nullptr);
+  Escape();
+  ClickOn("SettingsButton");
+  Frame();
+  SettingsPanel* panel = nullptr;
+  for (SettingsPanel* p : eng::FindObjectsOfType<SettingsPanel>())
+    if (p->isActiveAndEnabled()) panel = p;
+  ASSERT_NE(panel, nullptr);
+  auto toggle = [&] { return panel->touchControlsText->text; };
+  auto showing = [&] {
+    Frame();
+    return touch->stick->gameObject()->activeInHierarchy();
+  };
+  auto pressable = [&] {
+    for (const auto& b : ui->VisibleButtons())
+      if (b.name == "TouchControlsToggle") return b.interactable;
+    return false;
+  };
+  EXPECT_EQ(toggle(), "Off");
+  EXPECT_FALSE(showing());
+  ClickOn("TouchControlsToggle");
+  EXPECT_EQ(toggle(), "On");
+  EXPECT_TRUE(showing());
+  EXPECT_TRUE(body->autoJump) << "on by default with the touch controls";
+  ClickOn("TouchControlsToggle");
+  EXPECT_EQ(toggle(), "Off");
+  EXPECT_FALSE(showing());
+  EXPECT_FALSE(body->autoJump);
+
+  // A finger on the panel's backdrop: now a touch screen.
+  Finger(true, {640, 30});
+  Frame();
+  Finger(false, {640, 30});
+  Frame();
+  EXPECT_TRUE(showing());
+  EXPECT_EQ(toggle(), "On") << "what shows";
+  EXPECT_FALSE(pressable()) << "held on by the touch screen";
+  const eng::Vec2 at = *Centre("TouchControlsToggle");
+  Finger(true, at);
+  Frame();
+  Finger(false, at);
+  Frame();
+  EXPECT_EQ(toggle(), "On");
+  EXPECT_TRUE(showing());
+  ClickSlider("EffectsVolumeSlider", 0.5f);  // any change stores the panel's values
+  EXPECT_EQ(eng::Settings::GetInt(PlayerSettings::kShowTouchControlsKey, -1), 0) << "the desktop choice";
+  EXPECT_FALSE(eng::Settings::HasKey(PlayerSettings::kAutoJumpKey)) << "never chosen";
+  EXPECT_TRUE(PlayerSettings::Load().autoJump);
 }
 
 // The step in front of the start, walked into with the W key on a touch screen (auto-jump on by
