@@ -14,6 +14,9 @@ bash "$root/scripts/install-deps.sh"
 # No display and no sound card needed: GL through EGL on Mesa, audio on SDL's dummy driver.
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# Mesa's software rasteriser starts a thread per core in every GL process; with a test per core
+# running at once that is cores x cores threads, so each keeps to two.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
 # Builds a configured folder. Without ccache the build compiles files in batches (BRIKORA_UNITY);
 # when a batch fails, the targets whose batches failed are rebuilt file by file
