@@ -72,6 +72,34 @@ TEST_F(PhysicsTest, LayerMasksAndTriggersFilterHits) {
   EXPECT_NEAR(all[2].distance, 8.0f, 1e-3f);
 }
 
+// A body's colliders may sit on objects of different layers: a ray sees the parts on its layers
+// and passes the rest, and an object with no part on them is passed whole.
+TEST_F(PhysicsTest, LayerMasksPickTheMatchingPartsOfABody) {
+  GameObject* body = Object("Body", {0.5f, 0.5f, 5.5f});
+  body->AddComponent<BoxCollider>();
+  auto* rb = body->AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  GameObject* part = Object("Part");
+  part->transform().SetParent(&body->transform());
+  part->transform().SetLocalPosition({0, 0, 3});
+  part->AddComponent<SphereCollider>();
+  part->SetLayer(9);
+  Frames(1);
+
+  struct Case {
+    uint32_t mask;
+    const char* first;
+    float distance;
+  };
+  for (const Case& c : {Case{Layers::Mask(0), "Body", 5.f}, Case{Layers::Mask(9), "Part", 8.f},
+                        Case{Layers::Mask(0) | Layers::Mask(9), "Body", 5.f}, Case{Layers::Mask(5), "none", 0.f}}) {
+    RaycastHit hit;
+    const bool got = Physics::Raycast({0.5f, 0.5f, 0}, {0, 0, 1}, 100.f, hit, c.mask);
+    EXPECT_EQ(got ? hit.gameObject()->name : std::string("none"), c.first) << "mask " << c.mask;
+    if (got) EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << "mask " << c.mask;
+  }
+}
+
 TEST_F(PhysicsTest, RayStartingInsideAShapeSkipsIt) {
   Object("Box", {0, 0, 0})->AddComponent<BoxCollider>()->size = Vec3(2.f);
   Object("Capsule", {0, 0, 5})->AddComponent<CapsuleCollider>();
