@@ -6,7 +6,10 @@
 #
 # Each run: `--scene Game --fps 0 --seconds 12` in a fresh data folder, the objective closed and
 # the player running (bench/scripts/steady_walk.json); fps = frame_count / 12 from the run report.
-# Prints each run and the medians. Needs xvfb-run (package xvfb).
+# llvmpipe draws with LP_NUM_THREADS threads (4 unless set), so runs on machines with other core
+# counts, or pinned to fewer cores (`taskset -c 0-11 bash bench/xvfb-fps.sh ...`), compare.
+# Prints each run and the medians, and the load average at the start and the end. Needs xvfb-run
+# (package xvfb).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 ref="${1:?reference executable}"
@@ -15,6 +18,8 @@ rounds="${3:-3}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
+export LP_NUM_THREADS="${LP_NUM_THREADS:-4}"
+echo "LP_NUM_THREADS=$LP_NUM_THREADS, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 fps() {
   rm -rf "$work/data"
@@ -30,4 +35,5 @@ for ((i = 0; i < rounds; i++)); do
   echo "round $i: reference ${a[-1]} fps, this ${b[-1]} fps"
 done
 median() { printf '%s\n' "$@" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+echo "load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "median: reference $(median "${a[@]}") fps, this $(median "${b[@]}") fps"

@@ -20,6 +20,21 @@ struct RenderStats {
   int textureUploads = 0;    // last frame
   size_t cachedMeshes = 0, cachedTextures = 0;
   int programs = 0;          // shader programs built so far (each when first drawn with)
+  // Last frame: GL binds issued (glUseProgram, glBindTexture, glBindVertexArray).
+  int programBinds = 0, textureBinds = 0, vertexArrayBinds = 0;
+};
+
+// Fragments one pass of a frame wrote: those that passed the depth test and were not discarded,
+// colour written or not.
+struct PassFragments {
+  const char* pass;  // "sky", "opaque", "outlines", "translucent", "particles", "view model", "ui"
+  uint64_t fragments;
+};
+
+struct FrameCounts {
+  std::vector<PassFragments> passes;  // in drawing order
+  uint64_t fragments = 0;             // all passes
+  RenderStats stats;                  // of the counted frame
 };
 
 class IRenderBackend {
@@ -36,6 +51,10 @@ class IRenderBackend {
   virtual RenderStats Stats() const = 0;
   // Blocks until everything submitted has been drawn (benchmarks time whole frames with it).
   virtual void Finish() {}
+  // Draws `frame` once more into an offscreen target of its own (the window's picture is left
+  // alone) and counts the fragments of each pass (benchmarks; slow). False when the backend
+  // cannot count.
+  virtual bool CountFrame(const RenderFrame& frame, FrameCounts& out) { return (void)frame, (void)out, false; }
 };
 
 class NullBackend final : public IRenderBackend {

@@ -8,6 +8,7 @@
 #include "platform/render/embedded_shaders.h"  // generated from shaders/ at build time
 #include "platform/core/log.h"
 #include "platform/render/backend.h"
+#include "platform/render/gles3_fragment_counter.h"
 #include "platform/render/gles3_gpu.h"
 
 namespace eng {
@@ -92,6 +93,7 @@ class Gles3Backend final : public IRenderBackend {
   void Finish() override {
     if (ready_) glFinish();
   }
+  bool CountFrame(const RenderFrame& frame, FrameCounts& out) override;
 
  private:
   struct Translucent {
@@ -118,6 +120,24 @@ class Gles3Backend final : public IRenderBackend {
   // The sky gradient, sun, moon and stars, first, over the cleared colour.
   void DrawSky(const RenderFrame& f);
   bool EnsureSceneTarget(Vec2i size);
+  // Draws the frame into the window, or into the counting target while counting_.
+  void Draw(const RenderFrame& f);
+  // The end of a pass: its fragments are tallied when counting.
+  void Mark(const char* pass) {
+    if (counting_) counter_.Tally(pass);
+  }
+  void BindProgram(GLuint id) {
+    glUseProgram(id);
+    ++stats_.programBinds;
+  }
+  void BindTexture(GLuint id) {
+    glBindTexture(GL_TEXTURE_2D, id);
+    ++stats_.textureBinds;
+  }
+  void BindVertexArray(GLuint id) {
+    glBindVertexArray(id);
+    ++stats_.vertexArrayBinds;
+  }
   void SetCulling(bool on, bool& state) {
     if (on == state) return;
     state = on;
@@ -145,6 +165,8 @@ class Gles3Backend final : public IRenderBackend {
   std::vector<uint32_t> quadIdx_;
   std::vector<std::pair<float, size_t>> order_;
   std::vector<size_t> opaqueOrder_;
+  gles3::FragmentCounter counter_;
+  bool counting_ = false;
 };
 
 Gles3Backend::~Gles3Backend() {
@@ -201,7 +223,7 @@ bool Gles3Backend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgb
 }
 
 void Gles3Backend::SetFrameUniforms(const Program& p, const RenderFrame& f, const Mat4& viewProj) {
-  glUseProgram(p.id);
+  BindProgram(p.id);
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
   glUniform3fv(p.cameraPos, 1, &f.camera.position[0]);
   Vec4 fog = Rgba(f.fogColor);
@@ -244,14 +266,14 @@ bool Gles3Backend::Use(Program& p, const RenderFrame& f) {
     p.frameStamp = stats_.frames;
     SetFrameUniforms(p, f, viewProj_);
   } else {
-    glUseProgram(p.id);
+    BindProgram(p.id);
   }
   return true;
 }
 
 bool Gles3Backend::UseOutline() {
   if (!outline_.Ready()) return false;
-  glUseProgram(outline_.id);
+  BindProgram(outline_.id);
   if (outline_.frameStamp != stats_.frames) {
     outline_.frameStamp = stats_.frames;
     glUniformMatrix4fv(outline_.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
@@ -272,7 +294,7 @@ void Gles3Backend::SetMaterial(const Program& p, const Material& m, bool cutout)
   glUniform4f(p.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
               m.mainTextureOffset.y);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, cache_.Texture(m.mainTexture));
+  BindTexture(cache_.Texture(m.mainTexture));
 }
 
 void Gles3Backend::DrawItem(const RenderFrame& f, const eng::DrawItem& item, bool& culling) {
@@ -296,7 +318,7 @@ void Gles3Backend::DrawItem(const RenderFrame& f, const eng::DrawItem& item, boo
   bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.f;
   glFrontFace(mirrored ? GL_CCW : GL_CW);
   SetCulling(!m.doubleSided, culling);
-  glBindVertexArray(gpu->vao);
+  BindVertexArray(gpu->vao);
   glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t(first) * 4));
   ++stats_.drawCalls;
   stats_.triangles += count / 3;
@@ -323,7 +345,7 @@ void Gles3Backend::DrawOutlines(const RenderFrame& f) {
     Vec4 c = Rgba(o.color);
     glUniform4fv(outline_.color, 1, &c[0]);
     glFrontFace(glm::determinant(glm::mat3(o.model)) < 0.f ? GL_CCW : GL_CW);
-    glBindVertexArray(gpu->vao);
+    BindVertexArray(gpu->vao);
     for (auto [first, count] : gpu->ranges) {
       if (!count) continue;
       glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t(first) * 4));
@@ -353,7 +375,7 @@ void Gles3Backend::DrawSprites(const RenderFrame& f, const std::vector<int>& ids
   glUniform4f(unlit_.uvTransform, s.uvScale.x, s.uvScale.y, s.uvOffset.x, s.uvOffset.y);
   glUniformMatrix4fv(unlit_.model, 1, GL_FALSE, &s.model[0][0]);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, cache_.Texture(s.texture));
+  BindTexture(cache_.Texture(s.texture));
   glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
 }
@@ -428,7 +450,7 @@ void Gles3Backend::DrawParticles(const RenderFrame& f) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glUseProgram(unlit_.id);  // made ready above
+  BindProgram(unlit_.id);  // made ready above
   const Mat4 identity(1.f);
   glUniformMatrix4fv(unlit_.model, 1, GL_FALSE, &identity[0][0]);
   glUniform1f(unlit_.useVertexColor, 1.f);
@@ -460,7 +482,7 @@ void Gles3Backend::DrawParticles(const RenderFrame& f) {
     particles_.Fill(quadVerts_.data(), quadVerts_.size() * sizeof(MeshVertex), quadIdx_.data(), quadIdx_.size());
     glUniform4f(unlit_.uvTransform, batch.uvScale.x, batch.uvScale.y, batch.uvOffset.x, batch.uvOffset.y);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, cache_.Texture(batch.texture));
+    BindTexture(cache_.Texture(batch.texture));
     glDrawElements(GL_TRIANGLES, GLsizei(quadIdx_.size()), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
   }
@@ -476,7 +498,7 @@ void Gles3Backend::DrawUI(const RenderFrame& f) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(ui_.id);
+  BindProgram(ui_.id);
   glUniform2f(ui_.screenSize, float(f.viewport.x), float(f.viewport.y));
   uiStream_.Fill(ui.vertices.data(), ui.vertices.size() * sizeof(UIVertex), ui.indices.data(), ui.indices.size());
   bool scissor = false;
@@ -497,7 +519,7 @@ void Gles3Backend::DrawUI(const RenderFrame& f) {
     }
     glUniform1i(ui_.kind, cmd.kind);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, cache_.Texture(cmd.texture));
+    BindTexture(cache_.Texture(cmd.texture));
     glDrawElements(GL_TRIANGLES, cmd.indexCount, GL_UNSIGNED_INT, (void*)(uintptr_t(cmd.firstIndex) * 4));
     ++stats_.drawCalls;
   }
@@ -532,7 +554,7 @@ bool Gles3Backend::EnsureSceneTarget(Vec2i size) {
 
 void Gles3Backend::DrawSky(const RenderFrame& f) {
   if (!sky_.Ready()) return;
-  glUseProgram(sky_.id);
+  BindProgram(sky_.id);
   if (!skyLooked_) {
     skyLooked_ = true;
     auto at = [this](const char* n) { return glGetUniformLocation(sky_.id, n); };
@@ -557,15 +579,31 @@ void Gles3Backend::DrawSky(const RenderFrame& f) {
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
-  glBindVertexArray(postVao_);
+  BindVertexArray(postVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
 }
 
 void Gles3Backend::Render(const RenderFrame& f) {
-  if (!ready_) return;
+  if (ready_) Draw(f);
+}
+
+bool Gles3Backend::CountFrame(const RenderFrame& f, FrameCounts& out) {
+  out = {};
+  if (!ready_ || !counter_.Begin(glm::max(f.viewport, Vec2i(1)))) return false;
+  counting_ = true;
+  Draw(f);
+  counting_ = false;
+  out.passes = counter_.passes;
+  for (const auto& p : out.passes) out.fragments += p.fragments;
+  out.stats = Stats();
+  return true;
+}
+
+void Gles3Backend::Draw(const RenderFrame& f) {
   ++stats_.frames;
+  stats_.programBinds = stats_.textureBinds = stats_.vertexArrayBinds = 0;
   stats_.drawCalls = 0;
   stats_.triangles = 0;
   stats_.items = int(f.items.size());
@@ -574,15 +612,17 @@ void Gles3Backend::Render(const RenderFrame& f) {
 
   const Vec2i vp = glm::max(f.viewport, Vec2i(1));
   lastViewport_ = vp;
-  const bool pixelate = f.pixelation > 0.001f && f.hasCamera && post_.Ready() && EnsureSceneTarget(vp);
-  glBindFramebuffer(GL_FRAMEBUFFER, pixelate ? sceneFbo_ : 0);
+  // Counting draws without the pixelation (its target has no stencil to count with).
+  const bool pixelate = !counting_ && f.pixelation > 0.001f && f.hasCamera && post_.Ready() && EnsureSceneTarget(vp);
+  glBindFramebuffer(GL_FRAMEBUFFER, counting_ ? counter_.framebuffer() : pixelate ? sceneFbo_ : 0);
   glViewport(0, 0, vp.x, vp.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   const Color clear = f.hasCamera ? f.camera.clearColor : Color::Black();
   glClearColor(clear.r, clear.g, clear.b, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (counting_ ? GL_STENCIL_BUFFER_BIT : 0));
   if (f.hasCamera && f.sky.enabled) DrawSky(f);
+  Mark("sky");
 
   if (f.hasCamera) {
     viewProj_ = f.camera.projection * f.camera.view;  // set on each program as it is first used
@@ -608,11 +648,16 @@ void Gles3Backend::Render(const RenderFrame& f) {
     opaqueOrder_.clear();
     for (auto& [key, i] : order_) opaqueOrder_.push_back(i);
     for (size_t i : opaqueOrder_) DrawItem(f, f.items[i], culling);
+    Mark("opaque");
     glEnable(GL_CULL_FACE);
     DrawOutlines(f);
+    Mark("outlines");
     DrawTranslucent(f);
+    Mark("translucent");
     DrawParticles(f);
+    Mark("particles");
     DrawViewModels(f);
+    Mark("view model");
     glFrontFace(GL_CW);
   }
 
@@ -621,20 +666,22 @@ void Gles3Backend::Render(const RenderFrame& f) {
     glViewport(0, 0, vp.x, vp.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glUseProgram(post_.id);
+    BindProgram(post_.id);
     glUniform2f(post_.size, float(vp.x), float(vp.y));
     // Strength 1 turns the short side of the screen into about a dozen blocks.
     float maxBlock = std::max(2.f, std::min(vp.x, vp.y) / 12.f);
     glUniform1f(post_.block, 1.f + Clamp01(f.pixelation) * (maxBlock - 1.f));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, sceneColor_);
-    glBindVertexArray(postVao_);
+    BindTexture(sceneColor_);
+    BindVertexArray(postVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
   }
 
   DrawUI(f);
-  glBindVertexArray(0);
+  Mark("ui");
+  if (counting_) counter_.End();
+  BindVertexArray(0);
   glDepthMask(GL_TRUE);
   glEnable(GL_DEPTH_TEST);
   stats_.meshUploads = cache_.meshUploads;
