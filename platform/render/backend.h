@@ -27,7 +27,7 @@ struct RenderStats {
 // Fragments one pass of a frame wrote: those that passed the depth test and were not discarded,
 // colour written or not.
 struct PassFragments {
-  const char* pass;  // "sky", "opaque", "outlines", "translucent", "particles", "view model", "ui"
+  const char* pass;  // "opaque", "sky", "outlines", "translucent", "particles", "view model", "ui"
   uint64_t fragments;
 };
 

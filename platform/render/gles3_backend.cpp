@@ -117,7 +117,7 @@ class Gles3Backend final : public IRenderBackend {
   // first, so they are tested against one another only.
   void DrawViewModels(const RenderFrame& f);
   void DrawUI(const RenderFrame& f);
-  // The sky gradient, sun, moon and stars, first, over the cleared colour.
+  // The sky gradient, sun, moon and stars, behind the opaque world.
   void DrawSky(const RenderFrame& f);
   bool EnsureSceneTarget(Vec2i size);
   // Draws the frame into the window, or into the counting target while counting_.
@@ -574,8 +574,10 @@ void Gles3Backend::DrawSky(const RenderFrame& f) {
   glUniform3fv(skyU_.moonDir, 1, &moon[0]);
   glUniform3f(skyU_.moonColor, k.moonColor.r, k.moonColor.g, k.moonColor.b);
   glUniform1f(skyU_.stars, Clamp01(k.stars));
-  // Behind everything: no depth written, so the scene draws over it as over the clear colour.
-  glDisable(GL_DEPTH_TEST);
+  // At the far plane (depth 1, the cleared value): drawn where nothing opaque is, no depth
+  // written, so what follows blends over it as over the clear colour.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -583,6 +585,7 @@ void Gles3Backend::DrawSky(const RenderFrame& f) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
   glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
 }
 
 void Gles3Backend::Render(const RenderFrame& f) {
@@ -621,8 +624,6 @@ void Gles3Backend::Draw(const RenderFrame& f) {
   const Color clear = f.hasCamera ? f.camera.clearColor : Color::Black();
   glClearColor(clear.r, clear.g, clear.b, 1.f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (counting_ ? GL_STENCIL_BUFFER_BIT : 0));
-  if (f.hasCamera && f.sky.enabled) DrawSky(f);
-  Mark("sky");
 
   if (f.hasCamera) {
     viewProj_ = f.camera.projection * f.camera.view;  // set on each program as it is first used
@@ -649,6 +650,10 @@ void Gles3Backend::Draw(const RenderFrame& f) {
     for (auto& [key, i] : order_) opaqueOrder_.push_back(i);
     for (size_t i : opaqueOrder_) DrawItem(f, f.items[i], culling);
     Mark("opaque");
+    // The sky after the opaque world, at the far plane: only the pixels the world left at the
+    // cleared depth run its shader.
+    if (f.sky.enabled) DrawSky(f);
+    Mark("sky");
     glEnable(GL_CULL_FACE);
     DrawOutlines(f);
     Mark("outlines");
