@@ -8,7 +8,9 @@
 // - counters, from one more drawing of the same frame into a counting target: draw calls, the GL
 //   binds issued (programs, textures, vertex arrays), and the fragments each pass wrote, i.e. those
 //   that passed the depth test and were not discarded, colour written or not (frag_<pass>), with
-//   their sum over the frame's pixels (overdraw: 1.0 is every pixel written once).
+//   their sum over the frame's pixels (overdraw: 1.0 is every pixel written once);
+// - ms_*: median milliseconds of the same frame drawn whole, without the UI, without the sky,
+//   without translucent items, without any item, and with nothing but the clear (and present).
 //
 // Fragments are counted by a stencil buffer that adds one per fragment; the same frame always
 // gives the same counts. LP_NUM_THREADS fixes llvmpipe's threads for the timing.
@@ -16,11 +18,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
@@ -98,11 +103,52 @@ void BM_GameViewDraw(benchmark::State& st) {
 
     IRenderBackend& backend = render->backend();
     const RenderFrame& frame = render->lastFrame();
+    // Warm: the first drawings after the scene's last frame run beside its background work.
+    for (int i = 0; i < 20; ++i) {
+      backend.Render(frame);
+      backend.Finish();
+      render->window()->Swap();
+    }
     for (auto _ : st) {
       backend.Render(frame);
       backend.Finish();
       render->window()->Swap();
     }
+    // The share of each part: the same frame drawn without it, median milliseconds of 15.
+    auto timed = [&](const RenderFrame& variant) {
+      std::vector<double> ms;
+      for (int i = 0; i < 15; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        backend.Render(variant);
+        backend.Finish();
+        render->window()->Swap();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      }
+      std::sort(ms.begin(), ms.end());
+      return ms[ms.size() / 2];
+    };
+    RenderFrame variant = frame;
+    st.counters["ms_whole"] = timed(variant);
+    variant.ui.Clear();
+    st.counters["ms_without_ui"] = timed(variant);
+    variant = frame;
+    variant.ui.cmds.clear();
+    variant.ui.cmds.push_back({nullptr, 0, uint32_t(frame.ui.indices.size()), 0, {0, 0, -1, -1}});
+    st.counters["ms_ui_one_draw"] = timed(variant);
+    variant = frame;
+    for (auto& c : variant.ui.cmds) c.texture = nullptr, c.kind = 0;
+    st.counters["ms_ui_white_93"] = timed(variant);
+    variant = frame;
+    variant.sky.enabled = false;
+    st.counters["ms_without_sky"] = timed(variant);
+    variant = frame;
+    std::erase_if(variant.items, [](const DrawItem& d) { return d.pass == RenderPass::Translucent; });
+    st.counters["ms_without_translucent"] = timed(variant);
+    variant.items.clear();
+    st.counters["ms_without_items"] = timed(variant);
+    variant.ui.Clear();
+    variant.sky.enabled = false;
+    st.counters["ms_clear_only"] = timed(variant);
     FrameCounts counts;
     if (!backend.CountFrame(frame, counts)) {
       st.SkipWithError("the backend cannot count fragments");

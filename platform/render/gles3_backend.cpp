@@ -126,17 +126,43 @@ class Gles3Backend final : public IRenderBackend {
   void Mark(const char* pass) {
     if (counting_) counter_.Tally(pass);
   }
+  // Binds skip what is bound already. kUnknown after anything else may have bound (an upload,
+  // a program's first build, a new frame).
+  static constexpr GLuint kUnknown = ~0u;
   void BindProgram(GLuint id) {
+    if (id == boundProgram_) return;
     glUseProgram(id);
+    boundProgram_ = id;
     ++stats_.programBinds;
   }
-  void BindTexture(GLuint id) {
+  void BindTexture(GLuint id) {  // unit 0, the only one drawn with
+    if (id == boundTexture_) return;
     glBindTexture(GL_TEXTURE_2D, id);
+    boundTexture_ = id;
     ++stats_.textureBinds;
   }
   void BindVertexArray(GLuint id) {
+    if (id == boundVao_) return;
     glBindVertexArray(id);
+    boundVao_ = id;
     ++stats_.vertexArrayBinds;
+  }
+  // Ready(), noting that building a program unbinds the current one.
+  bool Ready(Program& p) {
+    if (p.id) return true;
+    boundProgram_ = kUnknown;
+    return p.Ready();
+  }
+  // The GPU copy of a mesh; an upload unbinds the vertex array.
+  GpuMesh* MeshOf(const MeshPtr& mesh) {
+    const int uploads = cache_.meshUploads;
+    GpuMesh* gpu = cache_.Mesh(mesh);
+    if (cache_.meshUploads != uploads) boundVao_ = kUnknown;
+    return gpu;
+  }
+  void FillStream(Stream& s, const void* v, size_t vbytes, const uint32_t* idx, size_t icount) {
+    s.Fill(v, vbytes, idx, icount);
+    boundVao_ = s.vao;
   }
   void SetCulling(bool on, bool& state) {
     if (on == state) return;
@@ -167,6 +193,7 @@ class Gles3Backend final : public IRenderBackend {
   std::vector<size_t> opaqueOrder_;
   gles3::FragmentCounter counter_;
   bool counting_ = false;
+  GLuint boundProgram_ = kUnknown, boundTexture_ = kUnknown, boundVao_ = kUnknown;
 };
 
 Gles3Backend::~Gles3Backend() {
@@ -261,7 +288,7 @@ void Gles3Backend::SetFrameUniforms(const Program& p, const RenderFrame& f, cons
 }
 
 bool Gles3Backend::Use(Program& p, const RenderFrame& f) {
-  if (!p.Ready()) return false;
+  if (!Ready(p)) return false;
   if (p.frameStamp != stats_.frames) {
     p.frameStamp = stats_.frames;
     SetFrameUniforms(p, f, viewProj_);
@@ -272,7 +299,7 @@ bool Gles3Backend::Use(Program& p, const RenderFrame& f) {
 }
 
 bool Gles3Backend::UseOutline() {
-  if (!outline_.Ready()) return false;
+  if (!Ready(outline_)) return false;
   BindProgram(outline_.id);
   if (outline_.frameStamp != stats_.frames) {
     outline_.frameStamp = stats_.frames;
@@ -293,13 +320,12 @@ void Gles3Backend::SetMaterial(const Program& p, const Material& m, bool cutout)
   glUniform3fv(p.emission, 1, &emission[0]);
   glUniform4f(p.uvTransform, m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
               m.mainTextureOffset.y);
-  glActiveTexture(GL_TEXTURE0);
   BindTexture(cache_.Texture(m.mainTexture));
 }
 
 void Gles3Backend::DrawItem(const RenderFrame& f, const eng::DrawItem& item, bool& culling) {
   if (!item.mesh || item.submesh < 0) return;
-  GpuMesh* gpu = cache_.Mesh(item.mesh);
+  GpuMesh* gpu = MeshOf(item.mesh);
   if (!gpu || size_t(item.submesh) >= gpu->ranges.size()) return;
   auto [first, count] = gpu->ranges[item.submesh];
   if (count == 0) return;
@@ -331,7 +357,7 @@ void Gles3Backend::DrawOutlines(const RenderFrame& f) {
   glCullFace(GL_FRONT);
   for (const auto& o : f.outlines) {
     if (!o.mesh) continue;
-    GpuMesh* gpu = cache_.Mesh(o.mesh);
+    GpuMesh* gpu = MeshOf(o.mesh);
     if (!gpu) continue;
     Vec3 size = glm::max(o.mesh->bounds.Size(), Vec3(1e-3f));
     Vec3 centre = o.mesh->bounds.Center();
@@ -366,7 +392,7 @@ void Gles3Backend::DrawSprites(const RenderFrame& f, const std::vector<int>& ids
   for (int i = 0; i < 4; ++i) Put(quadVerts_[i], corners[i], uvs[i], Color::White());
   static const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
   if (!Use(unlit_, f)) return;
-  sprites_.Fill(quadVerts_.data(), 4 * sizeof(MeshVertex), idx, 6);
+  FillStream(sprites_, quadVerts_.data(), 4 * sizeof(MeshVertex), idx, 6);
   Vec4 c = Rgba(s.color);
   glUniform4fv(unlit_.color, 1, &c[0]);
   glUniform1f(unlit_.useVertexColor, 0.f);
@@ -374,7 +400,6 @@ void Gles3Backend::DrawSprites(const RenderFrame& f, const std::vector<int>& ids
   glUniform3f(unlit_.emission, 0, 0, 0);
   glUniform4f(unlit_.uvTransform, s.uvScale.x, s.uvScale.y, s.uvOffset.x, s.uvOffset.y);
   glUniformMatrix4fv(unlit_.model, 1, GL_FALSE, &s.model[0][0]);
-  glActiveTexture(GL_TEXTURE0);
   BindTexture(cache_.Texture(s.texture));
   glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
   ++stats_.drawCalls;
@@ -479,10 +504,9 @@ void Gles3Backend::DrawParticles(const RenderFrame& f) {
       uint32_t* i = &quadIdx_[k * 6];
       i[0] = b, i[1] = b + 1, i[2] = b + 2, i[3] = b, i[4] = b + 2, i[5] = b + 3;
     }
-    particles_.Fill(quadVerts_.data(), quadVerts_.size() * sizeof(MeshVertex), quadIdx_.data(), quadIdx_.size());
+    FillStream(particles_, quadVerts_.data(), quadVerts_.size() * sizeof(MeshVertex), quadIdx_.data(), quadIdx_.size());
     glUniform4f(unlit_.uvTransform, batch.uvScale.x, batch.uvScale.y, batch.uvOffset.x, batch.uvOffset.y);
-    glActiveTexture(GL_TEXTURE0);
-    BindTexture(cache_.Texture(batch.texture));
+      BindTexture(cache_.Texture(batch.texture));
     glDrawElements(GL_TRIANGLES, GLsizei(quadIdx_.size()), GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
   }
@@ -500,14 +524,31 @@ void Gles3Backend::DrawUI(const RenderFrame& f) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   BindProgram(ui_.id);
   glUniform2f(ui_.screenSize, float(f.viewport.x), float(f.viewport.y));
-  uiStream_.Fill(ui.vertices.data(), ui.vertices.size() * sizeof(UIVertex), ui.indices.data(), ui.indices.size());
+  FillStream(uiStream_, ui.vertices.data(), ui.vertices.size() * sizeof(UIVertex), ui.indices.data(), ui.indices.size());
   bool scissor = false;
   const uint32_t vcount = uint32_t(ui.vertices.size());
-  for (const auto& cmd : ui.cmds) {
-    if (cmd.indexCount == 0 || size_t(cmd.firstIndex) + cmd.indexCount > ui.indices.size()) continue;
-    bool bad = false;  // an index past the vertex list would read outside the buffer
-    for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount && !bad; ++i) bad = ui.indices[i] >= vcount;
-    if (bad) continue;
+  auto valid = [&](const UIDrawCmd& cmd) {
+    if (cmd.indexCount == 0 || size_t(cmd.firstIndex) + cmd.indexCount > ui.indices.size()) return false;
+    // An index past the vertex list would read outside the buffer.
+    for (uint32_t i = cmd.firstIndex; i < cmd.firstIndex + cmd.indexCount; ++i)
+      if (ui.indices[i] >= vcount) return false;
+    return true;
+  };
+  int kind = -1;
+  for (size_t c = 0; c < ui.cmds.size(); ++c) {
+    const UIDrawCmd& cmd = ui.cmds[c];
+    if (!valid(cmd)) continue;
+    // Commands that follow on in the index list with the same texture, kind and clip are one
+    // draw: the same triangles in the same order.
+    uint32_t count = cmd.indexCount;
+    while (c + 1 < ui.cmds.size()) {
+      const UIDrawCmd& next = ui.cmds[c + 1];
+      if (next.firstIndex != cmd.firstIndex + count || next.texture != cmd.texture || next.kind != cmd.kind ||
+          next.clip != cmd.clip || !valid(next))
+        break;
+      count += next.indexCount;
+      ++c;
+    }
     if (cmd.clip.z >= 0) {
       if (!scissor) glEnable(GL_SCISSOR_TEST);
       scissor = true;
@@ -517,10 +558,9 @@ void Gles3Backend::DrawUI(const RenderFrame& f) {
       glDisable(GL_SCISSOR_TEST);
       scissor = false;
     }
-    glUniform1i(ui_.kind, cmd.kind);
-    glActiveTexture(GL_TEXTURE0);
+    if (cmd.kind != kind) glUniform1i(ui_.kind, kind = cmd.kind);
     BindTexture(cache_.Texture(cmd.texture));
-    glDrawElements(GL_TRIANGLES, cmd.indexCount, GL_UNSIGNED_INT, (void*)(uintptr_t(cmd.firstIndex) * 4));
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t(cmd.firstIndex) * 4));
     ++stats_.drawCalls;
   }
   if (scissor) glDisable(GL_SCISSOR_TEST);
@@ -536,6 +576,7 @@ bool Gles3Backend::EnsureSceneTarget(Vec2i size) {
   }
   sceneSize_ = size;
   glBindTexture(GL_TEXTURE_2D, sceneColor_);
+  boundTexture_ = sceneColor_;
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -553,7 +594,7 @@ bool Gles3Backend::EnsureSceneTarget(Vec2i size) {
 }
 
 void Gles3Backend::DrawSky(const RenderFrame& f) {
-  if (!sky_.Ready()) return;
+  if (!Ready(sky_)) return;
   BindProgram(sky_.id);
   if (!skyLooked_) {
     skyLooked_ = true;
@@ -606,6 +647,8 @@ bool Gles3Backend::CountFrame(const RenderFrame& f, FrameCounts& out) {
 
 void Gles3Backend::Draw(const RenderFrame& f) {
   ++stats_.frames;
+  boundProgram_ = boundTexture_ = boundVao_ = kUnknown;
+  glActiveTexture(GL_TEXTURE0);
   stats_.programBinds = stats_.textureBinds = stats_.vertexArrayBinds = 0;
   stats_.drawCalls = 0;
   stats_.triangles = 0;
@@ -616,7 +659,7 @@ void Gles3Backend::Draw(const RenderFrame& f) {
   const Vec2i vp = glm::max(f.viewport, Vec2i(1));
   lastViewport_ = vp;
   // Counting draws without the pixelation (its target has no stencil to count with).
-  const bool pixelate = !counting_ && f.pixelation > 0.001f && f.hasCamera && post_.Ready() && EnsureSceneTarget(vp);
+  const bool pixelate = !counting_ && f.pixelation > 0.001f && f.hasCamera && Ready(post_) && EnsureSceneTarget(vp);
   glBindFramebuffer(GL_FRAMEBUFFER, counting_ ? counter_.framebuffer() : pixelate ? sceneFbo_ : 0);
   glViewport(0, 0, vp.x, vp.y);
   glDisable(GL_SCISSOR_TEST);
@@ -676,8 +719,7 @@ void Gles3Backend::Draw(const RenderFrame& f) {
     // Strength 1 turns the short side of the screen into about a dozen blocks.
     float maxBlock = std::max(2.f, std::min(vp.x, vp.y) / 12.f);
     glUniform1f(post_.block, 1.f + Clamp01(f.pixelation) * (maxBlock - 1.f));
-    glActiveTexture(GL_TEXTURE0);
-    BindTexture(sceneColor_);
+      BindTexture(sceneColor_);
     BindVertexArray(postVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;

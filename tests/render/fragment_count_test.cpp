@@ -38,6 +38,7 @@ TEST_F(FragmentCount, CountsWhatEachPassWrites) {
   f.items.push_back(Item(wall, red, 1));
   ASSERT_TRUE(backend->CountFrame(f, c));
   EXPECT_EQ(Pass(c, "opaque"), pixels);
+  EXPECT_EQ(Pass(c, "sky"), 0u) << "the sky runs only where the world leaves the far plane";
   EXPECT_EQ(c.stats.drawCalls, 3) << "sky and two walls";
   EXPECT_GE(c.stats.programBinds, 2);
 

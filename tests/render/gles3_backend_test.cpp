@@ -201,6 +201,22 @@ TEST_F(GlBackend, DepthPrepassLayerBlendsItsNearestFaceOnce) {
   }
 }
 
+// The sky is behind everything: an opaque wall hides it, a translucent pane blends over it.
+TEST_F(GlBackend, SkyIsBehindTheWorldAndUnderTranslucentSurfaces) {
+  RenderFrame f = FrameLookingForward();
+  f.sky.enabled = true;
+  const Color32 sky = Centre(Draw(f));
+  EXPECT_FALSE(Near(sky, {0, 0, 255})) << "the sky, not the clear colour";
+  f.items.push_back(Item(CreateQuadMesh({100, 100}), Solid(ShaderKind::Unlit, Color(0, 1, 0)),
+                         glm::translate(Mat4(1.f), Vec3(0, 0, 50))));
+  EXPECT_TRUE(Near(Centre(Draw(f)), {0, 255, 0}));
+  f.items.back() = Item(CreateQuadMesh({2, 2}), Solid(ShaderKind::LitTranslucent, Color(1, 0, 0, 0.5f)));
+  const Color32 c = Centre(Draw(f));
+  EXPECT_TRUE(Near(c, {uint8_t((255 + sky.r) / 2), uint8_t(sky.g / 2), uint8_t(sky.b / 2)}, 3))
+      << int(c.r) << "," << int(c.g) << "," << int(c.b) << " over sky " << int(sky.r) << "," << int(sky.g) << ","
+      << int(sky.b);
+}
+
 TEST_F(GlBackend, CutoutDiscardsTransparentTexels) {
   auto tex = std::make_shared<Texture>(2, 1);
   tex->filter = TextureFilter::Nearest;
