@@ -132,13 +132,6 @@ void BM_GameViewDraw(benchmark::State& st) {
     variant.ui.Clear();
     st.counters["ms_without_ui"] = timed(variant);
     variant = frame;
-    variant.ui.cmds.clear();
-    variant.ui.cmds.push_back({nullptr, 0, uint32_t(frame.ui.indices.size()), 0, {0, 0, -1, -1}});
-    st.counters["ms_ui_one_draw"] = timed(variant);
-    variant = frame;
-    for (auto& c : variant.ui.cmds) c.texture = nullptr, c.kind = 0;
-    st.counters["ms_ui_white_93"] = timed(variant);
-    variant = frame;
     variant.sky.enabled = false;
     st.counters["ms_without_sky"] = timed(variant);
     variant = frame;
