@@ -109,6 +109,9 @@ class Gles3Backend final : public IRenderBackend {
   bool UseOutline();
   void SetMaterial(const Program& p, const Material& m, bool cutout);
   void DrawItem(const RenderFrame& f, const eng::DrawItem& item, bool& culling);
+  // The item's depth only, for a translucent layer's prepass (colour writes masked by the
+  // caller): a program that shades nothing, with lit.vert for the same depths as the item's own.
+  void DrawDepth(const RenderFrame& f, const eng::DrawItem& item, bool& culling);
   void DrawOutlines(const RenderFrame& f);
   void DrawTranslucent(const RenderFrame& f);
   void DrawSprites(const RenderFrame& f, const std::vector<int>& sprites);
@@ -171,7 +174,7 @@ class Gles3Backend final : public IRenderBackend {
   }
 
   bool ready_ = false;
-  Program lit_, unlit_, outline_, ui_, post_, sky_;
+  Program lit_, unlit_, outline_, ui_, post_, sky_, depth_;
   struct SkyUniforms {
     GLint invViewProj = -1, cameraPos = -1, zenith = -1, horizon = -1, sunDir = -1, sunColor = -1, moonDir = -1,
           moonColor = -1, stars = -1;
@@ -199,7 +202,7 @@ class Gles3Backend final : public IRenderBackend {
 Gles3Backend::~Gles3Backend() {
   if (!ready_) return;
   cache_.ReleaseAll();
-  for (Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_, &sky_}) p->Destroy();
+  for (Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_, &sky_, &depth_}) p->Destroy();
   sprites_.Destroy();
   particles_.Destroy();
   uiStream_.Destroy();
@@ -224,6 +227,7 @@ bool Gles3Backend::Initialize() {
   outline_.Prepare("outline", shaders::outline_vert, shaders::outline_frag);
   post_.Prepare("post", shaders::post_vert, shaders::post_frag);
   sky_.Prepare("sky", shaders::sky_vert, shaders::sky_frag);
+  depth_.Prepare("depth", shaders::lit_vert, shaders::depth_frag);
   if (!ui_.Build("ui", shaders::ui_vert, shaders::ui_frag)) return false;
   sprites_.Create(false);
   particles_.Create(false);
@@ -237,7 +241,7 @@ RenderStats Gles3Backend::Stats() const {
   RenderStats s = stats_;
   s.cachedMeshes = cache_.meshCount();
   s.cachedTextures = cache_.textureCount();
-  for (const Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_, &sky_}) s.programs += p->id != 0;
+  for (const Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_, &sky_, &depth_}) s.programs += p->id != 0;
   return s;
 }
 
@@ -350,6 +354,28 @@ void Gles3Backend::DrawItem(const RenderFrame& f, const eng::DrawItem& item, boo
   stats_.triangles += count / 3;
 }
 
+void Gles3Backend::DrawDepth(const RenderFrame& f, const eng::DrawItem& item, bool& culling) {
+  if (!Ready(depth_)) return DrawItem(f, item, culling);
+  if (!item.mesh || item.submesh < 0) return;
+  GpuMesh* gpu = MeshOf(item.mesh);
+  if (!gpu || size_t(item.submesh) >= gpu->ranges.size()) return;
+  auto [first, count] = gpu->ranges[item.submesh];
+  if (count == 0) return;
+  const Material& m = item.material ? *item.material : defaultMaterial_;
+  BindProgram(depth_.id);
+  if (depth_.frameStamp != stats_.frames) {
+    depth_.frameStamp = stats_.frames;
+    glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
+  }
+  glUniformMatrix4fv(depth_.model, 1, GL_FALSE, &item.model[0][0]);
+  glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.f ? GL_CCW : GL_CW);
+  SetCulling(!m.doubleSided, culling);
+  BindVertexArray(gpu->vao);
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t(first) * 4));
+  ++stats_.drawCalls;
+  stats_.triangles += count / 3;
+}
+
 void Gles3Backend::DrawOutlines(const RenderFrame& f) {
   if (f.outlines.empty() || !UseOutline()) return;
   // Inverted hull: the back faces of a slightly larger copy show only around the silhouette.
@@ -437,7 +463,7 @@ void Gles3Backend::DrawTranslucent(const RenderFrame& f) {
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glDepthMask(GL_TRUE);
         for (const auto& u : translucent_)
-          if (u.item >= 0 && prepass(f.items[u.item])) DrawItem(f, f.items[u.item], culling);
+          if (u.item >= 0 && prepass(f.items[u.item])) DrawDepth(f, f.items[u.item], culling);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glDepthMask(GL_FALSE);
       }
