@@ -36,11 +36,14 @@ void MeshRenderer::Contribute(FrameBuildContext& ctx) {
   const Mesh& mesh = *filter->mesh;
   const Mat4 model = transform().localToWorldMatrix();
   if (ctx.frustum.valid) {
-    Vec3 centre = Vec3(model * Vec4(mesh.bounds.Center(), 1.f));
-    float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    float radius = glm::length(mesh.bounds.Size()) * 0.5f * scale;
+    // The world box around the object's bounds: a flat chunk (a cloud slab) or a tall one is
+    // dropped where its sphere would still reach into the view.
+    const Vec3 centre = Vec3(model * Vec4(mesh.bounds.Center(), 1.f));
+    const glm::mat3 axes(model);
+    const glm::mat3 reach(glm::abs(axes[0]), glm::abs(axes[1]), glm::abs(axes[2]));
+    const Vec3 half = reach * (mesh.bounds.Size() * 0.5f);
     // Bounds never computed (all zero) must not hide the mesh.
-    if (radius > 0.f && !ctx.frustum.IntersectsSphere(centre, radius)) return;
+    if (half != Vec3(0.f) && !ctx.frustum.IntersectsBox(centre, half)) return;
   }
   const size_t n = std::min(mesh.submeshes.size(), sharedMaterials.size());
   for (size_t i = 0; i < n; ++i) {

@@ -14,6 +14,8 @@ struct ViewFrustum {
   bool valid = false;
   static ViewFrustum FromViewProjection(const Mat4& viewProj);
   bool IntersectsSphere(Vec3 centre, float radius) const;
+  // A world-space box, centre and half extents along the axes (never looser than its sphere).
+  bool IntersectsBox(Vec3 centre, Vec3 halfExtents) const;
 };
 
 struct FrameBuildContext {

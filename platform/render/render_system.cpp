@@ -33,6 +33,16 @@ bool ViewFrustum::IntersectsSphere(Vec3 c, float radius) const {
   return true;
 }
 
+bool ViewFrustum::IntersectsBox(Vec3 c, Vec3 h) const {
+  if (!valid) return true;
+  for (const auto& p : planes) {
+    const Vec3 n(p);
+    // The box's reach towards the plane's outside: its half extents along |n|.
+    if (glm::dot(n, c) + p.w < -glm::dot(glm::abs(n), h)) return false;
+  }
+  return true;
+}
+
 RenderSystem::RenderSystem(RenderHost host, Vec2i headlessViewport)
     : host_(std::move(host)), headlessViewport_(glm::max(headlessViewport, Vec2i(1))) {
   if (!host_.backend) {

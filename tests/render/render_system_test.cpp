@@ -63,6 +63,26 @@ TEST_F(RenderSystemTest, OnlyActiveEnabledVisibleRenderersAreDrawn) {
   EXPECT_TRUE(Frame().items.empty());
 }
 
+// Culling tests the object's world box, not the sphere around it: a flat slab (16 x 1 x 2)
+// just above the view is dropped though its sphere reaches well into it; rotated to stand on
+// its end, or lowered into the view, it is drawn.
+TEST_F(RenderSystemTest, FlatObjectsJustOutsideTheViewAreDropped) {
+  auto lit = Material::Create(ShaderKind::Lit);
+  struct Case {
+    Vec3 position;
+    Quat rotation;
+    bool drawn;
+  };
+  for (Case c : {Case{{0, 6.5f, 3}, Identity(), false}, Case{{0, 0, 3}, Identity(), true},
+                 Case{{0, 6.5f, 3}, AngleAxis(90.f, {0, 0, 1}), true}, Case{{0, 0, -3}, Identity(), false}}) {
+    GameObject* slab = Cube(c.position, {lit});
+    slab->transform().SetRotation(c.rotation);
+    slab->transform().SetLocalScale({16, 1, 2});
+    EXPECT_EQ(Frame().items.size(), c.drawn ? 1u : 0u) << c.position.y << " " << c.position.z;
+    Destroy(slab);
+  }
+}
+
 TEST_F(RenderSystemTest, SubMeshesPairWithMaterialsByIndex) {
   auto mesh = CreateCubeMesh();
   auto& s = mesh->submeshes;
