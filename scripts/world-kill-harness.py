@@ -5,8 +5,9 @@ checks the kept world (world.db) after every kill.
 The first round begins a new world (`--seed`); every later round continues it, as Play does. Each
 round plays `brikora --headless --touch` with a script that digs and places around the start, and
 kills it at a random moment. The game logs every committed flush ("World flush N completed: K
-chunks x,z:checksum ..."); the harness gathers those lines from the log of every round. After each
-kill it opens world.db with Python's sqlite3 and checks:
+chunks x,z:checksum ..."); the harness gathers those lines from the log of every round, following
+the log when the game rotates it to brikora.log.1. After each kill it opens world.db with Python's
+sqlite3 and checks:
   - it opens and passes PRAGMA integrity_check;
   - the world row is there, from the last logged flush or a later one;
   - every chunk any logged flush wrote is there, written by that flush or a later one, and where it
@@ -65,15 +66,37 @@ class Ledger:
         self.chunks = {}
         self.last_seq = 0
         self.flushes = 0
+        self.rotations = 0  # times the game's log was seen rotated
+        self.inode = None   # of the log file read last
 
     def read(self, log_path, offset):
+        """Takes the flushes logged since `offset` (a byte position in the log); returns the new
+        position and the text read. The game rotates its log to "<log>.1" past a size cap: when the
+        log is another file than the one read last time, the rest of that one is read from
+        "<log>.1" and the new one from its start."""
+        text = ''
         if not os.path.exists(log_path):
-            return offset
-        with open(log_path, 'rb') as f:
+            return offset, text
+        inode = os.stat(log_path).st_ino
+        if self.inode is not None and inode != self.inode:
+            self.rotations += 1
+            rotated = log_path + '.1'
+            if os.path.exists(rotated) and os.stat(rotated).st_ino == self.inode:
+                text += self._take(rotated, offset)[1]
+            else:
+                print('the log was rotated more than once in a round: some flushes are not seen', flush=True)
+            offset = 0
+        self.inode = inode
+        offset, more = self._take(log_path, offset)
+        return offset, text + more
+
+    def _take(self, path, offset):
+        with open(path, 'rb') as f:
             f.seek(offset)
             data = f.read()
         end = data.rfind(b'\n') + 1  # a line cut by the kill is not a completed line
-        for line in data[:end].decode('utf-8', 'replace').splitlines():
+        text = data[:end].decode('utf-8', 'replace')
+        for line in text.splitlines():
             m = FLUSH.search(line)
             if not m:
                 continue
@@ -84,7 +107,7 @@ class Ledger:
                 xz, crc = item.split(':')
                 x, z = map(int, xz.split(','))
                 self.chunks[(x, z)] = (seq, int(crc, 16))
-        return offset + end
+        return offset + end, text
 
 
 def check(db_path, ledger):
@@ -154,7 +177,6 @@ def main():
         if k == 0:
             cmd += ['--seed', str(rng.randrange(1 << 30))]  # a new world; later rounds continue it
         proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-        before = offset
         time.sleep(rng.uniform(args.min_delay, args.max_delay))
         exited = proc.poll() is not None
         if not exited:
@@ -167,16 +189,11 @@ def main():
         else:
             kills += 1
         flushes_before = ledger.flushes
-        offset = ledger.read(log_path, offset)
+        offset, text = ledger.read(log_path, offset)
         if not exited and ledger.flushes > flushes_before:
             flushing_rounds += 1
         problems = check(db_path, ledger)
         # The round's own start must have found the world sound.
-        text = ''
-        if os.path.exists(log_path):
-            with open(log_path, 'rb') as f:
-                f.seek(before)
-                text = f.read(offset - before).decode('utf-8', 'replace')
         if 'was damaged' in text or 'cannot be opened' in text:
             problems.append('the game found world.db damaged or unopenable at its start')
         if exited and proc.returncode != 0:
@@ -189,8 +206,9 @@ def main():
                   '%d chunks kept, %.0f s' % (kills, failures, ended, flushing_rounds, ledger.flushes, len(ledger.chunks),
                                              time.monotonic() - started), flush=True)
     print('world kill harness: %d kills, %d failures, %d rounds ended on their own, %d killed after a flush of their '
-          'own, %d flushes logged, %d chunks kept' % (kills, failures, ended, flushing_rounds, ledger.flushes,
-                                                      len(ledger.chunks)))
+          'own, %d flushes logged, %d chunks kept, %d log rotations' % (kills, failures, ended, flushing_rounds,
+                                                                        ledger.flushes, len(ledger.chunks),
+                                                                        ledger.rotations))
     if kills < args.kills:
         print('only %d of %d kills landed: the game ended on its own too often' % (kills, args.kills))
         failures += 1
