@@ -96,7 +96,9 @@ TEST_F(PhysicsTest, LayerMasksPickTheMatchingPartsOfABody) {
     RaycastHit hit;
     const bool got = Physics::Raycast({0.5f, 0.5f, 0}, {0, 0, 1}, 100.f, hit, c.mask);
     EXPECT_EQ(got ? hit.gameObject()->name : std::string("none"), c.first) << "mask " << c.mask;
-    if (got) EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << "mask " << c.mask;
+    if (got) {
+      EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << "mask " << c.mask;
+    }
   }
 }
 
