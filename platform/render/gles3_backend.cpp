@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/render/embedded_shaders.h"  // generated from shaders/ at build time
 #include "platform/core/log.h"
@@ -174,12 +175,15 @@ class Gles3Backend final : public IRenderBackend {
   }
 
   bool ready_ = false;
-  Program lit_, unlit_, outline_, ui_, post_, sky_, depth_;
-  struct SkyUniforms {
+  Program lit_, unlit_, outline_, ui_, post_, depth_;
+  // The sky with stars, and without them (for skies that show none: the same pixels, less work).
+  struct SkyProgram {
+    Program program;
     GLint invViewProj = -1, cameraPos = -1, zenith = -1, horizon = -1, sunDir = -1, sunColor = -1, moonDir = -1,
           moonColor = -1, stars = -1;
-  } skyU_;
-  bool skyLooked_ = false;  // skyU_ read from the built program
+    bool looked = false;  // locations read from the built program
+  } sky_, skyNoStars_;
+  std::string skyNoStarsSource_;
   GpuCache cache_;
   Stream sprites_, particles_, uiStream_;
   GLuint postVao_ = 0;
@@ -202,7 +206,8 @@ class Gles3Backend final : public IRenderBackend {
 Gles3Backend::~Gles3Backend() {
   if (!ready_) return;
   cache_.ReleaseAll();
-  for (Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_, &sky_, &depth_}) p->Destroy();
+  for (Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_, &sky_.program, &skyNoStars_.program, &depth_})
+    p->Destroy();
   sprites_.Destroy();
   particles_.Destroy();
   uiStream_.Destroy();
@@ -226,7 +231,10 @@ bool Gles3Backend::Initialize() {
   unlit_.Prepare("unlit", shaders::unlit_vert, shaders::unlit_frag);
   outline_.Prepare("outline", shaders::outline_vert, shaders::outline_frag);
   post_.Prepare("post", shaders::post_vert, shaders::post_frag);
-  sky_.Prepare("sky", shaders::sky_vert, shaders::sky_frag);
+  sky_.program.Prepare("sky", shaders::sky_vert, shaders::sky_frag);
+  skyNoStarsSource_ = shaders::sky_frag;  // "#version" stays the first line
+  skyNoStarsSource_.insert(skyNoStarsSource_.find('\n') + 1, "#define BK_NO_STARS\n");
+  skyNoStars_.program.Prepare("sky without stars", shaders::sky_vert, skyNoStarsSource_.c_str());
   depth_.Prepare("depth", shaders::lit_vert, shaders::depth_frag);
   if (!ui_.Build("ui", shaders::ui_vert, shaders::ui_frag)) return false;
   sprites_.Create(false);
@@ -241,7 +249,8 @@ RenderStats Gles3Backend::Stats() const {
   RenderStats s = stats_;
   s.cachedMeshes = cache_.meshCount();
   s.cachedTextures = cache_.textureCount();
-  for (const Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_, &sky_, &depth_}) s.programs += p->id != 0;
+  for (const Program* p : {&lit_, &unlit_, &outline_, &ui_, &post_, &sky_.program, &skyNoStars_.program, &depth_})
+    s.programs += p->id != 0;
   return s;
 }
 
@@ -620,27 +629,30 @@ bool Gles3Backend::EnsureSceneTarget(Vec2i size) {
 }
 
 void Gles3Backend::DrawSky(const RenderFrame& f) {
-  if (!Ready(sky_)) return;
-  BindProgram(sky_.id);
-  if (!skyLooked_) {
-    skyLooked_ = true;
-    auto at = [this](const char* n) { return glGetUniformLocation(sky_.id, n); };
-    skyU_ = {at("uInvViewProj"), at("uCameraPos"), at("uZenith"), at("uHorizon"), at("uSunDir"),
-             at("uSunColor"),    at("uMoonDir"),   at("uMoonColor"), at("uStars")};
+  const float stars = Clamp01(f.sky.stars);
+  SkyProgram& sky = stars > 0.001f ? sky_ : skyNoStars_;  // the shader's own test
+  if (!Ready(sky.program)) return;
+  BindProgram(sky.program.id);
+  if (!sky.looked) {
+    sky.looked = true;
+    auto at = [&](const char* n) { return glGetUniformLocation(sky.program.id, n); };
+    sky.invViewProj = at("uInvViewProj"), sky.cameraPos = at("uCameraPos"), sky.zenith = at("uZenith");
+    sky.horizon = at("uHorizon"), sky.sunDir = at("uSunDir"), sky.sunColor = at("uSunColor");
+    sky.moonDir = at("uMoonDir"), sky.moonColor = at("uMoonColor"), sky.stars = at("uStars");
   }
   const Mat4 inv = glm::inverse(f.camera.projection * f.camera.view);
   const SkyData& k = f.sky;
   auto dir = [](Vec3 v) { return glm::length(v) > 1e-6f ? glm::normalize(v) : Vec3(0.f, 1.f, 0.f); };
   const Vec3 sun = dir(k.sunDirection), moon = dir(k.moonDirection);
-  glUniformMatrix4fv(skyU_.invViewProj, 1, GL_FALSE, &inv[0][0]);
-  glUniform3fv(skyU_.cameraPos, 1, &f.camera.position[0]);
-  glUniform3f(skyU_.zenith, k.zenith.r, k.zenith.g, k.zenith.b);
-  glUniform3f(skyU_.horizon, k.horizon.r, k.horizon.g, k.horizon.b);
-  glUniform3fv(skyU_.sunDir, 1, &sun[0]);
-  glUniform3f(skyU_.sunColor, k.sunColor.r, k.sunColor.g, k.sunColor.b);
-  glUniform3fv(skyU_.moonDir, 1, &moon[0]);
-  glUniform3f(skyU_.moonColor, k.moonColor.r, k.moonColor.g, k.moonColor.b);
-  glUniform1f(skyU_.stars, Clamp01(k.stars));
+  glUniformMatrix4fv(sky.invViewProj, 1, GL_FALSE, &inv[0][0]);
+  glUniform3fv(sky.cameraPos, 1, &f.camera.position[0]);
+  glUniform3f(sky.zenith, k.zenith.r, k.zenith.g, k.zenith.b);
+  glUniform3f(sky.horizon, k.horizon.r, k.horizon.g, k.horizon.b);
+  glUniform3fv(sky.sunDir, 1, &sun[0]);
+  glUniform3f(sky.sunColor, k.sunColor.r, k.sunColor.g, k.sunColor.b);
+  glUniform3fv(sky.moonDir, 1, &moon[0]);
+  glUniform3f(sky.moonColor, k.moonColor.r, k.moonColor.g, k.moonColor.b);
+  glUniform1f(sky.stars, stars);
   // At the far plane (depth 1, the cleared value): drawn where nothing opaque is, no depth
   // written, so what follows blends over it as over the clear colour.
   glEnable(GL_DEPTH_TEST);

@@ -17,13 +17,17 @@ void main() {
   vec3 col = mix(uHorizon, uZenith, pow(up, 0.6));
   float above = smoothstep(-0.03, 0.02, d.y);
 
-  // Stars: sparse cells of the direction, brighter higher up, only where the sky is dark.
+  // Stars: sparse cells of the direction, brighter higher up, only where the sky is dark. The
+  // backend builds a copy without them (BK_NO_STARS) for skies that show none: a software
+  // rasteriser runs both sides of a branch.
+#ifndef BK_NO_STARS
   if (uStars > 0.001) {
     vec3 cell = floor(d * 220.0);
     float h = Hash(cell);
     float star = step(0.9965, h) * (0.5 + 0.5 * fract(h * 91.7));
     col += vec3(star * uStars * smoothstep(0.02, 0.25, d.y));
   }
+#endif
 
   float s = dot(d, uSunDir);
   col += uSunColor * (smoothstep(0.99862, 0.99890, s) + 0.25 * pow(max(s, 0.0), 96.0)) * above;
