@@ -217,6 +217,22 @@ TEST_F(GlBackend, SkyIsBehindTheWorldAndUnderTranslucentSurfaces) {
       << int(sky.b);
 }
 
+// Stars show in a sky that has them and in no other (a sky without stars is drawn by a program
+// built without them): a black sky with no sun or moon, looking up.
+TEST_F(GlBackend, StarsShowOnlyInASkyWithStars) {
+  for (float stars : {1.f, 0.0005f, 0.f}) {
+    RenderFrame f = FrameLookingForward({0, 0, 0}, Euler(-60, 0, 0));
+    f.sky.enabled = true;
+    f.sky.zenith = f.sky.horizon = f.sky.sunColor = f.sky.moonColor = Color(0, 0, 0);
+    f.sky.stars = stars;
+    auto px = Draw(f);
+    int lit = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) lit += At(px, x, y).r > 20;
+    EXPECT_EQ(lit > 0, stars > 0.001f) << "stars " << stars << ": " << lit << " bright pixels";
+  }
+}
+
 TEST_F(GlBackend, CutoutDiscardsTransparentTexels) {
   auto tex = std::make_shared<Texture>(2, 1);
   tex->filter = TextureFilter::Nearest;
