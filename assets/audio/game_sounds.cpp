@@ -223,17 +223,9 @@ void FillImplode(Buffer& b) {
 }
 
 void FillRuneBlast(Buffer& b) {
+  // A deep boom with a burst of grit, scattered across the stereo field.
   Rng rng(101);
-  OnePole lp;
-  lp.SetCutoff(1200.f);
-  float ph = 0.f;
-  for (int64_t i = 0; i < b.frames(); ++i) {
-    const float t = T(i);
-    ph += kTwoPi * (38.f + 60.f * std::exp(-t / 0.08f)) / kRate;
-    const float boom = std::sin(ph) * Perc(t, 0.003f, 0.35f);
-    const float grit = lp.Low(rng.Bipolar()) * Perc(t, 0.002f, 0.12f);
-    b.Add(i, boom + 1.4f * grit, rng.Bipolar() * 0.2f);
-  }
+  AddThump(b, {38.f, 60.f, 0.08f, 0.003f, 0.35f, 1200.f, 0.002f, 0.12f, 1.4f, 0.2f}, rng);
   AddEcho(b, 0.19f, 0.3f, 3, false);
   Fade(b, 0.f, 0.2f);
   Normalize(b, 0.7f);

@@ -108,16 +108,7 @@ void FillJump(Buffer& b) {
 void FillLand(Buffer& b) {
   // A heavy, low thump with a little dust.
   Rng rng(251);
-  OnePole lp;
-  lp.SetCutoff(700.f);
-  float ph = 0.f;
-  for (int64_t i = 0; i < b.frames(); ++i) {
-    const float t = TimeOf(i);
-    ph += kTwoPi * (50.f + 80.f * std::exp(-t / 0.025f)) / kRate;
-    const float thump = std::sin(ph) * Perc(t, 0.001f, 0.07f);
-    const float dust = lp.Low(rng.Bipolar()) * Perc(t, 0.001f, 0.04f);
-    b.Add(i, thump + 1.2f * dust);
-  }
+  AddThump(b, {50.f, 80.f, 0.025f, 0.001f, 0.07f, 700.f, 0.001f, 0.04f, 1.2f}, rng);
   Fade(b, 0.f, 0.05f);
   Normalize(b, 0.6f);
 }

@@ -91,6 +91,20 @@ void AddBell(Buffer& b, double start, float hz, float amp, float decay, float pa
   b.AddRun(s0, v, amp, pan, wrap);
 }
 
+void AddThump(Buffer& b, const Thump& p, Rng& rng) {
+  OnePole lp;
+  lp.SetCutoff(p.noiseCutoff);
+  float ph = 0.f;
+  for (int64_t i = 0; i < b.frames(); ++i) {
+    const float t = static_cast<float>(i) / kRate;
+    ph += kTwoPi * (p.baseHz + p.sweepHz * std::exp(-t / p.sweepTau)) / kRate;
+    const float tone = std::sin(ph) * Perc(t, p.attack, p.decay);
+    const float noise = lp.Low(rng.Bipolar()) * Perc(t, p.noiseAttack, p.noiseDecay);
+    const float pan = p.panSpread > 0.f ? rng.Bipolar() * p.panSpread : 0.f;
+    b.Add(i, tone + p.noiseGain * noise, pan);
+  }
+}
+
 void AddEcho(Buffer& b, float delay, float feedback, int taps, bool wrap, float pingPong) {
   const int64_t n = b.frames();
   const int64_t d = static_cast<int64_t>(delay * kRate);

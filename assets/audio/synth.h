@@ -121,6 +121,17 @@ struct Svf {
 void AddBell(Buffer& b, double start, float hz, float amp, float decay, float pan = 0.f,
              bool wrap = false);
 
+// A falling low tone over a burst of low-passed noise, added over the whole buffer: something
+// heavy meeting the ground. The tone glides from baseHz + sweepHz down to baseHz; times in seconds.
+struct Thump {
+  float baseHz, sweepHz, sweepTau;
+  float attack, decay;  // the tone's envelope
+  float noiseCutoff;    // Hz
+  float noiseAttack, noiseDecay, noiseGain;
+  float panSpread = 0.f;  // each frame's pan drawn from [-spread, spread] after its noise (stereo)
+};
+void AddThump(Buffer& b, const Thump& t, Rng& rng);
+
 // Echo taps: each copy `delay` seconds later and `feedback` times quieter, with a gentle
 // low-pass per tap. `wrap` folds taps past the end back to the start (loops).
 void AddEcho(Buffer& b, float delay, float feedback, int taps, bool wrap, float pingPong = 0.6f);

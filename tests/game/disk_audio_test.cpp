@@ -234,12 +234,7 @@ TEST_F(DiskAudioTest, EveryPlayerSoundIsInTheDiskDriversOutputJustAfterItsAction
   ASSERT_GE(moments.size(), runTo + 2) << "no jump and landing";
 
   // Look down at the ground and dig a block of each family there, held with the mouse.
-  SDL_Event look{};
-  look.type = SDL_MOUSEMOTION;
-  look.motion.x = 640;
-  look.motion.y = 360;
-  look.motion.yrel = 200;  // 40 degrees down
-  Push(look);
+  Look(0, 200);  // 40 degrees down
   Tick();
   InetractButton* dig = DigButton();
   ASSERT_NE(dig, nullptr);

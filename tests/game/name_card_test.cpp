@@ -9,16 +9,10 @@
 #include <set>
 #include <string>
 
-#include "game_fixture.h"
 #include "meta/menus/main_menu.h"
-#include "platform/host/sdl_input.h"
-#include "platform/physics/physics.h"
 #include "platform/render/draw2d.h"
-#include "platform/storage/data_dir.h"
 #include "platform/storage/settings.h"
-#include "platform/ui/ui_system.h"
-#include "scenes/registry/scenes.h"
-#include "tests/storage/temp_dir.h"
+#include "real_input_fixture.h"
 
 namespace {
 using namespace game_test;
@@ -26,27 +20,8 @@ using namespace game_test;
 const std::string kFamily = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
 const std::string kZhuk = "\xD0\x96\xD1\x83\xD0\xBA";  // "Жук"
 
-class NameCardTest : public GameTest {
+class NameCardTest : public RealInputTest {
  protected:
-  TempDir dir;
-  eng::UISystem* ui = nullptr;
-
-  void SetUp() override {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    eng::SetDataDir(dir.path());
-    GameTest::SetUp();
-    engine.AddSystem(std::make_unique<eng::SdlInputSystem>());
-    ui = engine.AddSystem(std::make_unique<eng::UISystem>());
-    engine.AddSystem(std::make_unique<eng::PhysicsSystem>());
-    RegisterAllScenes();
-    eng::Input::SetScreenSize({1280, 720});
-  }
-  void TearDown() override {
-    GameTest::TearDown();
-    SDL_QuitSubSystem(SDL_INIT_EVENTS);
-  }
-
   MainMenu* OpenMenu() {
     eng::Settings::SetInt(MainMenu::kFirstRunKey, 1);
     EXPECT_TRUE(eng::SceneManager::LoadSceneNow("MainMenu"));
@@ -64,12 +39,6 @@ class NameCardTest : public GameTest {
     for (const auto& g : t.glyphs) uvs.insert({g.uv0.x, g.uv0.y});
     return uvs.size();
   }
-  std::optional<eng::Vec2> Centre(const std::string& name) const {
-    for (const auto& b : ui->VisibleButtons())
-      if (b.name == name) return eng::Vec2{b.rect.x + b.rect.w * 0.5f, b.rect.y + b.rect.h * 0.5f};
-    return std::nullopt;
-  }
-  static void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
   void Click(eng::Vec2 p) {
     for (bool down : {true, false}) {
       SDL_Event e{};

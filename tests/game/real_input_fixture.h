@@ -72,6 +72,16 @@ class RealInputTest : public GameTest {
     e.tfinger.y = p.y / 720.f;
     Push(e);
   }
+  // A mouse motion of (dx, dy) window pixels, as the locked cursor reports it while playing.
+  static void Look(int dx, int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 640;
+    e.motion.y = 360;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    Push(e);
+  }
   static void Key(bool down, SDL_Scancode sc) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;

@@ -32,20 +32,11 @@ class SettingsTest : public RealInputTest {
     const eng::Vec3 f = c.transform().forward();
     return std::atan2(f.x, f.z) * 57.2957795f;
   }
-  static void Motion(int dx, int dy) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = 640;
-    e.motion.y = 360;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    Push(e);
-  }
   // The turn (yaw, pitch) that one mouse motion of (dx, dy) pixels gives while playing.
   std::pair<float, float> LookTurn(int dx, int dy) {
     SC_FPSController* c = Body();
     const float yaw = YawOf(*c), pitch = c->rotationX;
-    Motion(dx, dy);
+    Look(dx, dy);
     Frame();
     float dyaw = YawOf(*c) - yaw;
     if (dyaw > 180.f) dyaw -= 360.f;

@@ -89,12 +89,7 @@ TEST_F(SoundMomentsTest, StepsJumpLandingDigPlaceHurtAndLowHealthSoundWhenTheyHa
   EXPECT_TRUE(Heard("Land"));
 
   // Dig the block at the crosshair, looking down at the ground: the break of its family.
-  SDL_Event look{};
-  look.type = SDL_MOUSEMOTION;
-  look.motion.x = 640;
-  look.motion.y = 360;
-  look.motion.yrel = 200;  // 40 degrees down
-  Push(look);
+  Look(0, 200);  // 40 degrees down
   Frame();
   auto interactors = eng::FindObjectsOfType<WorldInteractor>();
   ASSERT_FALSE(interactors.empty());

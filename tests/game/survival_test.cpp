@@ -41,15 +41,6 @@ class SurvivalTest : public RealInputTest, public ::testing::WithParamInterface<
         if (float e = glm::length(g->transform().position() - p); e < d) d = e, best = c;
     return best;
   }
-  static void Look(int dx, int dy) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = 640;
-    e.motion.y = 360;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    Push(e);
-  }
   void Tap(SDL_Scancode key, float hold) {
     Key(true, key);
     RunFor(hold);
