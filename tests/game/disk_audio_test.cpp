@@ -36,10 +36,12 @@ namespace {
 using namespace game_test;
 using Clock = std::chrono::steady_clock;
 
-// An action the test saw: the sound it must make and the file's length in frames at that moment.
+// An action the test saw: the sound it must make, the file's length in frames at that moment and
+// the game time then (seconds).
 struct Moment {
   std::string sound;
   int64_t frame;
+  float at;
 };
 
 // Where a sound was found in the file: its first frame, how well the clip matches there
@@ -107,6 +109,7 @@ class DiskAudioTest : public RealInputTest {
   void Ticks(float seconds) {
     for (int i = 0; i < int(seconds * 60.f + 0.5f); ++i) Tick();
   }
+  void Note(const std::string& sound) { moments.push_back({sound, FileFrames(), eng::Time::time()}); }
   // Ticks for `seconds`, noting a moment for `sound()` each time `count()` goes up.
   template <class Count, class Sound>
   void Watch(float seconds, Count count, Sound sound) {
@@ -115,7 +118,7 @@ class DiskAudioTest : public RealInputTest {
       Tick();
       if (count() > seen) {
         seen = count();
-        moments.push_back({sound(), FileFrames()});
+        Note(sound());
       }
     }
   }
@@ -226,8 +229,8 @@ TEST_F(DiskAudioTest, EveryPlayerSoundIsInTheDiskDriversOutputJustAfterItsAction
   for (int i = 0, jumps = sounds->jumps, landings = sounds->landings; i < 72; ++i) {
     Tick();
     if (i == 0) Key(false, SDL_SCANCODE_SPACE);
-    if (sounds->jumps > jumps) moments.push_back({"Jump", FileFrames()});
-    if (sounds->landings > landings) moments.push_back({"Land", FileFrames()});
+    if (sounds->jumps > jumps) Note("Jump");
+    if (sounds->landings > landings) Note("Land");
     jumps = sounds->jumps;
     landings = sounds->landings;
   }
@@ -269,11 +272,11 @@ TEST_F(DiskAudioTest, EveryPlayerSoundIsInTheDiskDriversOutputJustAfterItsAction
 
   // Hurt, then hurt below 30 %: the heartbeat starts with the second hurt.
   h->TakeDamage(10.f);
-  moments.push_back({"Hurt", FileFrames()});
+  Note("Hurt");
   Ticks(0.5f);
   h->TakeDamage(h->currentHealth - 0.25f * h->maxHealth);
-  moments.push_back({"LowHealth", FileFrames()});
-  moments.push_back({"Hurt", FileFrames()});
+  Note("LowHealth");
+  Note("Hurt");
   Ticks(1.5f);
   h->TakeDamage(-h->maxHealth);  // healed whole: the heartbeat stops
   Ticks(0.3f);
@@ -298,7 +301,6 @@ TEST_F(DiskAudioTest, EveryPlayerSoundIsInTheDiskDriversOutputJustAfterItsAction
   // under the hurt that brought it, so it is looked for in its second round, alone, and taken
   // out of both rounds before the hurt is looked for.
   const std::vector<float> heard = x;
-  std::vector<int64_t> found(moments.size(), -1);
   std::vector<std::pair<int64_t, int64_t>> spans;  // what each sound covers: first frame, count
   for (size_t i = 0; i < moments.size(); ++i) {
     const Moment& m = moments[i];
@@ -323,7 +325,6 @@ TEST_F(DiskAudioTest, EveryPlayerSoundIsInTheDiskDriversOutputJustAfterItsAction
       EXPECT_LT(best, std::min(0.9, own - 0.05)) << name << " fits as well";
     }
     f.frame -= round;
-    found[i] = f.frame;
     const int64_t rounds = round ? 2 : 1;
     const int64_t n = std::min<int64_t>(int64_t(clip.size()) * rounds, int64_t(x.size()) - f.frame);
     for (int64_t k = 0; k < n; ++k) x[size_t(f.frame + k)] -= float(f.gain * clip[size_t(k) % clip.size()]);
@@ -333,12 +334,11 @@ TEST_F(DiskAudioTest, EveryPlayerSoundIsInTheDiskDriversOutputJustAfterItsAction
   for (const auto& [from, n] : spans)
     EXPECT_LT(Energy(x, from, n), 1e-3 * Energy(heard, from, n)) << "at " << double(from) / rate << " s";
 
-  // The pace of the steps, measured in the file.
-  auto meanGap = [&](size_t from, size_t to) {
-    return double(found[to - 1] - found[from]) / double(to - 1 - from) / rate;
-  };
-  EXPECT_NEAR(meanGap(walkFrom, walkTo), sounds->walkStepSeconds, 0.05);
-  EXPECT_NEAR(meanGap(walkTo, runTo), sounds->runStepSeconds, 0.05);
+  // The pace of the steps, in game time (each was heard at its moment above; a loaded machine
+  // stretches game time against the file's real time).
+  auto meanGap = [&](size_t from, size_t to) { return (moments[to - 1].at - moments[from].at) / float(to - 1 - from); };
+  EXPECT_NEAR(meanGap(walkFrom, walkTo), sounds->walkStepSeconds, 0.02);
+  EXPECT_NEAR(meanGap(walkTo, runTo), sounds->runStepSeconds, 0.02);
 }
 
 }  // namespace
