@@ -171,6 +171,11 @@ void AdController::LoadBanner() {
 }
 
 void AdController::ShowBanner(const std::string& placement) {
+  if (bannerHeld_) {
+    bannerWanted_ = true;
+    heldPlacement_ = placement;
+    return;
+  }
   const std::string unit = AdsIds::BannerAdUnitId();
   eng::Log::Info("-------- Showing Banner ad --------");
   isBannerAdisbeingLoaded = true;
@@ -186,9 +191,23 @@ void AdController::HideBanner() {
 
 void AdController::ToggleBannerVisibility(bool show) {
   if (!useBannerAd || !AdConstants::shouldDisplayAds() || !isBannerAdShowing) return;
+  if (show && bannerHeld_) return;
   const std::string unit = AdsIds::BannerAdUnitId();
   if (show) Service().Show(eng::AdFormat::Banner, unit, "");
   else Service().Hide(eng::AdFormat::Banner, unit);
+}
+
+void AdController::HoldBanner(bool held) {
+  if (held == bannerHeld_) return;
+  bannerHeld_ = held;
+  if (held) {
+    bannerWanted_ = false;
+    heldPlacement_.clear();
+    Service().Hide(eng::AdFormat::Banner, AdsIds::BannerAdUnitId());
+  } else if (bannerWanted_ || isBannerAdShowing) {  // asked for meanwhile, or filled and not hidden
+    bannerWanted_ = false;
+    ShowBannerAd(BANNER, heldPlacement_);
+  }
 }
 
 void AdController::ShowBannerAd(BannerAdTypes type, const std::string& placement) {

@@ -97,6 +97,11 @@ class AdController : public eng::Component, public AdControllerLink {
   void ShowBanner(const std::string& placement);
   void HideBanner();
   void ToggleBannerVisibility(bool show);
+  // While held (a panel the banner would cover is up) the banner stays off screen: a show asked
+  // for meanwhile (the first fill's, the menu's, an ad's close) waits, and the release shows it
+  // when one was asked for or it has filled and was not hidden.
+  virtual void HoldBanner(bool held);
+  bool bannerHeld() const { return bannerHeld_; }
   void LoadMRec();
   void ShowMRec(const std::string& placement);
   void HideMRec();
@@ -142,6 +147,8 @@ class AdController : public eng::Component, public AdControllerLink {
   void TrackAdRevenue(const std::string& adString, const eng::AdInfo& info);
 
  private:
+  bool bannerHeld_ = false, bannerWanted_ = false;  // see HoldBanner
+  std::string heldPlacement_;
   void OnServiceEvent(const eng::AdEvent& e);
   void OnSdkInitialized();
   void InitializeBanner();

@@ -22,6 +22,10 @@ void AdsManager_Brikora::HideTopBanner() {
   if (AdController* c = AdController::instance) c->HideBannerAd(AdController::BANNER);
 }
 
+void AdsManager_Brikora::HoldTopBanner(bool held) {
+  if (AdController* c = AdController::instance) c->HoldBanner(held);
+}
+
 void AdsManager_Brikora::ShowMedRectBanner() {
   if (AdController* c = AdController::instance) c->ShowBannerAd(AdController::NATIVE, str);
 }

@@ -21,6 +21,8 @@ class AdsManager_Brikora : public eng::Component {
 
   void ShowTopBanner();
   void HideTopBanner();
+  // Keeps the top banner off screen while a panel it would cover is up (see AdController::HoldBanner).
+  void HoldTopBanner(bool held);
   void ShowMedRectBanner();
   void HideMedRectBanner();
   void ShowAppOpen() {}

@@ -279,16 +279,16 @@ void MainMenu::OnPlayButtonClick() {
 
 void MainMenu::OnSettingButtonClick() {
   // The settings panel is taller than the room under the top banner: the banner makes way while
-  // it is up and comes back when it closes.
+  // it is up, also when its first fill or an ad's close would show it, and comes back when it closes.
   if (isSettingOpen) {
     ShowIf(SettingPanel, false);
     isSettingOpen = false;
-    if (Ads()) Ads()->ShowTopBanner();
+    if (Ads()) Ads()->HoldTopBanner(false);
   } else {
     ShowIf(SettingPanel, true);
     isSettingOpen = true;
     if (Ads()) {
-      Ads()->HideTopBanner();
+      Ads()->HoldTopBanner(true);
       Ads()->ShowInterstitial();
     }
   }

@@ -121,6 +121,36 @@ TEST_F(AdsTest, AdsKeyZeroBlocksEveryFormatButRewardedVideos) {
   EXPECT_EQ(paid, 1);
 }
 
+// A held banner stays off screen through everything that would show it: its first fill (held
+// before it loaded), a show from the menu, an ad's close, a refresh; the release puts it back.
+TEST_F(AdsTest, AHeldBannerStaysOffScreenUntilReleased) {
+  Start(Quick(), [](AdController& c) { c.showBannerOnIntialization = true; });
+  auto visible = [&] { return net->slot(AdFormat::Banner).visible; };
+  facade->HoldTopBanner(true);  // before the first fill
+  RunFor(2.f);
+  EXPECT_TRUE(ads->isBannerAdShowing) << "it has filled";
+  EXPECT_FALSE(visible()) << "held through its first fill";
+  facade->ShowTopBanner();
+  ads->UpdateGame_Sounds_Banners(true);
+  RunFor(1.f);
+  EXPECT_FALSE(visible()) << "held through a show";
+  facade->HoldTopBanner(false);
+  ASSERT_TRUE(RunUntil(visible, 2.f)) << "back when released";
+
+  facade->HoldTopBanner(true);
+  EXPECT_FALSE(visible());
+  RunFor(35.f);  // past a refresh
+  EXPECT_FALSE(visible());
+  facade->HoldTopBanner(false);
+  EXPECT_TRUE(RunUntil(visible, 2.f));
+
+  facade->HideTopBanner();
+  facade->HoldTopBanner(true);
+  facade->HoldTopBanner(false);
+  RunFor(1.f);
+  EXPECT_FALSE(visible()) << "a hidden banner is not brought back by the release";
+}
+
 // A service that fails every banner load at once and notes when each was asked for.
 class FailingBanners final : public eng::IAdMediation {
  public:

@@ -216,7 +216,7 @@ TEST_F(MenuRealInput, TheTopBannerMakesWayForTheSettingsPanel) {
   struct BannerWatch : game_test::CountingAdController {
     bool up = false;
     void ShowBannerAd(BannerAdTypes type, const std::string&) override { up = up || type == BANNER; }
-    void HideBannerAd(BannerAdTypes type) override { up = up && type != BANNER; }
+    void HoldBanner(bool held) override { up = !held; }
   };
   eng::GameObject* g = eng::CreateGameObject("Ads");
   auto* banner = g->AddComponent<BannerWatch>();
