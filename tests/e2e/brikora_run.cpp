@@ -1,6 +1,7 @@
 // Process plumbing for the end-to-end runs.
 #include "tests/e2e/brikora_run.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +63,14 @@ eng::Json SaveDump(const fs::path& file) {
 
 RunResult PlayHeadless(const std::string& script, const std::string& extra) {
   return Brikora(script, "--headless --seed 1 --scene Game --script '" + ScriptPath(script) + "' " + extra);
+}
+
+void ExpectCleanRun(const RunResult& r, const char* scene) {
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_TRUE(r.report.is_object()) << r.output;
+  EXPECT_EQ(r.report["active_scene"], scene) << r.output;
+  EXPECT_EQ(r.report["log"]["warning"], 0) << r.output;
+  EXPECT_EQ(r.report["log"]["error"], 0) << r.output;
 }
 
 }  // namespace e2e

@@ -26,5 +26,8 @@ std::filesystem::path RunDataDir(const std::string& name);
 eng::Json SaveDump(const std::filesystem::path& file);
 // A headless run of the script NAME with a fixed seed (and `extra` options, e.g. "--touch").
 RunResult PlayHeadless(const std::string& script, const std::string& extra = "");
+// A run that exited cleanly, wrote its report, ended in `scene` and logged no warning or error
+// (a scripted press on a missing or hidden object logs a warning: none means every press landed).
+void ExpectCleanRun(const RunResult& r, const char* scene = "Game");
 
 }  // namespace e2e

@@ -10,18 +10,11 @@
 #include "platform/storage/json_file.h"
 #include "tests/e2e/brikora_run.h"
 
+using e2e::ExpectCleanRun;
+
 namespace {
 
 namespace fs = std::filesystem;
-
-void ExpectCleanRun(const e2e::RunResult& r, const char* scene) {
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  ASSERT_TRUE(r.report.is_object()) << r.output;
-  EXPECT_EQ(r.report["active_scene"], scene) << r.output;
-  // A scripted press on a missing or hidden object logs a warning: none means every press landed.
-  EXPECT_EQ(r.report["log"]["warning"], 0) << r.output;
-  EXPECT_EQ(r.report["log"]["error"], 0) << r.output;
-}
 
 eng::Json Settings(const fs::path& data) {
   std::string err;

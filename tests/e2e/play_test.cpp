@@ -7,20 +7,11 @@
 
 #include "tests/e2e/brikora_run.h"
 
+using e2e::ExpectCleanRun;
 using e2e::PlayHeadless;
 using e2e::RunResult;
 
 namespace {
-
-// Every script starts in the main menu, presses Play and closes the objective. A scripted press
-// on a missing or hidden object logs a warning, so a clean log also proves each press landed.
-void ExpectCleanRun(const RunResult& r, const char* scene = "Game") {
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  ASSERT_TRUE(r.report.is_object()) << r.output;
-  EXPECT_EQ(r.report["active_scene"], scene);
-  EXPECT_EQ(r.report["log"]["warning"], 0) << r.output;
-  EXPECT_EQ(r.report["log"]["error"], 0) << r.output;
-}
 
 float Horizontal(const eng::Json& a, const eng::Json& b) {
   return std::hypot(b[0].get<float>() - a[0].get<float>(), b[2].get<float>() - a[2].get<float>());

@@ -7,21 +7,17 @@
 
 #include "tests/e2e/x_session.h"
 
+using e2e::Clickable;
 using e2e::FindButton;
+using e2e::Frame;
+using e2e::kSceneLimit;
+using e2e::kStepLimit;
 using e2e::XSession;
 using eng::Json;
 using std::chrono::seconds;
 
 namespace {
 
-constexpr seconds kSceneLimit{180};
-constexpr seconds kStepLimit{60};
-
-bool Clickable(const Json& r, const std::string& name) {
-  Json b = FindButton(r, name);
-  return b.is_object() && b.value("interactable", false);
-}
-long long Frame(const Json& r) { return r.value("frame_count", 0LL); }
 // The menu panels showing, as the report names them.
 Json Panels(const Json& r) { return r.contains("open_panels") ? r["open_panels"] : Json::array(); }
 

@@ -11,46 +11,23 @@
 #include "tests/e2e/brikora_run.h"
 #include "tests/e2e/x_session.h"
 
+using e2e::AimDistance;
+using e2e::Clickable;
+using e2e::CursorLocked;
 using e2e::FindButton;
+using e2e::Frame;
+using e2e::NoFillAds;
+using e2e::Player;
+using e2e::PlayerCount;
+using e2e::kSceneLimit;
+using e2e::kStepLimit;
 using e2e::XSession;
 using eng::Json;
 using std::chrono::seconds;
 
 namespace {
 
-// An ad network that fills nothing, for runs about the game itself.
-std::string NoFillAds() { return std::string(BK_SOURCE_DIR) + "/tests/e2e/ads/no_fill.json"; }
-
-// Generous limits: a loaded two-core machine renders this on the CPU at a few frames a second.
-constexpr seconds kSceneLimit{180};
-constexpr seconds kStepLimit{60};
-
-bool Clickable(const Json& r, const std::string& name) {
-  Json b = FindButton(r, name);
-  return b.is_object() && b.value("interactable", false);
-}
-
 float TimeScale(const Json& r) { return r.value("time_scale", -1.f); }
-bool CursorLocked(const Json& r) { return r.contains("ui") && r["ui"].value("cursor_locked", false); }
-long long Frame(const Json& r) { return r.value("frame_count", 0LL); }
-int PlayerCount(const Json& r, const char* key) {
-  return r.contains("player") && r["player"].is_object() ? r["player"].value(key, 0) : 0;
-}
-float Axis(const Json& r, const char* field, int i) {
-  if (!r.contains("player") || !r["player"].is_object() || !r["player"].contains(field)) return NAN;
-  const Json& v = r["player"][field];
-  return v.is_array() && int(v.size()) > i && v[i].is_number() ? v[i].get<float>() : NAN;
-}
-
-// Distance from the eye (1.6 above the feet) to the centre of the looked-at cell; 0 when none.
-float AimDistance(const Json& r) {
-  if (!r.contains("player") || !r["player"].is_object() || !r["player"]["looked_at_cell"].is_array()) return 0.f;
-  const Json& c = r["player"]["looked_at_cell"];
-  const float dx = c[0].get<float>() + 0.5f - Axis(r, "position", 0);
-  const float dy = c[1].get<float>() + 0.5f - (Axis(r, "position", 1) + 1.6f);
-  const float dz = c[2].get<float>() + 0.5f - Axis(r, "position", 2);
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 class WindowPlay : public ::testing::Test {
  protected:
@@ -103,19 +80,19 @@ TEST_F(WindowPlay, ObjectiveWalkLookDigPlacePauseAndResume) {
   EXPECT_EQ(running["ui"]["clicks"], 1) << "OK, once";
 
   // Walk forward with W held.
-  const float x0 = Axis(running, "position", 0), z0 = Axis(running, "position", 2);
+  const float x0 = Player(running, "position", 0), z0 = Player(running, "position", 2);
   ASSERT_TRUE(x.Xdo({"keydown", "w"}));
   const Json walked = Until("holding W walks", [&](const Json& r) {
-    return std::hypot(Axis(r, "position", 0) - x0, Axis(r, "position", 2) - z0) > 0.5f;
+    return std::hypot(Player(r, "position", 0) - x0, Player(r, "position", 2) - z0) > 0.5f;
   });
   ASSERT_TRUE(x.Xdo({"keyup", "w"}));
   ASSERT_TRUE(walked.is_object());
 
   // Look right with relative mouse motion (0.2 degrees a pixel).
-  const float yaw0 = Axis(walked, "rotation", 1);
+  const float yaw0 = Player(walked, "rotation", 1);
   ASSERT_TRUE(x.Xdo({"mousemove_relative", "--", "150", "0"}));
   ASSERT_TRUE(Until("moving the mouse turns the view",
-                    [&](const Json& r) { return std::fabs(Axis(r, "rotation", 1) - yaw0) > 5.f; }).is_object());
+                    [&](const Json& r) { return std::fabs(Player(r, "rotation", 1) - yaw0) > 5.f; }).is_object());
   // Then down at the ground, turning on where a wall or a hill stands too near: placing is
   // refused nearer than 2.7 units, so aim at a block 3 to 4.5 units from the eye.
   Json aimed;
@@ -132,7 +109,7 @@ TEST_F(WindowPlay, ObjectiveWalkLookDigPlacePauseAndResume) {
     }
   }
   ASSERT_TRUE(aimed.is_object()) << "looking down never aimed at a block 3 to 4.5 units away\n" << x.GameLog();
-  EXPECT_GT(Axis(aimed, "rotation", 0), 5.f) << "moving the mouse down looks down";
+  EXPECT_GT(Player(aimed, "rotation", 0), 5.f) << "moving the mouse down looks down";
 
   // Hold the left button: the aimed block is dug after the hold completes.
   ASSERT_TRUE(x.Xdo({"mousedown", "1"}));
@@ -162,8 +139,6 @@ TEST_F(WindowPlay, ObjectiveWalkLookDigPlacePauseAndResume) {
   EXPECT_EQ(last["log"]["error"], 0) << x.GameLog();
 }
 
-}  // namespace
-
 // With --touch the mouse is a finger: it presses the on-screen buttons, and holding Dig digs.
 TEST_F(WindowPlay, WithTouchTheMouseHoldsTheDigButton) {
   ASSERT_TRUE(x.StartGame({"--seed", "7", "--scene", "Game", "--touch", "--ads", NoFillAds()})) << x.why();
@@ -192,18 +167,18 @@ TEST_F(WindowPlay, WithTouchTheMouseHoldsTheDigButton) {
 struct Bearing {
   float turn = NAN, pitch = NAN, distance = NAN;
 };
-static Bearing NearestCreature(const Json& r) {
+Bearing NearestCreature(const Json& r) {
   Bearing b;
   if (!r.contains("creatures") || !r["creatures"].is_object() || !r["creatures"]["nearest"].is_array()) return b;
   const Json& c = r["creatures"]["nearest"];
-  const float dx = c[0].get<float>() - Axis(r, "position", 0), dz = c[2].get<float>() - Axis(r, "position", 2);
-  const float dy = c[1].get<float>() - (Axis(r, "position", 1) + 1.1f);
-  b.turn = std::remainder(std::atan2(dx, dz) * 57.29578f - Axis(r, "rotation", 1), 360.f);
+  const float dx = c[0].get<float>() - Player(r, "position", 0), dz = c[2].get<float>() - Player(r, "position", 2);
+  const float dy = c[1].get<float>() - (Player(r, "position", 1) + 1.1f);
+  b.turn = std::remainder(std::atan2(dx, dz) * 57.29578f - Player(r, "rotation", 1), 360.f);
   b.distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-  b.pitch = std::atan2(-(dy - 0.5f), std::hypot(dx, dz)) * 57.29578f - Axis(r, "rotation", 0);  // from the eye
+  b.pitch = std::atan2(-(dy - 0.5f), std::hypot(dx, dz)) * 57.29578f - Player(r, "rotation", 0);  // from the eye
   return b;
 }
-static int CreatureDeaths(const Json& r) {
+int CreatureDeaths(const Json& r) {
   return r.contains("creatures") && r["creatures"].is_object() ? r["creatures"].value("deaths", 0) : 0;
 }
 
@@ -298,3 +273,5 @@ TEST(NoDisplay, AWindowedRunWithoutADisplaySaysSoAndStops) {
   EXPECT_EQ(r.exitCode, 1) << r.output;
   EXPECT_NE(r.output.find("no display to open a window on"), std::string::npos) << r.output;
 }
+
+}  // namespace

@@ -13,25 +13,18 @@
 #include "tests/e2e/brikora_run.h"
 #include "tests/e2e/x_session.h"
 
+using e2e::Clickable;
+using e2e::CursorLocked;
 using e2e::FindButton;
+using e2e::Frame;
+using e2e::PlayerCount;
+using e2e::kSceneLimit;
+using e2e::kStepLimit;
 using e2e::XSession;
 using eng::Json;
 using std::chrono::seconds;
 
 namespace {
-
-constexpr seconds kSceneLimit{180};
-constexpr seconds kStepLimit{60};
-
-long long Frame(const Json& r) { return r.value("frame_count", 0LL); }
-int Count(const Json& r, const char* key) {
-  return r.contains("player") && r["player"].is_object() ? r["player"].value(key, 0) : 0;
-}
-bool CursorLocked(const Json& r) { return r.contains("ui") && r["ui"].value("cursor_locked", false); }
-bool Clickable(const Json& r, const std::string& name) {
-  Json b = FindButton(r, name);
-  return b.is_object() && b.value("interactable", false);
-}
 
 // The report without what measures the machine rather than the run: the CPU time to the first
 // frame. Everything else (frames, clocks, the player, the UI, the log counts) must agree.
@@ -89,7 +82,7 @@ TEST_F(WindowRecord, ARecordedSessionReplaysHeadlessToTheSameReport) {
   Frames(5);
   // Dig the block below (held until it goes), then try to place one back with a right click.
   ASSERT_TRUE(x.Xdo({"mousedown", "1"}));
-  const Json dug = x.WaitFor([](const Json& j) { return Count(j, "blocks_dug") >= 1; }, kStepLimit);
+  const Json dug = x.WaitFor([](const Json& j) { return PlayerCount(j, "blocks_dug") >= 1; }, kStepLimit);
   ASSERT_TRUE(x.Xdo({"mouseup", "1"}));
   ASSERT_TRUE(dug.is_object()) << "holding the left button digs\n" << x.GameLog();
   Frames(5);

@@ -10,28 +10,20 @@
 
 #include "tests/e2e/x_session.h"
 
+using e2e::Clickable;
+using e2e::CursorLocked;
 using e2e::FindButton;
+using e2e::Frame;
+using e2e::NoFillAds;
+using e2e::Player;
+using e2e::kSceneLimit;
+using e2e::kStepLimit;
 using e2e::XSession;
 using eng::Json;
 using std::chrono::seconds;
 
 namespace {
 
-std::string NoFillAds() { return std::string(BK_SOURCE_DIR) + "/tests/e2e/ads/no_fill.json"; }
-constexpr seconds kSceneLimit{180};
-constexpr seconds kStepLimit{60};
-
-bool Clickable(const Json& r, const std::string& name) {
-  Json b = FindButton(r, name);
-  return b.is_object() && b.value("interactable", false);
-}
-bool CursorLocked(const Json& r) { return r.contains("ui") && r["ui"].value("cursor_locked", false); }
-long long Frame(const Json& r) { return r.value("frame_count", 0LL); }
-float Player(const Json& r, const char* field, int i) {
-  if (!r.contains("player") || !r["player"].is_object() || !r["player"].contains(field)) return NAN;
-  const Json& v = r["player"][field];
-  return v.is_array() && int(v.size()) > i && v[i].is_number() ? v[i].get<float>() : NAN;
-}
 float Setting(const Json& r, const char* key) {
   return r.contains("settings") && r["settings"].is_object() && r["settings"].contains(key) &&
                  r["settings"][key].is_number()

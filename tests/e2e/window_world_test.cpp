@@ -11,35 +11,21 @@
 #include "tests/e2e/brikora_run.h"
 #include "tests/e2e/x_session.h"
 
+using e2e::AimDistance;
+using e2e::Clickable;
+using e2e::CursorLocked;
 using e2e::FindButton;
+using e2e::Frame;
+using e2e::PlayerCount;
+using e2e::kSceneLimit;
+using e2e::kStepLimit;
 using e2e::XSession;
 using eng::Json;
 using std::chrono::seconds;
 
 namespace {
 
-constexpr seconds kSceneLimit{180};
-constexpr seconds kStepLimit{60};
-
-bool Clickable(const Json& r, const std::string& name) {
-  Json b = FindButton(r, name);
-  return b.is_object() && b.value("interactable", false);
-}
-bool CursorLocked(const Json& r) { return r.contains("ui") && r["ui"].value("cursor_locked", false); }
-long long Frame(const Json& r) { return r.value("frame_count", 0LL); }
-int PlayerCount(const Json& r, const char* key) {
-  return r.contains("player") && r["player"].is_object() ? r["player"].value(key, 0) : 0;
-}
 Json Looked(const Json& r) { return r.contains("player") && r["player"].is_object() ? r["player"]["looked_at_cell"] : Json(); }
-float AimDistance(const Json& r) {
-  const Json c = Looked(r);
-  if (!c.is_array()) return 0.f;
-  const Json& p = r["player"]["position"];
-  const float dx = c[0].get<float>() + 0.5f - p[0].get<float>();
-  const float dy = c[1].get<float>() + 0.5f - (p[1].get<float>() + 1.6f);
-  const float dz = c[2].get<float>() + 0.5f - p[2].get<float>();
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 bool InGame(const Json& r) { return r["active_scene"] == "Game" && Clickable(r, "ObjectiveOkButton") && r.contains("world"); }
 
 class WindowWorld : public ::testing::Test {

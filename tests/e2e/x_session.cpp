@@ -191,11 +191,44 @@ eng::Json XSession::WaitForFrameAfter(long long frame, std::chrono::seconds limi
 
 std::string XSession::GameLog() const { return ReadText(dir_ / "game.log"); }
 
+std::string NoFillAds() { return std::string(BK_SOURCE_DIR) + "/tests/e2e/ads/no_fill.json"; }
+
 eng::Json FindButton(const eng::Json& report, const std::string& name) {
   if (!report.is_object() || !report.contains("ui")) return eng::Json();
   for (const eng::Json& b : report["ui"]["buttons"])
     if (b.value("name", "") == name) return b;
   return eng::Json();
+}
+
+bool Clickable(const eng::Json& report, const std::string& name) {
+  const eng::Json b = FindButton(report, name);
+  return b.is_object() && b.value("interactable", false);
+}
+
+bool CursorLocked(const eng::Json& report) {
+  return report.contains("ui") && report["ui"].value("cursor_locked", false);
+}
+
+long long Frame(const eng::Json& report) { return report.value("frame_count", 0LL); }
+
+float Player(const eng::Json& report, const char* field, int i) {
+  if (!report.contains("player") || !report["player"].is_object() || !report["player"].contains(field)) return NAN;
+  const eng::Json& v = report["player"][field];
+  return v.is_array() && int(v.size()) > i && v[i].is_number() ? v[i].get<float>() : NAN;
+}
+
+int PlayerCount(const eng::Json& report, const char* key) {
+  return report.contains("player") && report["player"].is_object() ? report["player"].value(key, 0) : 0;
+}
+
+float AimDistance(const eng::Json& report) {
+  if (!report.contains("player") || !report["player"].is_object() || !report["player"]["looked_at_cell"].is_array())
+    return 0.f;
+  const eng::Json& c = report["player"]["looked_at_cell"];
+  const float dx = c[0].get<float>() + 0.5f - Player(report, "position", 0);
+  const float dy = c[1].get<float>() + 0.5f - (Player(report, "position", 1) + 1.6f);
+  const float dz = c[2].get<float>() + 0.5f - Player(report, "position", 2);
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 }  // namespace e2e

@@ -54,7 +54,26 @@ class XSession {
   std::string why_;
 };
 
+// Generous limits on the wall clock: a loaded two-core machine renders the game on the CPU at a
+// few frames a second. A scene change (loading included) and a single step of play.
+inline constexpr std::chrono::seconds kSceneLimit{180};
+inline constexpr std::chrono::seconds kStepLimit{60};
+
+// The ad network file that fills nothing, for runs about the game itself.
+std::string NoFillAds();
+
+// Readings of one run report.
 // The visible button named `name` in a report's ui.buttons, or null.
 eng::Json FindButton(const eng::Json& report, const std::string& name);
+// That button shows and takes presses.
+bool Clickable(const eng::Json& report, const std::string& name);
+bool CursorLocked(const eng::Json& report);
+long long Frame(const eng::Json& report);  // the report's frame_count
+// Component `i` of the player's `field` ("position", "rotation": degrees), NAN when absent.
+float Player(const eng::Json& report, const char* field, int i);
+// A counter of the player's (e.g. "blocks_dug"), 0 when absent.
+int PlayerCount(const eng::Json& report, const char* key);
+// Distance from the eye (1.6 above the feet) to the centre of the looked-at cell; 0 when none.
+float AimDistance(const eng::Json& report);
 
 }  // namespace e2e
