@@ -57,7 +57,7 @@ class AdController : public eng::Component, public AdControllerLink {
   } counts;
 
   // --- Statics ---
-  static inline AdController* instance = nullptr;
+  static inline eng::RunInstance<AdController> instance;
   eng::StaticInstance<&AdController::instance> instanceSlot_{this};  // clears it on destruction
   // The pending reward and the six events belong to the running engine: a new engine starts with
   // no reward pending and no listeners (see run_field.h).

@@ -11,7 +11,7 @@
 class AdsManager_Brikora : public eng::Component {
  public:
   // The first facade created; it is kept across scene changes. Later copies stay plain objects.
-  static inline AdsManager_Brikora* instance = nullptr;
+  static inline eng::RunInstance<AdsManager_Brikora> instance;
   eng::StaticInstance<&AdsManager_Brikora::instance> instanceSlot_{this};  // claims and clears it
 
   std::string str = "GB_G1";  // placement text sent with every banner, MREC and full-screen request

@@ -10,7 +10,7 @@
 
 class FreeModeAd_Brikora : public eng::Component {
  public:
-  static inline FreeModeAd_Brikora* instance = nullptr;  // the last offer created
+  static inline eng::RunInstance<FreeModeAd_Brikora> instance;  // the last offer created
   eng::StaticInstance<&FreeModeAd_Brikora::instance> instanceSlot_{this};  // claims and clears it
 
   eng::Ref<eng::GameObject> showAdPanel;      // proposes the video

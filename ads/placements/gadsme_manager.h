@@ -12,7 +12,7 @@
 
 class GadsmeManager : public eng::Component {
  public:
-  static inline GadsmeManager* Instance = nullptr;
+  static inline eng::RunInstance<GadsmeManager> Instance;
 
   // --- Scene settings ---
   std::vector<std::string> sceneToDetectAds;  // scenes with ad boards

@@ -7,7 +7,6 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/object.h"
 
-AudioManagerNew* AudioManagerNew::Instance = nullptr;
 
 void AudioManagerNew::Awake() {
   if (Instance && Instance != this) {

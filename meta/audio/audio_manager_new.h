@@ -27,7 +27,7 @@ class AudioManagerNew : public eng::Component {
   };
 
   // The registered manager or null; code that may run without one tests it and skips the sound.
-  static AudioManagerNew* Instance;
+  static inline eng::RunInstance<AudioManagerNew> Instance;
   eng::StaticInstance<&AudioManagerNew::Instance> instanceSlot_{this};  // claims and clears it
 
   MixerMode mixerMode = MixerMode::SingleSound;

@@ -6,7 +6,6 @@
 #include "platform/core/object.h"
 #include "platform/core/routine.h"
 
-BackGroundSoundManiger* BackGroundSoundManiger::instance = nullptr;
 
 void BackGroundSoundManiger::Awake() {
   if (instance && instance != this) {

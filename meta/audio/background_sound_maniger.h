@@ -13,7 +13,7 @@ class BackGroundSoundManiger : public eng::Component {
   std::vector<eng::AudioClipPtr> musicTracks;  // scene data
   eng::AudioSource* audioSource = nullptr;      // the player on this object, found at start
   int currentIndex = 0;
-  static BackGroundSoundManiger* instance;
+  static inline eng::RunInstance<BackGroundSoundManiger> instance;
   eng::StaticInstance<&BackGroundSoundManiger::instance> instanceSlot_{this};  // claims and clears it
 
   void Awake() override;

@@ -8,7 +8,6 @@
 #include "platform/core/object.h"
 #include "platform/storage/settings.h"
 
-GData* GData::Instance = nullptr;
 
 namespace {
 const char* const kFirstTimeKey = "FirstTimeChecking";

@@ -18,7 +18,7 @@ class GData : public eng::Component {
  public:
   using IntArray = std::vector<int32_t>;
 
-  static GData* Instance;
+  static inline eng::RunInstance<GData> Instance;
   eng::StaticInstance<&GData::Instance> instanceSlot_{this};  // claims and clears it
 
   AutoSaveValue<int32_t> First_Mode_Current_Levels{0};

@@ -15,7 +15,7 @@ class MiniPlayer;
 
 class GameManager : public eng::Component {
  public:
-  static inline GameManager* instance = nullptr;
+  static inline eng::RunInstance<GameManager> instance;
   eng::StaticInstance<&GameManager::instance> instanceSlot_{this};  // claims and clears it
 
   eng::Ref<eng::GameObject> world;              // root of the voxel world; activated at start

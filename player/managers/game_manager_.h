@@ -11,7 +11,7 @@
 class GameManager_ : public eng::Component {
  public:
   eng::Ref<eng::GameObject> Ai;  // the creature Ai_Spown places
-  static inline GameManager_* Instance = nullptr;
+  static inline eng::RunInstance<GameManager_> Instance;
   eng::StaticInstance<&GameManager_::Instance> instanceSlot_{this};  // claims and clears it
   eng::Ref<eng::GameObject> LevelFailPanel;
   eng::Ref<eng::GameObject> LevelCompletePanel;  // held for the scene

@@ -10,7 +10,7 @@
 
 class Sorvelle_DialogueManager : public eng::Component {
  public:
-  static inline Sorvelle_DialogueManager* Instance = nullptr;
+  static inline eng::RunInstance<Sorvelle_DialogueManager> Instance;
   eng::StaticInstance<&Sorvelle_DialogueManager::Instance> instanceSlot_{this};  // claims and clears it
 
   eng::Ref<eng::Text> Dialogue;            // receives the typed letters

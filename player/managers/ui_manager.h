@@ -14,7 +14,7 @@
 
 class UIManager : public eng::Component {
  public:
-  static inline UIManager* Instance = nullptr;
+  static inline eng::RunInstance<UIManager> Instance;
   eng::StaticInstance<&UIManager::Instance> instanceSlot_{this};  // claims and clears it
 
   eng::Ref<eng::Image> filler;                // dig-hold progress, fill 0..1 (set by the dig button)

@@ -40,7 +40,7 @@ class HalvexSessionAnalyticsManager : public eng::Component {
   int32_t currentMinutes = 0;  // the last milestone reached, in minutes
 
   // The last component created (no uniqueness rule).
-  static inline HalvexSessionAnalyticsManager* Instance = nullptr;
+  static inline eng::RunInstance<HalvexSessionAnalyticsManager> Instance;
   eng::StaticInstance<&HalvexSessionAnalyticsManager::Instance> instanceSlot_{this};  // claims and clears it
 
   // Raised at each milestone, sent or not; nothing in the game listens.

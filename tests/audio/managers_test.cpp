@@ -80,11 +80,6 @@ class AudioManagers : public ::testing::Test {
     }
     return seq;
   }
-
-  void TearDown() override {
-    AudioManagerNew::Instance = nullptr;
-    BackGroundSoundManiger::instance = nullptr;
-  }
 };
 
 }  // namespace
@@ -253,7 +248,6 @@ TEST_F(AudioManagers, AMadeOnDemandTrackStartsOnceMadeAndIsNeverMadeOnASilentDev
     EXPECT_EQ(*made, 0);
     Destroy(b->gameObject());
     Frames(1);
-    BackGroundSoundManiger::instance = nullptr;
   }
   // A heard device (made here by hand, as the device would ask): the first play makes it on
   // the worker; the player waits at the start until then, then plays it whole.

@@ -1,5 +1,6 @@
 // What belongs to one run: two engines in one process never hear or see each other's log
-// listeners, log level or run fields, and a run inside a run hands everything back when it ends.
+// listeners, log level, run fields or managers' instances, and a run inside a run hands everything
+// back when it ends.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/run_field.h"
+#include "platform/core/static_instance.h"
 
 namespace {
 
@@ -19,6 +21,11 @@ struct FieldValues {
 struct FieldOwner {
   static inline eng::RunField<&FieldValues::count> count;
   static inline eng::RunField<&FieldValues::names> names;
+};
+struct Manager {
+  static inline eng::RunInstance<Manager> Instance;
+  eng::StaticInstance<&Manager::Instance> slot{this};
+  int id = 0;
 };
 
 TEST(RunState, TwoEnginesDoNotHearEachOthersLogListenersNorShareTheirLevel) {
@@ -62,6 +69,29 @@ TEST(RunState, RunFieldsStartFromTheirDefaultsInEachEngine) {
   }
   eng::Engine next;
   EXPECT_EQ(FieldOwner::count, 3);
+}
+
+// A manager's instance belongs to the engine it was claimed in: a run inside a run starts without
+// one, and one left claimed when its engine ends is not seen by the next engine.
+TEST(RunState, ManagersInstancesBelongToTheirEngine) {
+  Manager kept{.id = 1};
+  {
+    eng::Engine first;
+    kept.slot.Claim();
+    EXPECT_EQ(Manager::Instance->id, 1);
+    {
+      eng::Engine nested;
+      EXPECT_EQ(Manager::Instance, nullptr);
+      Manager inner{.id = 2};
+      EXPECT_TRUE(inner.slot.ClaimIfFirst());
+      EXPECT_EQ(Manager::Instance->id, 2);
+    }
+    EXPECT_EQ(Manager::Instance, &kept);
+  }
+  eng::Engine next;
+  EXPECT_EQ(Manager::Instance, nullptr) << "nothing carried over from the ended engine";
+  Manager::Instance = &kept;
+  EXPECT_EQ((*Manager::Instance).id, 1);
 }
 
 // Engines that end out of turn leave no later engine naming them as its outer run.

@@ -40,7 +40,6 @@ class PlayerTest : public ::testing::Test {
 
   void SetUp() override {
     SetDataDir(dataDir.path());
-    GData::Instance = nullptr;
   }
   void TearDown() override {
     engine.Shutdown();

@@ -63,7 +63,6 @@ class GDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     eng::SetDataDir(dir_.path());
-    GData::Instance = nullptr;
   }
   void TearDown() override {
     engine_.Shutdown();
@@ -119,7 +118,6 @@ TEST_F(GDataTest, DamagedFileIsSetAsideBeforeTheDefaultsAreWritten) {
     SCOPED_TRACE(wipedSettings ? "settings wiped" : "settings kept");
     Settings::ResetForTests();
     if (!wipedSettings) Settings::SetInt("FirstTimeChecking", 1);
-    GData::Instance = nullptr;
     ASSERT_TRUE(eng::WriteFileAtomic(SaveSystem::Path(), Fixture("damaged_truncated.fun")));
     GData* g = Create();
     EXPECT_EQ(g->Gems.Value(), 10);
@@ -154,7 +152,6 @@ TEST_F(GDataTest, SaveThatCannotBeReadNowIsNeverWrittenOver) {
       eng::SetDataDir(dir_ / ("run" + std::to_string(run++)));  // a fresh start of the game
       Settings::ResetForTests();
       if (!wipedSettings) Settings::SetInt("FirstTimeChecking", 1);
-      GData::Instance = nullptr;
       const std::string p = SaveSystem::Path();
       c.make(p);
       const fs::file_type type = fs::status(p).type();
@@ -213,8 +210,8 @@ TEST_F(GDataTest, KillsDuringTheLoadAlwaysLeaveTheStoredRecord) {
     if (pid == 0) {
       eng::Log::SetQuiet(true);
       for (;;) {  // load after load, so that a kill at any moment lands inside one
-        GData::Instance = nullptr;
-        Create();
+        eng::Destroy(Create()->gameObject());
+        Frame();
       }
     }
     // The kill comes after the first rewrite of the round has been seen, at a random moment of
@@ -400,7 +397,6 @@ TEST_F(GDataTest, TheStartBringsTheSettingsCopyInLineWithTheSave) {
     std::filesystem::remove(Settings::FilePath());
     if (c.settings) ASSERT_TRUE(eng::WriteFileAtomic(Settings::FilePath(), std::string_view(c.settings)));
     Settings::ResetForTests();
-    GData::Instance = nullptr;
 
     GData* g = Create();
     EXPECT_EQ(g->Coins.Value(), 900);
