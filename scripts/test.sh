@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: a Release build with assertions (every CTest test,
 # GL tests on SDL's offscreen driver), then an AddressSanitizer + UndefinedBehaviorSanitizer build
-# running the whole suite again, then a bounded run of the save-file fuzzer.
+# running the whole suite again but the real-window runs, then a bounded run of the save-file fuzzer.
 # `--fast` skips the sanitizer build and the fuzzer (for quick local runs).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,14 +49,23 @@ build "$root/build"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 600
 
 if [ "$fast" -eq 0 ]; then
-  # Every test again (unit, integration, e2e and long), with assertions on as in the Release build;
-  # BRIKORA_SANITIZE keeps line tables only (-g1), which is all the sanitizers' stack traces read.
+  # Every test again (unit, integration, e2e and long) but the real-window runs, with assertions
+  # on as in the Release build; BRIKORA_SANITIZE keeps line tables only (-g1), which is all the sanitizers' stack traces read.
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer build of the whole suite =="
   cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBRIKORA_SANITIZE=ON -DBRIKORA_BENCH=OFF
   build "$root/build-asan"
+  # The Release run's test times, so this run starts its longest tests first rather than last.
+  mkdir -p "$root/build-asan/Testing/Temporary"
+  cp -f "$root/build/Testing/Temporary/CTestCostData.txt" "$root/build-asan/Testing/Temporary/" 2>/dev/null || true
+  # The real-window runs (Window*: Xvfb, xdotool, the game drawn on the CPU) are the Release
+  # stage's: under the sanitizers they cost over four minutes of test time for code this stage
+  # already runs instrumented (the same game through the headless e2e runs and the offscreen
+  # screenshots, the SDL pump through the real events the unit and integration tests push); what
+  # they add is the X server's window and input path inside SDL, checked by the Release run.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900
+    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 900 \
+    -E '^Window(Menus|Play|World|Record|Settings)\.'
 
   if [ -x "$root/scripts/fuzz-save.sh" ] || [ -f "$root/scripts/fuzz-save.sh" ]; then
     echo "== Save-file fuzzer (bounded) =="
