@@ -251,45 +251,107 @@ void DecideOpenCellsMonotonic(const float* sum, Certain* certain, eng::Vec3i siz
     }
 }
 
-// The stone path of the terrain rule for a cell known to lie more than 4 below its surface, with
-// the same draws in the same order.
-inline int32_t DeepCell(int y, const WellKnownBlocks& ids, eng::Random::RangeDraws& draws) {
-  const bool bedrock = y == 0 || draws.Range(0, 2) >= y;
-  draws.Range(1, 5);  // soil depth: drawn, and always shallower than this cell's depth
-  if (draws.Range(0, 100) == 21) return ids.diamondDef;
-  return bedrock ? ids.bedrockDef : ids.stoneDef;
+// A cell below the surface whose block the random draws decide: its flat index, its layer, and
+// how deep it lies under its surface (large for cells certainly deep).
+struct DrawnCell {
+  int32_t i, y, depth;
+};
+constexpr int32_t kDeepDepth = 1 << 20;
+
+// One open cell without its draws: its block when no draw decides it, else -1 with the soil block
+// it takes over a shallow stone path in `soil` and its depth under the surface. The same tests
+// in the same order as Classify.
+inline int32_t PlanCell(float n, int y, int sizeY, float heightMultiplier, const WellKnownBlocks& ids,
+                        int32_t& soil, int32_t& depth) {
+  if (n < kCaveThreshold) return ids.airDef;
+  const int h = RoundHalfEven(((n - kNoiseCentre) * heightMultiplier + kNoiseCentre) * sizeY);
+  if (y > h) return ids.airDef;
+  if (y == h) return n <= kSurfaceSand ? ids.sandDef : ids.dirtWithGrassDef;
+  soil = n <= kSoilSand ? ids.sandDef : ids.dirtDef;
+  depth = h - y;
+  return -1;
 }
 
-// Every cell of a chunk from its fractal sums and what they already decide, in storage order, so
-// the draws come in cell order. Four cells certainly empty are stored at once.
+// Every cell of a chunk from its fractal sums and what they already decide. Two passes: the first
+// stores every block no draw decides (four cells per vector operation, no branch on the noise)
+// and lists the cells below the surface in storage order; the second makes those cells' draws in
+// that order, which is the order the one-cell rule draws in, cell by cell.
 void ClassifyChunk(const float* sum, const Certain* certain, eng::Vec3i size, float heightMultiplier,
                    const WellKnownBlocks& ids, int32_t* map) {
-  eng::Random::RangeDraws draws;
+  static thread_local std::vector<DrawnCell> drawnBuf;
+  drawnBuf.resize(static_cast<size_t>(size.x) * size.y * size.z);
+  DrawnCell* const drawn = drawnBuf.data();
+  size_t count = 0;
   const int32_t air = ids.airDef;
-  auto cell = [&](size_t i, int y) {
-    switch (certain[i]) {
-      case Certain::Air: return air;
-      case Certain::Deep: return DeepCell(y, ids, draws);
-      default: return Classify(sum[i] / kNoiseDivisor + kNoiseCentre, y, size.y, heightMultiplier, ids, draws);
+  // One cell through the one-cell rule's tests: for the row ends and out-of-range groups.
+  auto plan = [&](size_t i, int y) {
+    if (certain[i] == Certain::Air) {
+      map[i] = air;
+      return;
     }
+    int32_t soil = air, depth = kDeepDepth;
+    int32_t block = -1;
+    if (certain[i] == Certain::No)
+      block = PlanCell(sum[i] / kNoiseDivisor + kNoiseCentre, y, size.y, heightMultiplier, ids, soil, depth);
+    map[i] = block >= 0 ? block : soil;
+    drawn[count] = {int32_t(i), y, depth};
+    count += block < 0;
   };
-  constexpr uint32_t kFourAir = 0x01010101u * static_cast<uint32_t>(Certain::Air);
-  const int32_t fourAir[4] = {air, air, air, air};
+  const v4 Div = Bc(kNoiseDivisor), Mid = Bc(kNoiseCentre), Cave = Bc(kCaveThreshold), HM = Bc(heightMultiplier);
+  const v4 SY = Bc(static_cast<float>(size.y)), Round = Bc(12582912.f), Lim = Bc(4194304.f);
+  const v4 SurfSand = Bc(kSurfaceSand), SoilSand = Bc(kSoilSand);
+  const v4i Air = v4i{} + air, Sand = v4i{} + ids.sandDef, Grass = v4i{} + ids.dirtWithGrassDef;
+  const v4i Dirt = v4i{} + ids.dirtDef, Deep = v4i{} + kDeepDepth;
   size_t i = 0;
   for (int x = 0; x < size.x; ++x)
     for (int y = 0; y < size.y; ++y) {
+      const v4i Y = v4i{} + y;
       int z = 0;
       for (; z + 4 <= size.z; z += 4, i += 4) {
         uint32_t four;
         std::memcpy(&four, certain + i, sizeof four);
-        if (four == kFourAir) {
-          std::memcpy(map + i, fourAir, sizeof fourAir);
+        const v4i c = v4i{int32_t(four & 0xFF), int32_t((four >> 8) & 0xFF), int32_t((four >> 16) & 0xFF),
+                          int32_t(four >> 24)};
+        const v4 n = Load4(sum + i) / Div + Mid;
+        const v4 v = ((n - Mid) * HM + Mid) * SY;
+        const v4i inRange = (v < Lim) & (v > -Lim);
+        const v4i open = c == 0;
+        const v4i fine = inRange | ~open;
+        if (!(fine[0] & fine[1] & fine[2] & fine[3])) {
+          for (int j = 0; j < 4; ++j) plan(i + j, y);
           continue;
         }
-        for (int j = 0; j < 4; ++j) map[i + j] = cell(i + j, y);
+        const v4i h = __builtin_convertvector((v + Round) - Round, v4i);
+        const v4i airOpen = (n < Cave) | (Y > h);
+        const v4i surface = ~airOpen & (Y == h);
+        const v4i surfBlock = (n <= SurfSand) ? Sand : Grass;
+        const v4i soil = (n <= SoilSand) ? Sand : Dirt;
+        const v4i isAir = (c == 1) | (open & airOpen);
+        const v4i isDeep = c == 2;
+        v4i block = surface ? surfBlock : soil;
+        block = isAir ? Air : block;
+        const v4i draw = ~isAir & ~(open & surface);
+        const v4i depth = isDeep ? Deep : h - Y;
+        std::memcpy(map + i, &block, sizeof block);
+        for (int j = 0; j < 4; ++j) {
+          drawn[count] = {int32_t(i) + j, y, depth[j]};
+          count += draw[j] & 1;
+        }
       }
-      for (; z < size.z; ++z, ++i) map[i] = cell(i, y);
+      for (; z < size.z; ++z, ++i) plan(i, y);
     }
+  // The draws, cell by cell in storage order: bedrock at the floor, soil depth, then diamond on
+  // the stone path (a shallow cell keeps the soil block stored above).
+  eng::Random::RangeDraws draws;
+  for (size_t k = 0; k < count; ++k) {
+    const DrawnCell d = drawn[k];
+    const bool bedrock = d.y == 0 || draws.Range(0, 2) >= d.y;
+    const int r = draws.Range(1, 5);
+    if (r < d.depth) {
+      const bool diamond = draws.Range(0, 100) == 21;
+      map[d.i] = diamond ? ids.diamondDef : bedrock ? ids.bedrockDef : ids.stoneDef;
+    }
+  }
 }
 
 // Fractal noise of every cell into sum[], in storage order. From octave `decideFrom` on, cells
