@@ -171,15 +171,25 @@ bool AccumulateByLayers(eng::Vec3i size, const AxisLattice* lx, const AxisLattic
   const int groups = size.z / 4;
   zIndex.resize(size.z), fz.resize(size.z + 4), fz1.resize(size.z + 4), fw.resize(size.z + 4), zc.resize(size.z);
   groupLo.resize(groups), groupHi.resize(groups), groupShared.resize(groups);
+  // Plain pointers: stores into sum could otherwise alias the vectors' own pointers, which the
+  // loops below would then reload after every store.
+  int* const zI = zIndex.data();
+  int* const gLo = groupLo.data();
+  int* const gHi = groupHi.data();
+  uint8_t* const gShared = groupShared.data();
+  float* const fzP = fz.data();
+  float* const fz1P = fz1.data();
+  float* const fwP = fw.data();
+  ZCell* const zcP = zc.data();
   for (int z = 0; z < size.z; ++z) {
-    zIndex[z] = zFloor[z] - zmin, fz[z] = lz[z].f, fz1[z] = lz[z].f1, fw[z] = lz[z].fade;
-    zc[z] = {Bc(lz[z].f), Bc(lz[z].f1)};
+    zI[z] = zFloor[z] - zmin, fzP[z] = lz[z].f, fz1P[z] = lz[z].f1, fwP[z] = lz[z].fade;
+    zcP[z] = {Bc(lz[z].f), Bc(lz[z].f1)};
   }
   for (int g = 0; g < groups; ++g) {
-    const int* li = &zIndex[4 * g];
-    groupLo[g] = std::min({li[0], li[1], li[2], li[3]});
-    groupHi[g] = std::max({li[0], li[1], li[2], li[3]}) + 2;
-    groupShared[g] = groupLo[g] + 2 == groupHi[g];
+    const int* li = zI + 4 * g;
+    gLo[g] = std::min({li[0], li[1], li[2], li[3]});
+    gHi[g] = std::max({li[0], li[1], li[2], li[3]}) + 2;
+    gShared[g] = gLo[g] + 2 == gHi[g];
   }
   const v4 W4 = Bc(w);
 
@@ -201,9 +211,9 @@ bool AccumulateByLayers(eng::Vec3i size, const AxisLattice* lx, const AxisLattic
       if (sk) {
         lo = kMaxLayers, hi = -1;
         for (int g = 0; g < groups; ++g)
-          if (!AllSkipped(sk + 4 * g)) lo = std::min(lo, groupLo[g]), hi = std::max(hi, groupHi[g]);
+          if (!AllSkipped(sk + 4 * g)) lo = std::min(lo, gLo[g]), hi = std::max(hi, gHi[g]);
         for (int z = 4 * groups; z < size.z; ++z)
-          if (!sk[z]) lo = std::min(lo, zIndex[z]), hi = std::max(hi, zIndex[z] + 2);
+          if (!sk[z]) lo = std::min(lo, zI[z]), hi = std::max(hi, zI[z] + 2);
         if (hi < 0) continue;
       }
       const int A = (pX + ay.i) & 255, B = (pX1 + ay.i) & 255;
@@ -226,9 +236,9 @@ bool AccumulateByLayers(eng::Vec3i size, const AxisLattice* lx, const AxisLattic
       const v4 V = Bc(ay.fade);
       // One cell's corners at its lattice height, lerped along x: (y0z0, y1z0, y0z1, y1z1).
       auto lerpX = [&](int z) {
-        const Layer* L = layers + zIndex[z];
-        const v4 G0 = L[0].xy + L[0].gz * zc[z].fz;
-        const v4 G1 = L[1].xy + L[1].gz * zc[z].fz1;
+        const Layer* L = layers + zI[z];
+        const v4 G0 = L[0].xy + L[0].gz * zcP[z].fz;
+        const v4 G1 = L[1].xy + L[1].gz * zcP[z].fz1;
         const v4 Ax = __builtin_shufflevector(G0, G1, 0, 2, 4, 6);
         const v4 Bx = __builtin_shufflevector(G0, G1, 1, 3, 5, 7);
         return Ax + U * (Bx - Ax);
@@ -237,13 +247,13 @@ bool AccumulateByLayers(eng::Vec3i size, const AxisLattice* lx, const AxisLattic
       for (int g = 0; g < groups; ++g, o += 4) {
         if (sk && AllSkipped(sk + 4 * g)) continue;
         const int z = 4 * g;
-        const v4 FW = Load4(&fw[z]);
+        const v4 FW = Load4(fwP + z);
         v4 n;
-        if (groupShared[g]) {
+        if (gShared[g]) {
           // One lattice height for all four: the eight corner gradients are shared, one cell
           // per lane.
-          const Layer* L = layers + zIndex[z];
-          const v4 FZ = Load4(&fz[z]), FZ1 = Load4(&fz1[z]);
+          const Layer* L = layers + zI[z];
+          const v4 FZ = Load4(fzP + z), FZ1 = Load4(fz1P + z);
           const v4 A0 = L[0].xy, A1 = L[1].xy, Z0 = L[0].gz, Z1 = L[1].gz;
           const v4 g000 = Splat<0>(A0) + Splat<0>(Z0) * FZ, g100 = Splat<1>(A0) + Splat<1>(Z0) * FZ;
           const v4 g010 = Splat<2>(A0) + Splat<2>(Z0) * FZ, g110 = Splat<3>(A0) + Splat<3>(Z0) * FZ;
@@ -275,7 +285,7 @@ bool AccumulateByLayers(eng::Vec3i size, const AxisLattice* lx, const AxisLattic
         const v4 Cy = __builtin_shufflevector(X, X, 0, 2, 0, 2);
         const v4 Dy = __builtin_shufflevector(X, X, 1, 3, 1, 3);
         const v4 Y = Cy + V * (Dy - Cy);
-        *o += w * (Y[0] + fw[z] * (Y[1] - Y[0]));
+        *o += w * (Y[0] + fwP[z] * (Y[1] - Y[0]));
       }
     }
   }
