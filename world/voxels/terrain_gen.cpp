@@ -302,6 +302,8 @@ void ClassifyChunk(const float* sum, const Certain* certain, eng::Vec3i size, fl
   const v4 SurfSand = Bc(kSurfaceSand), SoilSand = Bc(kSoilSand);
   const v4i Air = v4i{} + air, Sand = v4i{} + ids.sandDef, Grass = v4i{} + ids.dirtWithGrassDef;
   const v4i Dirt = v4i{} + ids.dirtDef, Deep = v4i{} + kDeepDepth;
+  constexpr uint32_t kFourAir = 0x01010101u * static_cast<uint32_t>(Certain::Air);
+  constexpr uint32_t kFourDeep = 0x01010101u * static_cast<uint32_t>(Certain::Deep);
   size_t i = 0;
   for (int x = 0; x < size.x; ++x)
     for (int y = 0; y < size.y; ++y) {
@@ -310,6 +312,15 @@ void ClassifyChunk(const float* sum, const Certain* certain, eng::Vec3i size, fl
       for (; z + 4 <= size.z; z += 4, i += 4) {
         uint32_t four;
         std::memcpy(&four, certain + i, sizeof four);
+        if (four == kFourAir) {  // the open sky: nothing to decide, nothing to draw
+          std::memcpy(map + i, &Air, sizeof Air);
+          continue;
+        }
+        if (four == kFourDeep) {  // deep rock: four cells to draw, in order
+          for (int j = 0; j < 4; ++j) drawn[count + j] = {int32_t(i) + j, y, kDeepDepth};
+          count += 4;
+          continue;
+        }
         const v4i c = v4i{int32_t(four & 0xFF), int32_t((four >> 8) & 0xFF), int32_t((four >> 16) & 0xFF),
                           int32_t(four >> 24)};
         const v4 n = Load4(sum + i) / Div + Mid;
