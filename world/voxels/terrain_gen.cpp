@@ -251,6 +251,15 @@ void DecideOpenCellsMonotonic(const float* sum, Certain* certain, eng::Vec3i siz
     }
 }
 
+// Bit j set where lane j of a comparison result is true.
+inline unsigned LaneMask(v4i lanes) {
+#ifdef __SSE2__
+  return static_cast<unsigned>(_mm_movemask_ps(std::bit_cast<__m128>(lanes)));
+#else
+  return unsigned(lanes[0] & 1) | unsigned(lanes[1] & 2) | unsigned(lanes[2] & 4) | unsigned(lanes[3] & 8);
+#endif
+}
+
 // A cell below the surface whose block the random draws decide: its flat index, its layer, and
 // how deep it lies under its surface (large for cells certainly deep).
 struct DrawnCell {
@@ -344,9 +353,13 @@ void ClassifyChunk(const float* sum, const Certain* certain, eng::Vec3i size, fl
         const v4i draw = ~isAir & ~(open & surface);
         const v4i depth = isDeep ? Deep : h - Y;
         std::memcpy(map + i, &block, sizeof block);
+        const unsigned m = LaneMask(draw);
+        if (m == 0) continue;
+        int32_t dep[4];
+        std::memcpy(dep, &depth, sizeof dep);
         for (int j = 0; j < 4; ++j) {
-          drawn[count] = {int32_t(i) + j, y, depth[j]};
-          count += draw[j] & 1;
+          drawn[count] = {int32_t(i) + j, y, dep[j]};
+          count += (m >> j) & 1;
         }
       }
       for (; z < size.z; ++z, ++i) plan(i, y);
