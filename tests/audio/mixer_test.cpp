@@ -116,7 +116,7 @@ TEST(AudioMixer, PiledUpVoicesRoundOffBelowFullScale) {
     const float out = Render(m, 0.01f).back();
     EXPECT_LT(std::fabs(out), 1.f) << c.a + c.b;
     EXPECT_GE(std::fabs(out), std::min(std::fabs(c.a + c.b), 0.8f)) << "never quieter than the knee";
-    if (std::fabs(c.a + c.b) <= 0.8f) EXPECT_FLOAT_EQ(out, c.a + c.b) << "untouched below the knee";
+    if (std::fabs(c.a + c.b) <= 0.8f) { EXPECT_FLOAT_EQ(out, c.a + c.b) << "untouched below the knee"; }
   }
 }
 

@@ -35,7 +35,7 @@ TEST(JsonDepth, DeepTextIsRefusedAndOrdinaryTextParses) {
     std::string why;
     const auto j = eng::ParseJson(c.text, &why);
     EXPECT_EQ(j.has_value(), c.parses) << why;
-    if (!c.parses) EXPECT_NE(why.find("nested deeper than"), std::string::npos) << why;
+    if (!c.parses) { EXPECT_NE(why.find("nested deeper than"), std::string::npos) << why; }
   }
   EXPECT_EQ(eng::JsonTooDeepAt("[[[[", 3), 3u);
   EXPECT_FALSE(eng::JsonTooDeepAt("[\"[[[[\"]", 3));

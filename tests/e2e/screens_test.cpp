@@ -96,7 +96,7 @@ void ExpectLooksAsBefore(const Shot& s) {
 
   const float image = MeanDiff(now, before, 0, 0, now.w, now.h);
   const float centre = MeanDiff(now, before, (now.w - kCentre) / 2, (now.h - kCentre) / 2, kCentre, kCentre);
-  if (s.wholeImage) EXPECT_LT(image, kMaxImageDiff) << "new image " << keepNew();
+  if (s.wholeImage) { EXPECT_LT(image, kMaxImageDiff) << "new image " << keepNew(); }
   EXPECT_LT(centre, kMaxCentreDiff) << "at the crosshair; new image " << keepNew();
 }
 

@@ -28,7 +28,7 @@ class DailyRewardTest : public MenuTest {
   }
   // Opens the panel (which refreshes it), as the menu's button does.
   void Open() {
-    if (!Shown("dailyRewardPanel")) ASSERT_TRUE(Press("dailyRewardPanel_Open"));
+    if (!Shown("dailyRewardPanel")) { ASSERT_TRUE(Press("dailyRewardPanel_Open")); }
     daily->UpdateDailyRewardUI();
   }
   std::string Status() const { return daily->statusText->text; }

@@ -50,7 +50,7 @@ TEST_F(TriggerTest, CharacterControllerWalksThroughATrigger) {
   for (int i = 0; i < 30; ++i) {  // 6 m along +x at 0.2 m per frame, no ground needed
     cc->Move({0.2f, 0, 0});
     Frames(1);
-    if (i == 12) EXPECT_EQ(zone->log, std::vector<std::string>{"trigger-enter:Player"});
+    if (i == 12) { EXPECT_EQ(zone->log, std::vector<std::string>{"trigger-enter:Player"}); }
   }
   EXPECT_NEAR(player->transform().position().x, 6.f, 1e-3f);  // triggers never block the mover
   EXPECT_EQ(zone->log, (std::vector<std::string>{"trigger-enter:Player", "trigger-exit:Player"}));

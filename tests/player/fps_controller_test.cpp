@@ -170,7 +170,7 @@ TEST_F(FpsControllerTest, AutoJumpTakesOneBlockStepsByJumpingAndNothingElse) {
       EXPECT_LE(biggestRise, b.fps->jumpSpeed * kDt + 0.02f) << "rises at the jump's speed, never at once";
     } else {
       EXPECT_LT(highest, floor + 0.35f) << "no jump";
-      if (!c.ledge) EXPECT_LT(p.z, 2.f) << "stopped in front";
+      if (!c.ledge) { EXPECT_LT(p.z, 2.f) << "stopped in front"; }
     }
     for (GameObject* g : made) Destroy(g);
     Frames(1);

@@ -395,7 +395,7 @@ TEST_F(GDataTest, TheStartBringsTheSettingsCopyInLineWithTheSave) {
     stored.ModeArray = std::vector<int32_t>{1, 1, 1, 0};
     ASSERT_TRUE(SaveSystem::SaveTo(SaveSystem::Path(), stored));
     std::filesystem::remove(Settings::FilePath());
-    if (c.settings) ASSERT_TRUE(eng::WriteFileAtomic(Settings::FilePath(), std::string_view(c.settings)));
+    if (c.settings) { ASSERT_TRUE(eng::WriteFileAtomic(Settings::FilePath(), std::string_view(c.settings))); }
     Settings::ResetForTests();
 
     GData* g = Create();

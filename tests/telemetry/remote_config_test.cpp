@@ -158,9 +158,16 @@ TEST_F(RemoteCycle, RecordsReceiveOnlyTheKeyOfTheirWholeNameAndTheControllerGets
   RunCycle([&](HalvexAnalysisManager& m) {
     using M = HalvexAnalysisManager;
     ads = m.gameObject()->AddComponent<Counting>();
-    M::FirebaseRemoteData coins{"ExtraCoins", M::NUMBER};
-    M::FirebaseRemoteData sale{"SaleOn", M::BOOLEAN};
-    M::FirebaseRemoteData untouched{"Other", M::STRING, 0, "kept"};
+    const auto entry = [](const char* name, M::DataType type) {
+      M::FirebaseRemoteData d;
+      d.name = name;
+      d.type = type;
+      return d;
+    };
+    M::FirebaseRemoteData coins = entry("ExtraCoins", M::NUMBER);
+    M::FirebaseRemoteData sale = entry("SaleOn", M::BOOLEAN);
+    M::FirebaseRemoteData untouched = entry("Other", M::STRING);
+    untouched.DefaultValue_String = "kept";
     for (auto* r : {&coins, &sale, &untouched})
       r->onFetched.AddListener([&fetched](M::FirebaseRemoteData& d) { fetched.push_back(d.name); });
     m.remote_Data = {coins, sale, untouched};

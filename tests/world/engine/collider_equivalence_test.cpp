@@ -79,7 +79,7 @@ class ColliderEquivalenceTest : public ::testing::Test {
     p.merged->SetLayer(kMergedLayer);
     ChunkColliderShape shape = BuildChunkCollider(mesh.vertices, cells.size);
     EXPECT_TRUE(shape.triangles);
-    if (shape.triangles) EXPECT_LT(shape.triangles->TriangleCount(), mesh.TriangleCount());
+    if (shape.triangles) { EXPECT_LT(shape.triangles->TriangleCount(), mesh.TriangleCount()); }
     p.merged->AddComponent<MeshCollider>()->SetTriangles(shape.triangles);
     return p;
   }
