@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "platform/render/embedded_shaders.h"  // generated from shaders/ at build time
 #include "platform/core/log.h"
@@ -173,6 +174,28 @@ class Gles3Backend final : public IRenderBackend {
     state = on;
     on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
   }
+  // The index range of an item's sub-mesh on the GPU, or none when it has nothing to draw.
+  struct ItemRange {
+    GpuMesh* gpu = nullptr;
+    uint32_t first = 0, count = 0;
+  };
+  bool RangeOf(const eng::DrawItem& item, ItemRange& r) {
+    if (!item.mesh || item.submesh < 0) return false;
+    r.gpu = MeshOf(item.mesh);
+    if (!r.gpu || size_t(item.submesh) >= r.gpu->ranges.size()) return false;
+    std::tie(r.first, r.count) = r.gpu->ranges[item.submesh];
+    return r.count != 0;
+  }
+  // Draws a range with the current program and uniforms; a mirrored model matrix turns the
+  // winding inside out.
+  void DrawRange(const ItemRange& r, const glm::mat4& model, bool doubleSided, bool& culling) {
+    glFrontFace(glm::determinant(glm::mat3(model)) < 0.f ? GL_CCW : GL_CW);
+    SetCulling(!doubleSided, culling);
+    BindVertexArray(r.gpu->vao);
+    glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT, (void*)(uintptr_t(r.first) * 4));
+    ++stats_.drawCalls;
+    stats_.triangles += r.count / 3;
+  }
 
   bool ready_ = false;
   Program lit_, unlit_, outline_, ui_, post_, depth_;
@@ -337,11 +360,8 @@ void Gles3Backend::SetMaterial(const Program& p, const Material& m, bool cutout)
 }
 
 void Gles3Backend::DrawItem(const RenderFrame& f, const eng::DrawItem& item, bool& culling) {
-  if (!item.mesh || item.submesh < 0) return;
-  GpuMesh* gpu = MeshOf(item.mesh);
-  if (!gpu || size_t(item.submesh) >= gpu->ranges.size()) return;
-  auto [first, count] = gpu->ranges[item.submesh];
-  if (count == 0) return;
+  ItemRange r;
+  if (!RangeOf(item, r)) return;
   const Material& m = item.material ? *item.material : defaultMaterial_;
   const bool lit = m.shader == ShaderKind::Lit || m.shader == ShaderKind::LitCutout ||
                    m.shader == ShaderKind::LitTranslucent;
@@ -353,23 +373,13 @@ void Gles3Backend::DrawItem(const RenderFrame& f, const eng::DrawItem& item, boo
     glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, &normal[0][0]);
   }
-  // A mirrored model matrix turns the winding inside out.
-  bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.f;
-  glFrontFace(mirrored ? GL_CCW : GL_CW);
-  SetCulling(!m.doubleSided, culling);
-  BindVertexArray(gpu->vao);
-  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t(first) * 4));
-  ++stats_.drawCalls;
-  stats_.triangles += count / 3;
+  DrawRange(r, item.model, m.doubleSided, culling);
 }
 
 void Gles3Backend::DrawDepth(const RenderFrame& f, const eng::DrawItem& item, bool& culling) {
   if (!Ready(depth_)) return DrawItem(f, item, culling);
-  if (!item.mesh || item.submesh < 0) return;
-  GpuMesh* gpu = MeshOf(item.mesh);
-  if (!gpu || size_t(item.submesh) >= gpu->ranges.size()) return;
-  auto [first, count] = gpu->ranges[item.submesh];
-  if (count == 0) return;
+  ItemRange r;
+  if (!RangeOf(item, r)) return;
   const Material& m = item.material ? *item.material : defaultMaterial_;
   BindProgram(depth_.id);
   if (depth_.frameStamp != stats_.frames) {
@@ -377,12 +387,7 @@ void Gles3Backend::DrawDepth(const RenderFrame& f, const eng::DrawItem& item, bo
     glUniformMatrix4fv(depth_.viewProj, 1, GL_FALSE, &viewProj_[0][0]);
   }
   glUniformMatrix4fv(depth_.model, 1, GL_FALSE, &item.model[0][0]);
-  glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.f ? GL_CCW : GL_CW);
-  SetCulling(!m.doubleSided, culling);
-  BindVertexArray(gpu->vao);
-  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t(first) * 4));
-  ++stats_.drawCalls;
-  stats_.triangles += count / 3;
+  DrawRange(r, item.model, m.doubleSided, culling);
 }
 
 void Gles3Backend::DrawOutlines(const RenderFrame& f) {
