@@ -39,6 +39,19 @@
 namespace {
 using namespace game_test;
 
+// The local ad network drawing its ads over the game, as the app runs it; the services own it.
+eng::LocalAdNetwork* UseLocalAds(eng::Engine& engine) {
+  auto network = std::make_unique<eng::LocalAdNetwork>(eng::LocalAdBehaviour::Defaults(), /*drawOverlay=*/true);
+  eng::LocalAdNetwork* net = network.get();
+  eng::Services::SetAdMediation(std::move(network));
+  engine.AddSystem(std::make_unique<eng::LocalAdNetworkSystem>());
+  return net;
+}
+TargetHealth* PlayerHealth() {
+  auto healths = eng::FindObjectsOfType<TargetHealth>();
+  return healths.empty() ? nullptr : healths.front();
+}
+
 TEST_F(RealInputTest, MouseAndKeysFromTheMenuThroughDiggingToPauseAndResume) {
   eng::Settings::SetInt("FirstRun", 1);  // past the first-run profile panels
   ASSERT_TRUE(eng::SceneManager::LoadSceneNow("MainMenu"));
@@ -363,15 +376,11 @@ TEST_F(RealInputTest, WithTouchOnTheKeysAndTheWheelStillWorkAndTheMouseIsOnlyAFi
 // resumes the game, and that return shows no app-open ad.
 TEST_F(RealInputTest, AFullScreenAdPausesTheGameUnderFireUntilAClickOrItsEndClosesIt) {
   auto* audio = engine.AddSystem(std::make_unique<eng::AudioSystem>(eng::AudioDeviceRequest::Null));
-  auto network = std::make_unique<eng::LocalAdNetwork>(eng::LocalAdBehaviour::Defaults(), /*drawOverlay=*/true);
-  eng::LocalAdNetwork* net = network.get();
-  eng::Services::SetAdMediation(std::move(network));
-  engine.AddSystem(std::make_unique<eng::LocalAdNetworkSystem>());
+  eng::LocalAdNetwork* net = UseLocalAds(engine);
   OpenGame();
   ClickOn("ObjectiveOkButton");
-  auto healths = eng::FindObjectsOfType<TargetHealth>();
-  ASSERT_FALSE(healths.empty());
-  TargetHealth* health = healths.front();
+  TargetHealth* health = PlayerHealth();
+  ASSERT_NE(health, nullptr);
   auto videoReady = [] { return AdsManager_Brikora::instance && AdsManager_Brikora::instance->IsRewardedAvailable(); };
   // Standing still at the start until the creatures have found the player.
   ASSERT_GT(RunUntil([&] { return health->currentHealth < health->maxHealth && videoReady(); }, 40.f), 0.f);
@@ -417,15 +426,11 @@ TEST_F(RealInputTest, AFullScreenAdPausesTheGameUnderFireUntilAClickOrItsEndClos
 // The app-open ad that a return to the window brings is an ad in front like the others: the
 // player cannot be hurt behind it, and can again once it has closed.
 TEST_F(RealInputTest, AnAppOpenAdOnTheReturnToTheWindowCoversThePlayerUntilItCloses) {
-  auto network = std::make_unique<eng::LocalAdNetwork>(eng::LocalAdBehaviour::Defaults(), /*drawOverlay=*/true);
-  eng::LocalAdNetwork* net = network.get();
-  eng::Services::SetAdMediation(std::move(network));
-  engine.AddSystem(std::make_unique<eng::LocalAdNetworkSystem>());
+  eng::LocalAdNetwork* net = UseLocalAds(engine);
   OpenGame();
   ClickOn("ObjectiveOkButton");
-  auto healths = eng::FindObjectsOfType<TargetHealth>();
-  ASSERT_FALSE(healths.empty());
-  TargetHealth* health = healths.front();
+  TargetHealth* health = PlayerHealth();
+  ASSERT_NE(health, nullptr);
   // Loaded, and past the capping that the start-up's reset of the app-open time begins.
   ASSERT_GT(RunUntil([&] { return net->slot(eng::AdFormat::AppOpen).ready; }, 10.f), -1.f);
   RunFor(11.f);
